@@ -1,0 +1,102 @@
+// Per-request caches of facts records, call summaries and written upvalues,
+// and the parallel precomputation of every prototype's facts.
+#include <sched.h>
+
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/facts.h"
+
+namespace decompiler {
+
+Result<std::shared_ptr<facts>> Emitter::getFacts(int index) {
+  auto it = factCache.find(index);
+  if (it != factCache.end()) return it->second;
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, computeFacts(index));
+  factCache[index] = f;
+  return f;
+}
+
+int availableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+  unsigned hc = std::thread::hardware_concurrency();
+  return hc == 0 ? 1 : static_cast<int>(hc);
+}
+
+void precomputeFactsWith(Emitter& e, int processors, const FactsBuilder& build) {
+  const int n = static_cast<int>(e.bytecode.Protos.size());
+  if (n < kParallelFactsThreshold || processors < 2) return;
+  std::vector<std::shared_ptr<facts>> slots(static_cast<size_t>(n));
+  std::atomic<int> next{0};
+  auto worker = [&]() {
+    for (;;) {
+      const int i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= n) return;
+      // A failure leaves the slot empty; the request's own thread rebuilds the
+      // record later and reports the error there.
+      try {
+        auto r = build ? build(i) : e.computeFacts(i);
+        if (r.ok()) slots[static_cast<size_t>(i)] = std::move(r).value();
+      } catch (...) {
+      }
+    }
+  };
+  const int w = std::min(n, processors);
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(w));
+  for (int k = 0; k < w; ++k) {
+    try {
+      threads.emplace_back(worker);
+    } catch (...) {
+      break;  // could not start another thread: the started ones take all indices
+    }
+  }
+  if (threads.empty()) return;
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < n; ++i)
+    if (slots[static_cast<size_t>(i)]) e.factCache[i] = std::move(slots[static_cast<size_t>(i)]);
+}
+
+void Emitter::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
+
+std::pair<ProtoSummary, bool> Emitter::protoSummary(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size()) return {ProtoSummary{}, false};
+  auto f = getFacts(index);
+  if (!f.ok()) return {ProtoSummary{}, false};
+  return {(*f)->summary, true};
+}
+
+Result<std::set<int>> Emitter::writtenUpvalues(int index, const std::set<int>* visiting) {
+  auto hit = writtenCache.find(index);
+  if (hit != writtenCache.end()) return hit->second;
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, getFacts(index));
+  std::set<int> result;
+  for (const Instruction& ins : f->instructions.list)
+    if (ins.op == Op::SETUPVAL) result.insert(ins.B);
+  std::set<int> inner = visiting ? *visiting : std::set<int>{};
+  inner.insert(index);
+  for (size_t k = 0; k < f->closures.size(); ++k) {
+    const closureCaptureInfo& c = f->closures.entries()[k];
+    std::set<int> childWritten;
+    if (c.child == index || (visiting && visiting->count(c.child))) {
+      for (size_t j = 0; j < c.captures.size(); ++j) childWritten.insert(static_cast<int>(j));
+    } else {
+      KR_ASSIGN_OR_RETURN(childWritten, writtenUpvalues(c.child, &inner));
+    }
+    for (size_t j = 0; j < c.captures.size(); ++j)
+      if (c.captures[j].A == 2 && childWritten.count(static_cast<int>(j)))
+        result.insert(c.captures[j].B);
+  }
+  writtenCache[index] = result;
+  return result;
+}
+
+}  // namespace decompiler

@@ -1,0 +1,500 @@
+// The facts builder: decoded instructions, control-flow graph with one exit,
+// back edges and loop latches, register effects, liveness, captures, joins,
+// reaching definitions, summary and parameter types of one prototype.
+#include <algorithm>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/facts.h"
+#include "analysis/internal.h"
+#include "pipeline/literals.h"
+
+namespace decompiler {
+
+namespace {
+
+bool sameInstruction(const Instruction& a, const Instruction& b) {
+  return a.PC == b.PC && a.op == b.op && a.Name == b.Name && a.A == b.A && a.B == b.B &&
+         a.C == b.C && a.D == b.D && a.Aux == b.Aux && a.NextPC == b.NextPC;
+}
+
+bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instruction>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!sameInstruction(a[i], b[i])) return false;
+  return true;
+}
+
+bool isGenericPrep(Op op) {
+  return op == Op::FORGPREP || op == Op::FORGPREP_NEXT || op == Op::FORGPREP_INEXT;
+}
+
+bool isFastCall(Op op) {
+  switch (op) {
+    case Op::FASTCALL: case Op::FASTCALL1: case Op::FASTCALL2: case Op::FASTCALL2K:
+    case Op::FASTCALL3: case Op::FASTPCALL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The record's instructions: the emitter's decoded copy when present, else a fresh decode.
+Result<DecodedInstructions> instructionsFor(const Emitter& e, int index) {
+  if (index >= 0 && static_cast<size_t>(index) < e.decodedInsts.size()) {
+    const auto& cached = e.decodedInsts[static_cast<size_t>(index)];
+    if (cached.has_value() && !cached->empty()) return *cached;
+  }
+  return decodeInstructions(e.roblox, e.bytecode.Protos[static_cast<size_t>(index)]);
+}
+
+// Graph: successors by the step rules, checked against the decoded pcs.
+Result<PcLists> buildSuccessors(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
+                                int exit) {
+  PcLists succ;
+  succ.offsets.resize(static_cast<size_t>(exit) + 2, 0);
+  succ.items.reserve(ins.list.size() + 16);
+  size_t at = 0;
+  for (const Instruction& i : ins.list) {
+    // pcs without an instruction (AUX words) keep empty lists.
+    while (at <= static_cast<size_t>(i.PC)) succ.offsets[at++] = static_cast<uint32_t>(succ.items.size());
+    const int t = e.jumpTarget(P, i);
+    const int n = i.NextPC;
+    int out[2];
+    int cnt = 0;
+    if (i.op == Op::RETURN) {
+      out[cnt++] = exit;
+    } else if (jumpOps.has(i.op) || isGenericPrep(i.op)) {
+      out[cnt++] = t;
+    } else if (isTestOp(i.op) || i.op == Op::FORNPREP || i.op == Op::FORNLOOP ||
+               i.op == Op::FORGLOOP) {
+      out[cnt++] = n;
+      out[cnt++] = t;
+    } else if (i.op == Op::LOADB) {
+      out[cnt++] = n + i.C;
+    } else {
+      out[cnt++] = n;
+    }
+    for (int k = 0; k < cnt; ++k) {
+      if (out[k] != exit && !ins.has(out[k]))
+        return DecompileError(formatMessage("Invalid control-flow target at word %d", i.PC));
+      succ.items.push_back(out[k]);
+    }
+  }
+  while (at < succ.offsets.size()) succ.offsets[at++] = static_cast<uint32_t>(succ.items.size());
+  return succ;
+}
+
+// Closures of the instruction list; marks consumed CAPTURE pcs when `consumed` is given.
+Result<ClosureMap> readClosures(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
+                                size_t slots, PcBits* consumed) {
+  ClosureMap closures;
+  closures.reset(slots);
+  for (const Instruction& i : ins.list) {
+    if (!closureOps.has(i.op)) continue;
+    KR_ASSIGN_OR_RETURN(closureCaptureInfo info, e.captures(ins, P, i));
+    if (consumed)
+      for (const Instruction& c : info.captures) consumed->set(c.PC);
+    closures.add(i.PC, std::move(info));
+  }
+  return closures;
+}
+
+Status registerEffects(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
+                       const ClosureMap& closures, facts& f) {
+  const size_t slots = static_cast<size_t>(f.codeSize) + 1;
+  f.uses.resize(slots);
+  f.defs.resize(slots);
+  f.writes.resize(slots);
+  for (const Instruction& i : ins.list) {
+    KR_ASSIGN_OR_RETURN(RegEffects fx, e.usage(closures, P, i));
+    f.uses.at(i.PC) = fx.uses;
+    f.defs.at(i.PC) = fx.defs;
+    f.writes.at(i.PC) = fx.writes;
+  }
+  return Status::Ok();
+}
+
+// Loop instruction of the preparation `prep`, or nullptr.
+const Instruction* findLatch(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
+                             const PcLists& preds, const Instruction& prep) {
+  const int b = prep.NextPC;
+  const Instruction* L = nullptr;
+  if (prep.op == Op::FORNPREP) {
+    for (int p : preds[b]) {
+      const Instruction* q = ins.find(p);
+      if (q && q->op == Op::FORNLOOP && q->A == prep.A && q->PC >= b && e.jumpTarget(P, *q) == b) {
+        L = q;
+        break;
+      }
+    }
+    if (!L) {
+      auto it = std::lower_bound(ins.pcs.begin(), ins.pcs.end(), b);
+      for (size_t k = static_cast<size_t>(it - ins.pcs.begin()); k < ins.list.size(); ++k) {
+        const Instruction& q = ins.list[k];
+        if (q.op == Op::FORNLOOP && q.A == prep.A && e.jumpTarget(P, q) == b) {
+          L = &q;
+          break;
+        }
+      }
+    }
+  } else {
+    L = ins.find(e.jumpTarget(P, prep));
+  }
+  if (!L) return nullptr;
+  const Op want = prep.op == Op::FORNPREP ? Op::FORNLOOP : Op::FORGLOOP;
+  if (L->op != want || L->A != prep.A || L->PC < b || e.jumpTarget(P, *L) != b) return nullptr;
+  return L;
+}
+
+// Latches and the loop kills they imply; kills end sorted by edge.
+void loopKills(const Emitter& e, const Proto& P, facts& f, bool keepLatches) {
+  for (const Instruction& prep : f.instructions.list) {
+    if (!forPrepOps.has(prep.op)) continue;
+    const Instruction* L = findLatch(e, P, f.instructions, f.preds, prep);
+    if (keepLatches) {
+      latchEntry entry{prep.PC, std::nullopt};
+      if (L) entry.loop = *L;
+      f.latches.push_back(std::move(entry));
+    }
+    if (!L) continue;
+    const int b = prep.NextPC;
+    regMask K;
+    if (prep.op == Op::FORNPREP) {
+      K = maskBit(prep.A + 2);
+      f.kills.push_back({edgeKey{prep.PC, b}, K});
+      f.kills.push_back({edgeKey{L->PC, b}, K});
+    } else {
+      K = maskBits(prep.A + 3, static_cast<int>(L->Aux & 255));
+      f.kills.push_back({edgeKey{L->PC, b}, K});
+    }
+    f.writes.at(L->PC) |= K;
+  }
+  std::sort(f.kills.begin(), f.kills.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Two preparations sharing one loop instruction give the same edge twice; merge them.
+  std::vector<std::pair<edgeKey, regMask>> merged;
+  for (auto& k : f.kills) {
+    if (!merged.empty() && merged.back().first == k.first)
+      merged.back().second |= k.second;
+    else
+      merged.push_back(k);
+  }
+  f.kills = std::move(merged);
+}
+
+std::vector<std::vector<int>> toLists(const PcLists& l) {
+  std::vector<std::vector<int>> out(l.size());
+  for (size_t i = 0; i < l.size(); ++i) {
+    auto s = l[static_cast<int>(i)];
+    out[i].assign(s.begin(), s.end());
+  }
+  return out;
+}
+
+// Joins over the graph adjusted for duplicated final returns and endless loops.
+PcVector<int> computeJoins(const facts& f, std::span<const int> nodes) {
+  const int exit = f.codeSize;
+  const PcLists* succ = &f.successors;
+  const PcLists* preds = &f.preds;
+  PcLists adjSucc, adjPreds;
+  bool copied = false;
+  // Duplicate final returns lead to the final RETURN.
+  const Instruction& R = f.instructions.list.back();
+  if (R.op == Op::RETURN && R.B > 0) {
+    for (size_t k = 0; k + 1 < f.instructions.list.size(); ++k) {
+      const Instruction& q = f.instructions.list[k];
+      if (q.op != Op::RETURN || q.B != R.B || (R.B != 1 && q.A != R.A)) continue;
+      if (!copied) {
+        adjSucc = f.successors;
+        copied = true;
+      }
+      adjSucc.items[adjSucc.offsets[static_cast<size_t>(q.PC)]] = R.PC;
+    }
+    if (copied) {
+      adjPreds = predecessors(nodes, adjSucc);
+      succ = &adjSucc;
+      preds = &adjPreds;
+    }
+  }
+  // Endless loops get an edge to the exit from their back-edge branches.
+  bool anyBack = false;
+  for (const auto& l : f.backedges.raw())
+    if (!l.empty()) anyBack = true;
+  if (anyBack) {
+    std::vector<char> marked(static_cast<size_t>(exit) + 1, 0);
+    std::vector<int> stack;
+    auto markFrom = [&](int start, const PcLists& pr) {
+      stack.assign(1, start);
+      marked[static_cast<size_t>(start)] = 1;
+      while (!stack.empty()) {
+        int pc = stack.back();
+        stack.pop_back();
+        for (int p : pr[pc])
+          if (p >= 0 && p <= exit && !marked[static_cast<size_t>(p)]) {
+            marked[static_cast<size_t>(p)] = 1;
+            stack.push_back(p);
+          }
+      }
+    };
+    markFrom(exit, *preds);
+    bool allMarked = true;
+    for (int pc : nodes)
+      if (!marked[static_cast<size_t>(pc)]) allMarked = false;
+    if (!allMarked) {
+      std::vector<int> sources;
+      for (const auto& l : f.backedges.raw())
+        for (const Instruction& i : l) sources.push_back(i.PC);
+      std::sort(sources.begin(), sources.end(), std::greater<int>());
+      sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+      std::vector<int> added;
+      for (int s : sources) {
+        if (marked[static_cast<size_t>(s)]) continue;
+        added.push_back(s);
+        markFrom(s, *preds);
+      }
+      if (!added.empty()) {
+        auto sl = toLists(*succ);
+        auto pl = toLists(*preds);
+        for (int s : added) {
+          sl[static_cast<size_t>(s)].push_back(exit);
+          pl[static_cast<size_t>(exit)].push_back(s);
+        }
+        adjSucc = PcLists::fromLists(sl);
+        adjPreds = PcLists::fromLists(pl);
+        succ = &adjSucc;
+        preds = &adjPreds;
+      }
+    }
+  }
+  return postdominatorsWithPreds(nodes, *succ, *preds, exit);
+}
+
+}  // namespace
+
+// ---- record helpers --------------------------------------------------------------
+
+bool ClosureMap::operator==(const ClosureMap& o) const {
+  if (pcs_ != o.pcs_ || entries_.size() != o.entries_.size()) return false;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const auto& a = entries_[i];
+    const auto& b = o.entries_[i];
+    if (a.child != b.child || a.nextPC != b.nextPC || !sameInstructions(a.captures, b.captures))
+      return false;
+  }
+  return true;
+}
+
+bool facts::hasLatchEntry(int pc) const {
+  auto it = std::lower_bound(latches.begin(), latches.end(), pc,
+                             [](const latchEntry& e, int p) { return e.prepPC < p; });
+  return it != latches.end() && it->prepPC == pc;
+}
+
+const Instruction* facts::latchOf(int pc) const {
+  auto it = std::lower_bound(latches.begin(), latches.end(), pc,
+                             [](const latchEntry& e, int p) { return e.prepPC < p; });
+  if (it == latches.end() || it->prepPC != pc || !it->loop) return nullptr;
+  return &*it->loop;
+}
+
+regMask facts::killOn(int from, int to) const {
+  edgeKey key{from, to};
+  auto it = std::lower_bound(kills.begin(), kills.end(), key,
+                             [](const auto& e, const edgeKey& k) { return e.first < k; });
+  if (it == kills.end() || it->first != key) return regMask{};
+  return it->second;
+}
+
+bool facts::operator==(const facts& o) const {
+  if (codeSize != o.codeSize || pcOrder != o.pcOrder ||
+      !sameInstructions(instructions.list, o.instructions.list) ||
+      instructions.pcs != o.instructions.pcs || instructions.slot != o.instructions.slot)
+    return false;
+  if (!(successors == o.successors) || !(preds == o.preds) || !(joins == o.joins)) return false;
+  if (backedges.size() != o.backedges.size()) return false;
+  for (size_t i = 0; i < backedges.size(); ++i)
+    if (!sameInstructions(backedges.raw()[i], o.backedges.raw()[i])) return false;
+  if (!(closures == o.closures) || latches.size() != o.latches.size()) return false;
+  for (size_t i = 0; i < latches.size(); ++i) {
+    const auto& a = latches[i];
+    const auto& b = o.latches[i];
+    if (a.prepPC != b.prepPC || a.loop.has_value() != b.loop.has_value()) return false;
+    if (a.loop && !sameInstruction(*a.loop, *b.loop)) return false;
+  }
+  if (!(uses == o.uses) || !(writes == o.writes) || !(touches == o.touches) || kills != o.kills ||
+      !(liveIn == o.liveIn) || !(liveOut == o.liveOut) || refs != o.refs ||
+      captured != o.captured || !(exposedIn == o.exposedIn) || !(exposedOut == o.exposedOut) ||
+      reused != o.reused || !(reusedAtClose == o.reusedAtClose) ||
+      reusedClosePCs != o.reusedClosePCs || reusedCaptures != o.reusedCaptures ||
+      shared != o.shared || !(defs == o.defs) || !(fastcallImports == o.fastcallImports))
+    return false;
+  const auto& s = summary;
+  const auto& t = o.summary;
+  if (s.Parameters != t.Parameters || s.Variadic != t.Variadic || s.MinReturns != t.MinReturns ||
+      s.MaxReturns != t.MaxReturns || s.ReturnType.Kind != t.ReturnType.Kind ||
+      s.ReturnType.Optional != t.ReturnType.Optional || s.ReturnType.Name != t.ReturnType.Name)
+    return false;
+  if (returnTypeInferred != o.returnTypeInferred || paramTypes != o.paramTypes ||
+      immutableClosures != o.immutableClosures)
+    return false;
+  if (static_cast<bool>(defUse) != static_cast<bool>(o.defUse)) return false;
+  return !defUse || *defUse == *o.defUse;
+}
+
+// ---- the builder ---------------------------------------------------------------------
+
+Result<std::shared_ptr<facts>> Emitter::computeFacts(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
+    return DecompileError(formatMessage("Invalid prototype index %d", index));
+  const Proto& P = bytecode.Protos[static_cast<size_t>(index)];
+  auto f = std::make_shared<facts>();
+  f->codeSize = static_cast<int>(P.Code.size());
+  const int exit = f->codeSize;
+  const size_t slots = static_cast<size_t>(exit) + 1;
+
+  // 1-2. Instructions, then unthreading.
+  KR_ASSIGN_OR_RETURN(f->instructions, instructionsFor(*this, index));
+  if (f->instructions.empty()) return DecompileError("Empty instruction stream");
+  unthreadTailReturns(f->instructions, P, roblox);
+  f->pcOrder = f->instructions.pcs;
+
+  // 3. Closures and orphan captures.
+  PcBits consumed;
+  consumed.resize(slots);
+  KR_ASSIGN_OR_RETURN(f->closures, readClosures(*this, P, f->instructions, slots, &consumed));
+  for (const Instruction& i : f->instructions.list)
+    if (i.op == Op::CAPTURE && !consumed[i.PC]) return DecompileError("Orphan CAPTURE instruction");
+
+  // 4. Graph.
+  std::vector<int> nodes = f->pcOrder;
+  nodes.push_back(exit);
+  KR_ASSIGN_OR_RETURN(f->successors, buildSuccessors(*this, P, f->instructions, exit));
+  f->preds = predecessors(nodes, f->successors);
+
+  // 5. Back edges.
+  f->backedges.resize(slots);
+  for (const Instruction& i : f->instructions.list) {
+    if (i.PC != 0 && f->preds[i.PC].empty()) continue;
+    if (!(i.op == Op::JUMPBACK || i.op == Op::JUMPX || isTestOp(i.op))) continue;
+    const int t = jumpTarget(P, i);
+    if (t <= i.PC && t >= 0) f->backedges.at(t).push_back(i);
+  }
+
+  // 7. Register effects (before the loop kills add to writes).
+  KR_TRY(registerEffects(*this, P, f->instructions, f->closures, *f));
+  // 6, 8. Latches and loop kills.
+  loopKills(*this, P, *f, true);
+  // 9. Touches.
+  f->touches.resize(slots);
+  for (int pc : f->pcOrder) f->touches.at(pc) = f->uses[pc] | f->writes[pc];
+  // 10. Liveness.
+  {
+    auto [in, out] = liveness(nodes, f->successors, f->preds, f->uses, f->defs, f->kills);
+    f->liveIn = std::move(in);
+    f->liveOut = std::move(out);
+  }
+  // 11-16. Captures, exposure, reuse, shared closure constants.
+  analyzeCaptures(*f, nodes, P);
+  // 17. Fast-call imports.
+  f->fastcallImports.resize(slots);
+  for (const Instruction& i : f->instructions.list) {
+    if (!isFastCall(i.op)) continue;
+    const int64_t callPc = static_cast<int64_t>(i.PC) + i.C + 1;
+    if (callPc >= exit) continue;
+    const Instruction* call = f->instructions.find(static_cast<int>(callPc));
+    if (!call || !callOps.has(call->op)) continue;
+    for (int pc = i.NextPC; pc < callPc;) {
+      const Instruction* q = f->instructions.find(pc);
+      if (!q) break;
+      if (q->op == Op::GETIMPORT && q->A == call->A) f->fastcallImports.set(pc);
+      if (q->NextPC <= pc) break;
+      pc = q->NextPC;
+    }
+  }
+  // 18-20. Joins.
+  f->joins = computeJoins(*f, nodes);
+  // 21. Chains.
+  f->defUse = std::make_shared<DefUse>(computeDefUse(f->pcOrder, f->successors, f->preds, f->uses,
+                                                     f->writes, P.Parameters, f->pcOrder.front()));
+  // 22. Summary, parameter types, immutable closures.
+  f->summary = analyzeProtoSummary(f->instructions, f->pcOrder, P);
+  f->paramTypes = resolveParamTypes(*f, typeDetector, P);
+  f->immutableClosures = immutableClosureRegs(f.get(), P);
+  return f;
+}
+
+Result<std::shared_ptr<facts>> Emitter::computeLivenessFacts(
+    int index, const DecodedInstructions& instructions) {
+  if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
+    return DecompileError(formatMessage("Invalid prototype index %d", index));
+  const Proto& P = bytecode.Protos[static_cast<size_t>(index)];
+  if (instructions.empty()) return DecompileError("Empty instruction stream");
+  // The caller's instructions may reach beyond the prototype's code words.
+  int exit = static_cast<int>(P.Code.size());
+  for (const Instruction& i : instructions.list) exit = std::max(exit, i.NextPC);
+  const size_t slots = static_cast<size_t>(exit) + 1;
+  KR_ASSIGN_OR_RETURN(ClosureMap closures, readClosures(*this, P, instructions, slots, nullptr));
+  auto f = std::make_shared<facts>();
+  f->codeSize = exit;
+  f->instructions = instructions;
+  f->pcOrder = instructions.pcs;
+  std::vector<int> nodes = f->pcOrder;
+  nodes.push_back(exit);
+  KR_ASSIGN_OR_RETURN(f->successors, buildSuccessors(*this, P, f->instructions, exit));
+  f->preds = predecessors(nodes, f->successors);
+  KR_TRY(registerEffects(*this, P, f->instructions, closures, *f));
+  loopKills(*this, P, *f, false);
+  auto [in, out] = liveness(nodes, f->successors, f->preds, f->uses, f->defs, f->kills);
+  // Only the register effects and liveness are kept.
+  auto r = std::make_shared<facts>();
+  r->codeSize = exit;
+  r->uses = std::move(f->uses);
+  r->defs = std::move(f->defs);
+  r->writes = std::move(f->writes);
+  r->liveIn = std::move(in);
+  r->liveOut = std::move(out);
+  return r;
+}
+
+// ---- globals of a prototype tree ------------------------------------------------------
+
+const std::set<std::string>& Emitter::protoGlobals(int index) {
+  auto it = globalsCache.find(index);
+  if (it != globalsCache.end()) return it->second;
+  std::set<std::string> names;
+  std::set<int> visited;
+  collectProtoGlobals(index, names, visited);
+  return globalsCache[index] = std::move(names);
+}
+
+void Emitter::collectProtoGlobals(int index, std::set<std::string>& names, std::set<int>& visited) {
+  // An explicit stack keeps deep closure nesting off the call stack.
+  std::vector<int> work{index};
+  while (!work.empty()) {
+    const int i = work.back();
+    work.pop_back();
+    if (i < 0 || static_cast<size_t>(i) >= bytecode.Protos.size() || visited.count(i)) continue;
+    visited.insert(i);
+    auto fr = getFacts(i);
+    if (!fr.ok()) continue;
+    const facts& f = **fr;
+    const Proto& P = bytecode.Protos[static_cast<size_t>(i)];
+    std::vector<int> children;
+    for (const Instruction& ins : f.instructions.list) {
+      if (ins.op == Op::GETGLOBAL || ins.op == Op::SETGLOBAL) {
+        auto name = globalName(P, ins.Aux);
+        if (name.ok()) names.insert(std::move(name).value());
+      } else if (ins.op == Op::GETIMPORT && (ins.Aux >> 30) >= 1) {
+        auto bytes = stringConstant(P, (ins.Aux >> 20) & 1023u);
+        if (bytes.ok() && isIdentBytes(*bytes) && !isLuauKeyword(*bytes))
+          names.insert(std::string(*bytes));
+      }
+      if (const closureCaptureInfo* c = f.closures.find(ins.PC)) children.push_back(c->child);
+    }
+    // Depth-first in pc order.
+    for (auto c = children.rbegin(); c != children.rend(); ++c) work.push_back(*c);
+  }
+}
+
+}  // namespace decompiler

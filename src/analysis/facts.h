@@ -1,0 +1,378 @@
+// The per-prototype analysis record and the value types it is made of.
+//
+// Every "pc -> X" table of the record is a dense vector indexed by pc
+// 0..codeSize (the exit pc included). Reading a pc that is out of range, or
+// that has no entry, gives the empty set / false / the table's "missing"
+// value, so readers never need to test for presence first.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pipeline/emitter.h"
+#include "pipeline/opcodes.h"
+#include "types/types.h"
+
+namespace decompiler {
+
+// ---- Register sets ------------------------------------------------------------
+
+// A set of VM registers 0..255 as four 64-bit words. Registers outside that
+// range are never members: constructors drop them silently.
+struct regMask {
+  std::array<uint64_t, 4> w{0, 0, 0, 0};
+
+  regMask Or(const regMask& m) const {
+    regMask r;
+    for (int i = 0; i < 4; ++i) r.w[i] = w[i] | m.w[i];
+    return r;
+  }
+  regMask And(const regMask& m) const {
+    regMask r;
+    for (int i = 0; i < 4; ++i) r.w[i] = w[i] & m.w[i];
+    return r;
+  }
+  regMask andNot(const regMask& m) const {
+    regMask r;
+    for (int i = 0; i < 4; ++i) r.w[i] = w[i] & ~m.w[i];
+    return r;
+  }
+  regMask operator|(const regMask& m) const { return Or(m); }
+  regMask operator&(const regMask& m) const { return And(m); }
+  regMask& operator|=(const regMask& m) {
+    for (int i = 0; i < 4; ++i) w[i] |= m.w[i];
+    return *this;
+  }
+  bool isZero() const { return (w[0] | w[1] | w[2] | w[3]) == 0; }
+  bool has(int r) const {
+    if (r < 0 || r > 255) return false;
+    return (w[static_cast<size_t>(r) >> 6] >> (r & 63)) & 1;
+  }
+  // Adds r in place (dropped when outside 0..255).
+  void add(int r) {
+    if (r >= 0 && r <= 255) w[static_cast<size_t>(r) >> 6] |= uint64_t(1) << (r & 63);
+  }
+  int count() const;
+  // (register, true) when the set has exactly one member, else (0, false).
+  std::pair<int, bool> singleReg() const;
+  template <class F>
+  void forEach(F&& f) const {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t bits = w[static_cast<size_t>(i)];
+      while (bits) {
+        int b = __builtin_ctzll(bits);
+        f(i * 64 + b);
+        bits &= bits - 1;
+      }
+    }
+  }
+  std::vector<int> members() const;
+  bool operator==(const regMask& o) const = default;
+};
+
+regMask maskBit(int r);                 // {r}; empty outside 0..255
+regMask maskBits(int start, int n);     // {start .. start+n-1}
+regMask maskSpan(int lo, int hi);       // {lo .. hi} inclusive
+regMask maskAbove(int r, int top);      // {r .. top-1}
+
+// Register effects of one instruction.
+struct RegEffects {
+  regMask uses;    // registers read
+  regMask defs;    // registers whose earlier value dies
+  regMask writes;  // registers assigned a definite new value (subset of defs)
+};
+
+// Whether executing `ins` assigns register r (loop registers and open-ended
+// results included). Never fails.
+bool insWritesReg(const Instruction& ins, int r);
+
+// ---- Keys ---------------------------------------------------------------------
+
+// A control-flow edge; the key of `kills`.
+struct edgeKey {
+  int from = 0;
+  int to = 0;
+  auto operator<=>(const edgeKey&) const = default;
+};
+
+// A closure pc and a register it captures by reference.
+struct coveredKey {
+  int pc = 0;
+  int reg = 0;
+  auto operator<=>(const coveredKey&) const = default;
+};
+
+// A definition site (pc -1 = parameter) or a use site.
+struct defSite {
+  int pc = 0;
+  int reg = 0;
+  auto operator<=>(const defSite&) const = default;
+};
+
+// ---- Dense per-pc tables ------------------------------------------------------------
+
+// pc -> T, dense; out-of-range pcs read as `missing`.
+template <class T>
+class PcVector {
+ public:
+  PcVector() = default;
+  explicit PcVector(T missing) : missing_(std::move(missing)) {}
+  void resize(size_t n) { v_.assign(n, missing_); }
+  size_t size() const { return v_.size(); }
+  bool inRange(int pc) const { return pc >= 0 && static_cast<size_t>(pc) < v_.size(); }
+  const T& operator[](int pc) const { return inRange(pc) ? v_[static_cast<size_t>(pc)] : missing_; }
+  // Writable slot; pc must be in range.
+  T& at(int pc) { return v_[static_cast<size_t>(pc)]; }
+  const T& missing() const { return missing_; }
+  std::vector<T>& raw() { return v_; }
+  const std::vector<T>& raw() const { return v_; }
+  bool operator==(const PcVector& o) const { return v_ == o.v_ && missing_ == o.missing_; }
+
+ private:
+  std::vector<T> v_;
+  T missing_{};
+};
+
+// A flat bitset over pcs; out-of-range pcs read false.
+class PcBits {
+ public:
+  void resize(size_t n) {
+    n_ = n;
+    w_.assign((n + 63) / 64, 0);
+  }
+  size_t size() const { return n_; }
+  bool operator[](int pc) const {
+    if (pc < 0 || static_cast<size_t>(pc) >= n_) return false;
+    return (w_[static_cast<size_t>(pc) >> 6] >> (pc & 63)) & 1;
+  }
+  void set(int pc) {
+    if (pc >= 0 && static_cast<size_t>(pc) < n_) w_[static_cast<size_t>(pc) >> 6] |= uint64_t(1) << (pc & 63);
+  }
+  bool any() const {
+    for (uint64_t x : w_)
+      if (x) return true;
+    return false;
+  }
+  bool operator==(const PcBits& o) const = default;
+
+ private:
+  std::vector<uint64_t> w_;
+  size_t n_ = 0;
+};
+
+// pc -> ordered list of pcs, stored flat (offsets + items).
+class PcLists {
+ public:
+  // The list of pc; empty for out-of-range pcs.
+  std::span<const int> operator[](int pc) const {
+    if (pc < 0 || static_cast<size_t>(pc) + 1 >= offsets.size()) return {};
+    return {items.data() + offsets[static_cast<size_t>(pc)],
+            offsets[static_cast<size_t>(pc) + 1] - offsets[static_cast<size_t>(pc)]};
+  }
+  // Number of pcs covered (codeSize + 1 for a facts record).
+  size_t size() const { return offsets.empty() ? 0 : offsets.size() - 1; }
+  // Builds from per-pc lists.
+  static PcLists fromLists(const std::vector<std::vector<int>>& lists);
+  bool operator==(const PcLists& o) const = default;
+
+  std::vector<uint32_t> offsets;  // size = pcs + 1
+  std::vector<int> items;
+};
+
+// ---- Closures -------------------------------------------------------------------
+
+struct closureCaptureInfo {
+  int child = 0;                      // prototype index the closure creates
+  std::vector<Instruction> captures;  // the CAPTURE instructions, one per child upvalue
+  int nextPC = 0;                     // pc after the last CAPTURE
+};
+
+// pc of a NEWCLOSURE/DUPCLOSURE -> its captures. Dense slot table over pcs.
+class ClosureMap {
+ public:
+  // The entry at pc, or nullptr.
+  const closureCaptureInfo* find(int pc) const {
+    if (pc < 0 || static_cast<size_t>(pc) >= slot_.size()) return nullptr;
+    int32_t s = slot_[static_cast<size_t>(pc)];
+    return s < 0 ? nullptr : &entries_[static_cast<size_t>(s)];
+  }
+  bool has(int pc) const { return find(pc) != nullptr; }
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  // Closure pcs, ascending (same order as entries()).
+  const std::vector<int>& pcs() const { return pcs_; }
+  const std::vector<closureCaptureInfo>& entries() const { return entries_; }
+  // Adds an entry; pcs must be added in ascending order.
+  void reset(size_t pcCount) {
+    slot_.assign(pcCount, -1);
+    pcs_.clear();
+    entries_.clear();
+  }
+  void add(int pc, closureCaptureInfo info);
+  bool operator==(const ClosureMap& o) const;
+
+ private:
+  std::vector<int32_t> slot_;
+  std::vector<int> pcs_;
+  std::vector<closureCaptureInfo> entries_;
+};
+
+// ---- Reaching definitions ---------------------------------------------------------
+
+// site -> ascending list of pcs, stored flat and sorted by site.
+class SiteLists {
+ public:
+  struct Entry {
+    defSite key;
+    uint32_t begin = 0;
+    uint32_t count = 0;
+    bool operator==(const Entry&) const = default;
+  };
+  std::span<const int> operator[](defSite key) const;
+  std::span<const int> get(int pc, int reg) const { return (*this)[defSite{pc, reg}]; }
+  bool has(int pc, int reg) const { return !get(pc, reg).empty(); }
+  bool empty() const { return entries.empty(); }
+  size_t size() const { return entries.size(); }
+  std::span<const int> listOf(const Entry& e) const { return {pool.data() + e.begin, e.count}; }
+  bool operator==(const SiteLists& o) const = default;
+
+  std::vector<Entry> entries;  // sorted by key
+  std::vector<int> pool;
+};
+
+struct DefUse {
+  // {def pc, reg} -> pcs reading that definition, ascending. Parameters are {-1, i}.
+  SiteLists DefUses;
+  // {use pc, reg} -> pcs of the reaching definitions, ascending (-1 first for a parameter).
+  SiteLists UseDefs;
+
+  // The only definition reaching the read of reg at usePC: (pc, true); else (0, false).
+  std::pair<int, bool> SingleDef(int usePC, int reg) const;
+  // The only read of the definition of reg at defPC: (pc, true); else (0, false).
+  std::pair<int, bool> SingleUse(int defPC, int reg) const;
+  bool operator==(const DefUse& o) const = default;
+};
+
+// SingleDef/SingleUse on a possibly absent DefUse.
+std::pair<int, bool> SingleDef(const DefUse* du, int usePC, int reg);
+std::pair<int, bool> SingleUse(const DefUse* du, int defPC, int reg);
+
+// ---- Summary -------------------------------------------------------------------------
+
+struct ProtoSummary {
+  int Parameters = 0;
+  bool Variadic = false;
+  int MinReturns = 0;
+  int MaxReturns = 0;
+  InferredType ReturnType;
+
+  // Not variadic and n >= Parameters.
+  bool AcceptsFixedArgCount(int n) const { return !Variadic && n >= Parameters; }
+  // Every RETURN returns exactly one value.
+  bool IsExactSingleReturn() const { return MinReturns == 1 && MaxReturns == 1; }
+};
+
+// ---- The record -------------------------------------------------------------------
+
+// Loop preparation -> its loop instruction. Only loop-preparation pcs have an
+// entry; an entry may hold no instruction ("none").
+struct latchEntry {
+  int prepPC = 0;
+  std::optional<Instruction> loop;
+};
+
+struct facts {
+  // Number of code words; also the exit pc. Every pc table has codeSize + 1 slots.
+  int codeSize = 0;
+  int exitPC() const { return codeSize; }
+
+  // Decoded instructions after early-return unthreading (find(pc) / list / pcs).
+  DecodedInstructions instructions;
+  // Instruction pcs ascending, the exit excluded (same as instructions.pcs).
+  std::vector<int> pcOrder;
+  // Successors of every instruction pc (fall-through first); the exit has an empty list.
+  PcLists successors;
+  // Predecessors of every node, in node order.
+  PcLists preds;
+  // Immediate post-dominator; -1 when the node cannot reach the exit. joins[exit] == exit.
+  PcVector<int> joins{-1};
+  // Loop head pc -> copies of the branch instructions jumping back to it.
+  PcVector<std::vector<Instruction>> backedges;
+  // NEWCLOSURE/DUPCLOSURE pc -> captures.
+  ClosureMap closures;
+  // Loop preparations ascending by prepPC; use latchOf()/hasLatchEntry().
+  std::vector<latchEntry> latches;
+  PcVector<regMask> uses;
+  PcVector<regMask> writes;
+  PcVector<regMask> touches;
+  // Sorted by key: registers assigned by the control transfer along an edge.
+  std::vector<std::pair<edgeKey, regMask>> kills;
+  PcVector<regMask> liveIn;
+  PcVector<regMask> liveOut;
+  regMask refs;
+  // register (0..255) -> closure pcs capturing it by reference, ascending.
+  std::vector<std::vector<int>> captured;
+  PcVector<regMask> exposedIn;
+  PcVector<regMask> exposedOut;
+  regMask reused;
+  PcVector<regMask> reusedAtClose;
+  std::vector<int> reusedClosePCs;
+  // Sorted: (closure pc, register) captures followed by reuse after their closing.
+  std::vector<coveredKey> reusedCaptures;
+  // Sorted constant indices of closure constants shared by several capture-free DUPCLOSUREs.
+  std::vector<int> shared;
+  PcVector<regMask> defs;
+  PcBits fastcallImports;
+  ProtoSummary summary;
+  bool returnTypeInferred = false;
+  // One type text per parameter, or none.
+  std::optional<std::vector<std::string>> paramTypes;
+  // register (index 0..255) -> prototype index, -1 when the register does not qualify; none
+  // when no register qualifies.
+  std::optional<std::vector<int>> immutableClosures;
+  // Reaching-definition chains (always set by computeFacts).
+  std::shared_ptr<DefUse> defUse;
+
+  // ---- accessors --------------------------------------------------------------
+  const Instruction* instructionAt(int pc) const { return instructions.find(pc); }
+  int join(int pc) const { return joins[pc]; }
+  bool hasJoin(int pc) const { return joins[pc] >= 0; }
+  const std::vector<Instruction>& backedgesTo(int pc) const { return backedges[pc]; }
+  bool isLoopHead(int pc) const { return !backedges[pc].empty(); }
+  // Whether pc is a loop preparation with an entry in `latches`.
+  bool hasLatchEntry(int pc) const;
+  // The accepted loop instruction of the preparation at pc, or nullptr.
+  const Instruction* latchOf(int pc) const;
+  // Kill set of the edge from -> to (empty when none).
+  regMask killOn(int from, int to) const;
+  std::span<const int> capturedBy(int reg) const {
+    if (reg < 0 || static_cast<size_t>(reg) >= captured.size()) return {};
+    return captured[static_cast<size_t>(reg)];
+  }
+  bool isReusedCapture(int closurePC, int reg) const {
+    return std::binary_search(reusedCaptures.begin(), reusedCaptures.end(),
+                              coveredKey{closurePC, reg});
+  }
+  bool isShared(int constantIndex) const {
+    return std::binary_search(shared.begin(), shared.end(), constantIndex);
+  }
+  bool isFastcallImport(int pc) const { return fastcallImports[pc]; }
+  // Prototype index held immutably in reg, or -1.
+  int immutableClosure(int reg) const {
+    if (!immutableClosures || reg < 0 || static_cast<size_t>(reg) >= immutableClosures->size())
+      return -1;
+    return (*immutableClosures)[static_cast<size_t>(reg)];
+  }
+  const closureCaptureInfo* closureAt(int pc) const { return closures.find(pc); }
+
+  bool operator==(const facts& o) const;
+};
+
+}  // namespace decompiler

@@ -1,0 +1,292 @@
+// The kestrune command: decompiles Luau bytecode files through the library's C interface.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrune.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kestrune [--opcode-encoding standard|roblox] [--script-name NAME]\n"
+    "                [--smart-types SYSTEM] [--exact] [-o OUT] FILE\n"
+    "       kestrune [options] --out-dir DIR FILE...\n"
+    "       kestrune --version | --help\n"
+    "\n"
+    "Decompiles a compiled Luau chunk into Luau source.\n"
+    "\n"
+    "  FILE                      a bytecode file; \"-\" reads standard input\n"
+    "  --opcode-encoding ENC     \"standard\" (default) or \"roblox\"\n"
+    "  --script-name NAME        name of the script (names the table the chunk returns)\n"
+    "  --smart-types SYSTEM      type-annotation system: roblox (default) or none\n"
+    "  --exact                   place each statement on its source line\n"
+    "  -o OUT                    write the source to OUT instead of standard output\n"
+    "  --out-dir DIR             write DIR/<name>.luau for every FILE\n"
+    "  --version                 print the version\n"
+    "  --help                    print this help\n"
+    "\n"
+    "Exit status: 0 success, 1 bad usage or unreadable file, 2 decompile error,\n"
+    "3 internal error.\n";
+
+struct Options {
+  bool roblox = false;
+  std::string scriptName;
+  std::string smartTypes;
+  bool exact = false;
+  std::string out;
+  bool hasOut = false;
+  std::string outDir;
+  bool hasOutDir = false;
+  std::vector<std::string> files;
+};
+
+int usageError(const std::string& message) {
+  std::cerr << "kestrune: " << message << "\n" << kUsage;
+  return 1;
+}
+
+bool readAll(const std::string& path, std::string& data, std::string& error) {
+  if (path == "-") {
+    data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) {
+      error = "cannot read standard input";
+      return false;
+    }
+    return true;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = "is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "read error";
+    return false;
+  }
+  return true;
+}
+
+// Writes the file through a temporary in the same directory and a rename, so that a failure never
+// leaves a half-written output behind.
+bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
+  std::string dir = ".";
+  size_t slash = path.rfind('/');
+  std::string base = path;
+  if (slash != std::string::npos) {
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    base = path.substr(slash + 1);
+  }
+  std::string tmpl = dir + "/." + base + ".tmpXXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  int fd = ::mkstemp(buf.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::string tmp(buf.data());
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    error = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The output name of an input file: its base name without bytecode extensions, made safe so that
+// it always names a plain file inside the output directory.
+std::string outputName(const std::string& path) {
+  if (path == "-") return "stdin";
+  std::string base = path;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  size_t slash = base.rfind('/');
+  if (slash != std::string::npos) base = base.substr(slash + 1);
+  static const char* kExtensions[] = {".luauc", ".luac", ".bytecode", ".bin", ".luau", ".lua"};
+  bool stripped = true;
+  while (stripped) {
+    stripped = false;
+    for (const char* ext : kExtensions) {
+      std::string e(ext);
+      if (base.size() > e.size() && endsWith(base, e)) {
+        base.resize(base.size() - e.size());
+        stripped = true;
+        break;
+      }
+    }
+  }
+  for (char& c : base) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || c == '/' || c == '\\') c = '_';
+  }
+  while (!base.empty() && base.front() == '.') base.erase(base.begin());
+  if (base.empty()) base = "chunk";
+  return base;
+}
+
+// Decompiles one input; gives the exit status and prints the message of a failure.
+int decompileFile(const Options& o, const std::string& file, std::string& source) {
+  std::string data, error;
+  const std::string label = file == "-" ? "<stdin>" : file;
+  if (!readAll(file, data, error)) {
+    std::cerr << label << ": " << error << "\n";
+    return 1;
+  }
+  char* out = nullptr;
+  char* err = nullptr;
+  int64_t len = 0;
+  int32_t rc = kestrune_luac(reinterpret_cast<const uint8_t*>(data.data()),
+                             static_cast<int64_t>(data.size()), o.roblox ? 1 : 0,
+                             o.scriptName.c_str(), o.smartTypes.c_str(), o.exact ? 1 : 0, &out,
+                             &len, &err);
+  if (rc == 0 && out) source.assign(out, static_cast<size_t>(len));
+  if (rc != 0) std::cerr << label << ": " << (err ? err : "decompilation failed") << "\n";
+  kestrune_free(out);
+  kestrune_free(err);
+  if (rc == 0 && !out) return 3;
+  return rc < 0 || rc > 3 ? 3 : rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  bool endOfOptions = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const std::string& flag, std::string& dst) -> bool {
+      if (arg.size() > flag.size() && arg.compare(0, flag.size() + 1, flag + "=") == 0) {
+        dst = arg.substr(flag.size() + 1);
+        return true;
+      }
+      if (i + 1 >= argc) return false;
+      dst = argv[++i];
+      return true;
+    };
+    auto is = [&](const std::string& flag) {
+      return arg == flag || arg.compare(0, flag.size() + 1, flag + "=") == 0;
+    };
+    if (endOfOptions || arg == "-" || arg.empty() || arg[0] != '-') {
+      o.files.push_back(arg);
+    } else if (arg == "--") {
+      endOfOptions = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "kestrune " << kestrune_version() << "\n";
+      return 0;
+    } else if (is("--opcode-encoding")) {
+      std::string enc;
+      if (!value("--opcode-encoding", enc)) return usageError("--opcode-encoding needs a value");
+      if (enc == "standard") {
+        o.roblox = false;
+      } else if (enc == "roblox") {
+        o.roblox = true;
+      } else {
+        return usageError("unknown opcode encoding \"" + enc + "\" (use standard or roblox)");
+      }
+    } else if (is("--script-name")) {
+      if (!value("--script-name", o.scriptName)) return usageError("--script-name needs a value");
+    } else if (is("--smart-types")) {
+      if (!value("--smart-types", o.smartTypes)) return usageError("--smart-types needs a value");
+    } else if (arg == "--exact") {
+      o.exact = true;
+    } else if (arg == "-o" || is("--output")) {
+      if (!value(arg == "-o" ? "-o" : "--output", o.out)) return usageError("-o needs a value");
+      o.hasOut = true;
+    } else if (is("--out-dir")) {
+      if (!value("--out-dir", o.outDir)) return usageError("--out-dir needs a value");
+      o.hasOutDir = true;
+    } else {
+      return usageError("unknown option " + arg);
+    }
+  }
+
+  if (o.files.empty()) return usageError("no input file");
+  if (o.hasOut && o.hasOutDir) return usageError("-o and --out-dir cannot be combined");
+  if (o.files.size() > 1 && !o.hasOutDir) return usageError("several files need --out-dir");
+  if (o.hasOut && o.out.empty()) return usageError("-o needs a value");
+
+  if (!o.hasOutDir) {
+    std::string source;
+    int rc = decompileFile(o, o.files[0], source);
+    if (rc != 0) return rc;
+    if (o.hasOut) {
+      std::string error;
+      if (!writeAtomically(o.out, source, error)) {
+        std::cerr << o.out << ": " << error << "\n";
+        return 1;
+      }
+      return 0;
+    }
+    std::fwrite(source.data(), 1, source.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  struct stat st;
+  if (o.outDir.empty() || ::stat(o.outDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return usageError("output directory \"" + o.outDir + "\" does not exist");
+  std::set<std::string> names;
+  for (const std::string& f : o.files) {
+    if (!names.insert(outputName(f)).second)
+      return usageError("two inputs would both be written to " + outputName(f) + ".luau");
+  }
+  int worst = 0;
+  for (const std::string& f : o.files) {
+    std::string source;
+    int rc = decompileFile(o, f, source);
+    if (rc == 0) {
+      std::string path = o.outDir + "/" + outputName(f) + ".luau";
+      std::string error;
+      if (!writeAtomically(path, source, error)) {
+        std::cerr << path << ": " << error << "\n";
+        rc = 1;
+      }
+    }
+    worst = std::max(worst, rc);
+  }
+  return worst;
+}

@@ -1,0 +1,485 @@
+// Identifier and line-text helpers shared by the renaming and typing passes: whole-word renaming
+// that leaves strings, comments, member names and parameter lists alone, names in use,
+// declaration tests, block ends and class-name-to-local-name conversion.
+#include <cstdint>
+
+#include "lines/lines.h"
+#include "pipeline/literals.h"
+
+namespace decompiler {
+
+namespace {
+
+bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
+bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+enum class TokKind { Space, Ident, Punct, String, Literal, Comment };
+
+struct Tok {
+  TokKind kind;
+  size_t begin;
+  size_t end;
+};
+
+// Cuts one line into code tokens and the spans that are not code (double-quoted strings, the
+// literal text of backtick strings, a trailing comment). Interpolation holes of backtick strings
+// are lexed as code again.
+class CodeLexer {
+ public:
+  explicit CodeLexer(std::string_view s) : s_(s) {}
+
+  bool next(Tok& t) {
+    const size_t n = s_.size();
+    if (i_ >= n) return false;
+    size_t b = i_;
+    if (!stack_.empty() && !stack_.back().hole) {
+      // Literal text of a backtick string, up to a hole's "{" or the closing backtick.
+      while (i_ < n) {
+        char c = s_[i_];
+        if (c == '\\') {
+          i_ = std::min(i_ + 2, n);
+        } else if (c == '`') {
+          ++i_;
+          stack_.pop_back();
+          break;
+        } else if (c == '{') {
+          ++i_;
+          stack_.push_back({true, 0});
+          break;
+        } else {
+          ++i_;
+        }
+      }
+      t = {TokKind::Literal, b, i_};
+      return true;
+    }
+    char c = s_[i_];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+      while (i_ < n && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\v' ||
+                        s_[i_] == '\f' || s_[i_] == '\r')) {
+        ++i_;
+      }
+      t = {TokKind::Space, b, i_};
+      return true;
+    }
+    if (c == '"') {
+      ++i_;
+      while (i_ < n && s_[i_] != '"') i_ += s_[i_] == '\\' ? 2 : 1;
+      i_ = std::min(i_ + 1, n);
+      t = {TokKind::String, b, i_};
+      return true;
+    }
+    if (c == '`') {
+      ++i_;
+      stack_.push_back({false, 0});
+      t = {TokKind::Literal, b, i_};
+      return true;
+    }
+    if (c == '-' && i_ + 1 < n && s_[i_ + 1] == '-') {
+      i_ = n;
+      t = {TokKind::Comment, b, n};
+      return true;
+    }
+    if (c == '.') {
+      while (i_ < n && s_[i_] == '.') ++i_;
+      t = {TokKind::Punct, b, i_};
+      return true;
+    }
+    if (identStart(c)) {
+      while (i_ < n && identByte(s_[i_])) ++i_;
+      t = {TokKind::Ident, b, i_};
+      return true;
+    }
+    if (!stack_.empty()) {  // inside a hole
+      if (c == '{') {
+        ++stack_.back().braces;
+      } else if (c == '}') {
+        if (stack_.back().braces == 0) {
+          stack_.pop_back();
+        } else {
+          --stack_.back().braces;
+        }
+      }
+    }
+    ++i_;
+    t = {TokKind::Punct, b, i_};
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool hole;
+    int braces;
+  };
+  std::string_view s_;
+  size_t i_ = 0;
+  std::vector<Frame> stack_;
+};
+
+bool isExprContextToken(std::string_view t) {
+  static constexpr std::string_view kWords[] = {"return", "and", "or", "not", "in", "until",
+                                                "while", "elseif", "if"};
+  for (std::string_view w : kWords) {
+    if (t == w) return true;
+  }
+  if (t.size() >= 2 && t[0] == '.') return true;  // ".." and "..."
+  if (t.size() == 1) {
+    static constexpr std::string_view kChars = "=([{,+-*/%^#<>~";
+    return kChars.find(t[0]) != std::string_view::npos;
+  }
+  return false;
+}
+
+// Walks the free occurrences of `name` in a line. `copy(text)` receives every piece that is kept;
+// `use()` is called for each free occurrence and returns false to stop the walk early.
+//
+// A free occurrence is an identifier equal to `name` in code text, not after "." or ":", not in a
+// function's parameter list, and not inside the body of a one-line function whose parameter list
+// binds `name` (block keywords are counted to find that function's "end").
+template <class Copy, class Use>
+void walkFreeOccurrences(std::string_view s, std::string_view name, Copy&& copy, Use&& use) {
+  CodeLexer lex(s);
+  Tok t;
+  bool member = false;       // the previous significant token was a single "." or ":"
+  bool afterFunc = false;    // "function" seen, its parameter list not reached yet
+  std::string_view prevSig;  // previous significant token text
+  // Open constructs of the line: 'B' for block openers closed by "end"/"until", 'E' for
+  // if-expressions (which have no "end").
+  std::vector<char> blocks;
+  bool prevElseEndedExpr = false;
+  std::vector<size_t> shadows;  // block-stack depths of functions whose parameters bind name
+  while (lex.next(t)) {
+    std::string_view text = s.substr(t.begin, t.end - t.begin);
+    switch (t.kind) {
+      case TokKind::Space:
+        copy(text);
+        continue;
+      case TokKind::String:
+      case TokKind::Literal:
+        copy(text);
+        member = false;
+        afterFunc = false;
+        prevSig = "\"";
+        continue;
+      case TokKind::Comment:
+        copy(text);
+        return;
+      case TokKind::Punct: {
+        copy(text);
+        if (afterFunc && text == "(") {
+          // The parameter list: copied unchanged up to its matching ")".
+          size_t listBegin = t.end;
+          size_t listEnd = std::string_view::npos;
+          int depth = 1;
+          while (lex.next(t)) {
+            std::string_view inner = s.substr(t.begin, t.end - t.begin);
+            if (t.kind == TokKind::Punct && inner == "(") ++depth;
+            if (t.kind == TokKind::Punct && inner == ")" && --depth == 0) {
+              listEnd = t.begin;
+              copy(inner);
+              break;
+            }
+            copy(inner);
+          }
+          if (listEnd == std::string_view::npos) return;  // unclosed: the rest is copied
+          NameSet params;
+          extractParamNames(s.substr(listBegin, listEnd - listBegin), params);
+          if (params.count(std::string(name)) != 0) shadows.push_back(blocks.size());
+          afterFunc = false;
+          member = false;
+          prevSig = ")";
+          prevElseEndedExpr = false;
+          continue;
+        }
+        bool dotOrColon = text == "." || text == ":";
+        if (afterFunc && !dotOrColon) afterFunc = false;
+        member = dotOrColon;
+        prevSig = text;
+        prevElseEndedExpr = false;
+        continue;
+      }
+      case TokKind::Ident:
+        break;
+    }
+    // An identifier.
+    if (member) {
+      copy(text);
+      member = false;
+      prevSig = text;
+      continue;
+    }
+    bool exprCtx = prevSig.empty() ? false
+                                   : (isExprContextToken(prevSig) ||
+                                      (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
+                                      (prevSig == "else" && prevElseEndedExpr));
+    bool elseEndedExpr = false;
+    if (text == "function") {
+      copy(text);
+      blocks.push_back('B');
+      afterFunc = true;
+    } else {
+      if (text == "do" || text == "repeat") {
+        blocks.push_back('B');
+      } else if (text == "if") {
+        blocks.push_back(exprCtx ? 'E' : 'B');
+      } else if (text == "else") {
+        if (!blocks.empty() && blocks.back() == 'E') {
+          blocks.pop_back();
+          elseEndedExpr = true;
+        }
+      } else if (text == "end" || text == "until") {
+        while (!blocks.empty() && blocks.back() == 'E') blocks.pop_back();
+        if (!blocks.empty()) blocks.pop_back();
+        while (!shadows.empty() && shadows.back() > blocks.size()) shadows.pop_back();
+      }
+      if (text == name && shadows.empty()) {
+        if (!use()) return;
+      } else {
+        copy(text);
+      }
+    }
+    prevSig = text;
+    prevElseEndedExpr = elseEndedExpr;
+  }
+}
+
+bool lineHasSubstring(std::string_view line, std::string_view name) {
+  return !name.empty() && line.find(name) != std::string_view::npos;
+}
+
+template <class Set>
+void collectReservedImpl(const Lines& lines, std::string_view registerPrefix,
+                         std::string_view requiredPrefix, Set& out) {
+  for (const std::string& line : lines) {
+    std::string_view s = line;
+    if (!requiredPrefix.empty() && s.find(requiredPrefix) == std::string_view::npos) continue;
+    std::string_view trimmed = trimSpace(s);
+    const bool indentedListLine = indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
+    CodeLexer lex(s);
+    Tok t;
+    bool member = false;
+    char prevSigChar = 0;  // last byte of the previous significant token, 0 at line start
+    bool first = true;     // no significant token yet on this line
+    while (lex.next(t)) {
+      std::string_view text = s.substr(t.begin, t.end - t.begin);
+      if (t.kind == TokKind::Comment) break;
+      if (t.kind == TokKind::Space) continue;
+      if (t.kind != TokKind::Ident) {
+        member = t.kind == TokKind::Punct && (text == "." || text == ":");
+        prevSigChar = text.back();
+        first = false;
+        continue;
+      }
+      bool skip = member;
+      if (!skip && !requiredPrefix.empty() && text.substr(0, requiredPrefix.size()) != requiredPrefix) {
+        skip = true;
+      }
+      if (!skip && isGeneratedReg(text, registerPrefix)) skip = true;
+      if (!skip) {
+        // A table-constructor key: NAME followed by a single "=".
+        size_t j = t.end;
+        while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+        bool singleEq = j < s.size() && s[j] == '=' && (j + 1 >= s.size() || s[j + 1] != '=');
+        if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine))) {
+          skip = true;
+        }
+      }
+      if (!skip) out.emplace(text);
+      member = false;
+      prevSigChar = text.back();
+      first = false;
+    }
+  }
+}
+
+// Decodes one UTF-8 character at s[i]; returns the code point and advances i (invalid bytes are
+// taken one at a time as themselves).
+uint32_t decodeUtf8(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  auto cont = [&](size_t k) {
+    return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+  };
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+    uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+    i += 2;
+    return cp;
+  }
+  if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
+    uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                  (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+    i += 3;
+    return cp;
+  }
+  if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+    uint32_t cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                  ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
+                  (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+    i += 4;
+    return cp;
+  }
+  ++i;
+  return 0xFFFD0000u | c;  // a raw byte, kept as is
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if ((cp & 0xFFFF0000u) == 0xFFFD0000u) {
+    out += static_cast<char>(cp & 0xFF);
+  } else if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Upper-case letters of the scripts class names realistically use: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic. Returns the lower-case letter, or 0 when cp is not upper case.
+uint32_t lowerOfUpper(uint32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp + 32;
+  if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
+  if (cp >= 0x100 && cp <= 0x17F) {
+    // Pairs: upper even / lower odd, except the ranges 0x139-0x148 and 0x179-0x17E (odd upper).
+    bool oddUpper = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+    if (cp == 0x130 || cp == 0x131 || cp == 0x138 || cp == 0x149 || cp == 0x17F) return 0;
+    if (cp == 0x178) return 0xFF;
+    if (oddUpper ? (cp % 2 == 1) : (cp % 2 == 0)) return cp + 1;
+    return 0;
+  }
+  if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) return cp + 32;
+  if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
+  if (cp >= 0x400 && cp <= 0x40F) return cp + 80;
+  return 0;
+}
+
+}  // namespace
+
+std::string replaceIdentInLine(std::string_view line, std::string_view name,
+                               std::string_view replacement) {
+  if (!lineHasSubstring(line, name)) return std::string(line);
+  std::string out;
+  out.reserve(line.size() + replacement.size() * 2);
+  walkFreeOccurrences(
+      line, name, [&](std::string_view piece) { out.append(piece); },
+      [&] {
+        out.append(replacement);
+        return true;
+      });
+  return out;
+}
+
+bool identInText(std::string_view text, std::string_view name) {
+  if (!lineHasSubstring(text, name)) return false;
+  bool found = false;
+  walkFreeOccurrences(
+      text, name, [](std::string_view) {},
+      [&] {
+        found = true;
+        return false;
+      });
+  return found;
+}
+
+void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
+                         std::string_view requiredPrefix, std::set<std::string>& out) {
+  collectReservedImpl(lines, registerPrefix, requiredPrefix, out);
+}
+
+void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
+                         std::string_view requiredPrefix, std::unordered_set<std::string>& out) {
+  collectReservedImpl(lines, registerPrefix, requiredPrefix, out);
+}
+
+std::pair<std::string, bool> stripNativeAttr(std::string_view line) {
+  if (line.substr(0, 8) != "@native ") return {std::string(line), false};
+  std::string_view rest = line.substr(8);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  return {std::string(rest), true};
+}
+
+namespace {
+std::string_view withoutNativeAttr(std::string_view line) {
+  if (line.substr(0, 8) != "@native ") return line;
+  line.remove_prefix(8);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return line;
+}
+}  // namespace
+
+bool localFuncDeclaresName(std::string_view line, std::string_view name) {
+  std::string_view s = withoutNativeAttr(line);
+  constexpr std::string_view kHead = "local function ";
+  return s.size() > kHead.size() + name.size() && s.substr(0, kHead.size()) == kHead &&
+         s.substr(kHead.size(), name.size()) == name && s[kHead.size() + name.size()] == '(';
+}
+
+bool isFuncDeclHeader(std::string_view line) {
+  std::string_view s = withoutNativeAttr(line);
+  return s.find("function(") != std::string_view::npos || s.substr(0, 9) == "function " ||
+         s.substr(0, 15) == "local function ";
+}
+
+bool localDeclaresName(std::string_view line, std::string_view name) {
+  std::string_view s = withoutNativeAttr(line);
+  if (s.substr(0, 6) != "local " || s.substr(0, 15) == "local function ") return false;
+  std::string_view targets = s.substr(6);
+  size_t eq = targets.find('=');
+  if (eq != std::string_view::npos) targets = targets.substr(0, eq);
+  size_t start = 0;
+  while (true) {
+    size_t comma = targets.find(',', start);
+    std::string_view part = trimSpace(
+        targets.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    size_t colon = part.find(':');
+    if (colon != std::string_view::npos) part = trimSpace(part.substr(0, colon));
+    if (part == name) return true;
+    if (comma == std::string_view::npos) return false;
+    start = comma + 1;
+  }
+}
+
+int blockEnd(const Lines& lines, int index, int depth) {
+  const int n = static_cast<int>(lines.size());
+  if (depth <= 0) return n;
+  for (int j = std::max(index + 1, 0); j < n; ++j) {
+    const std::string& l = lines[static_cast<size_t>(j)];
+    int ind = indentOf(l);
+    if (ind >= depth) continue;
+    std::string_view t = trimSpace(l);
+    if (t.empty() || t == kLineGapSentinel) continue;
+    if (depth == ind + 4 && t.substr(0, 5) == "until") return j + 1;
+    return j;
+  }
+  return n;
+}
+
+std::string lowerCamel(std::string_view text) {
+  if (text.empty()) return std::string();
+  std::vector<uint32_t> cps;
+  cps.reserve(text.size());
+  for (size_t i = 0; i < text.size();) cps.push_back(decodeUtf8(text, i));
+  size_t upper = 0;
+  while (upper < cps.size() && lowerOfUpper(cps[upper]) != 0) ++upper;
+  if (upper == 0) return std::string(text);
+  size_t lowerCount = upper == cps.size() ? upper : (upper == 1 ? 1 : upper - 1);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < cps.size(); ++k) {
+    appendUtf8(out, k < lowerCount ? lowerOfUpper(cps[k]) : cps[k]);
+  }
+  return out;
+}
+
+}  // namespace decompiler

@@ -1,0 +1,421 @@
+// Declaration of register locals: each name is declared once, just before the unindented
+// statement that holds its first free use, by rewriting that statement when it is a plain
+// assignment to the names, else with a bare "local a, b" line in front of it.
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <queue>
+
+#include "lines/lines.h"
+#include "pipeline/tables.h"
+
+namespace decompiler {
+
+namespace {
+
+bool nameOrder(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
+
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string s;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) s += ", ";
+    s += names[i];
+  }
+  return s;
+}
+
+}  // namespace
+
+std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
+  const int n = static_cast<int>(lines.size());
+  // nextDo[j]: first line at or after j whose text ends with " do" (n when none).
+  std::vector<int> nextDo(static_cast<size_t>(n) + 1, n);
+  for (int j = n - 1; j >= 0; --j) {
+    const std::string& l = lines[static_cast<size_t>(j)];
+    bool endsDo = l.size() >= 3 && std::string_view(l).substr(l.size() - 3) == " do";
+    nextDo[static_cast<size_t>(j)] = endsDo ? j : nextDo[static_cast<size_t>(j) + 1];
+  }
+  struct Pending {
+    int forLine;
+    int indent;
+    loopScope scope;
+  };
+  std::vector<Pending> found;
+  std::vector<std::string> toks;
+  for (int i = 0; i < n; ++i) {
+    const std::string& l = lines[static_cast<size_t>(i)];
+    int ind = indentOf(l);
+    if (std::string_view(l).substr(static_cast<size_t>(ind), 4) != "for ") continue;
+    toks.clear();
+    tokenizeInto(l, toks);
+    size_t k = 0;
+    while (k < toks.size() && toks[k] != "=" && toks[k] != "in") ++k;
+    if (k == toks.size()) continue;
+    int header = nextDo[static_cast<size_t>(i)];
+    if (header >= n) continue;  // no header end: the loop's variables are not placed
+    Pending p{i, ind, loopScope{header, n, {}}};
+    for (size_t t = 1; t < k; ++t) {
+      if (names.count(toks[t]) != 0) p.scope.bound.insert(toks[t]);
+    }
+    found.push_back(std::move(p));
+  }
+  // Each loop's "end": the first line after its header at the "for" line's indentation that is
+  // exactly "end". One backward sweep answers all loops; a loop without one runs to the end.
+  std::vector<size_t> order(found.size());
+  for (size_t q = 0; q < order.size(); ++q) order[q] = q;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return found[a].scope.header > found[b].scope.header; });
+  std::unordered_map<int, int> nearestEnd;  // indentation -> nearest "end" line seen so far
+  size_t q = 0;
+  for (int j = n - 1; j >= 0 && q < order.size(); --j) {
+    while (q < order.size() && found[order[q]].scope.header == j) {
+      auto it = nearestEnd.find(found[order[q]].indent);
+      if (it != nearestEnd.end()) found[order[q]].scope.close = it->second;
+      ++q;
+    }
+    const std::string& l = lines[static_cast<size_t>(j)];
+    int ind = indentOf(l);
+    if (std::string_view(l).substr(static_cast<size_t>(ind)) == "end") nearestEnd[ind] = j;
+  }
+  std::vector<loopScope> out;
+  out.reserve(found.size());
+  for (Pending& p : found) out.push_back(std::move(p.scope));
+  return out;
+}
+
+std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
+  std::map<std::string, int> result;
+  if (names.empty()) return result;
+  const int n = static_cast<int>(lines.size());
+  std::vector<loopScope> scopes = loopScopes(lines, names);
+
+  // Loop variables are bound on the lines strictly between header and close.
+  std::vector<std::vector<int>> loopEnter(static_cast<size_t>(n) + 1), loopLeave(static_cast<size_t>(n) + 1);
+  for (size_t s = 0; s < scopes.size(); ++s) {
+    if (scopes[s].bound.empty() || scopes[s].close <= scopes[s].header + 1) continue;
+    loopEnter[static_cast<size_t>(scopes[s].header + 1)].push_back(static_cast<int>(s));
+    loopLeave[static_cast<size_t>(scopes[s].close)].push_back(static_cast<int>(s));
+  }
+  std::unordered_map<std::string, int> loopBound;
+
+  // Bindings not yet started wait in a heap ordered by start (then creation); started ones live
+  // on a stack ordered by level, so the bindings a shallower line ends are always on top.
+  std::vector<localBinding> store;
+  auto later = [&](int a, int b) {
+    const localBinding& x = store[static_cast<size_t>(a)];
+    const localBinding& y = store[static_cast<size_t>(b)];
+    return x.start != y.start ? x.start > y.start : a > b;
+  };
+  std::priority_queue<int, std::vector<int>, decltype(later)> pending(later);
+  std::vector<int> active;
+  std::unordered_map<std::string, int> activeBound;
+
+  std::vector<std::string> toks;
+  NameSet untilNames;
+  size_t remaining = names.size();
+  for (int i = 0; i < n; ++i) {
+    for (int s : loopLeave[static_cast<size_t>(i)]) {
+      for (const std::string& v : scopes[static_cast<size_t>(s)].bound) --loopBound[v];
+    }
+    for (int s : loopEnter[static_cast<size_t>(i)]) {
+      for (const std::string& v : scopes[static_cast<size_t>(s)].bound) ++loopBound[v];
+    }
+    const std::string& line = lines[static_cast<size_t>(i)];
+    if (isBlankLine(line)) continue;
+    const int ind = indentOf(line);
+    StrippedParams sp = stripParameters(line);
+
+    while (!pending.empty() && store[static_cast<size_t>(pending.top())].start <= i) {
+      int b = pending.top();
+      pending.pop();
+      int level = store[static_cast<size_t>(b)].level;
+      auto pos = std::upper_bound(active.begin(), active.end(), level, [&](int lv, int x) {
+        return lv < store[static_cast<size_t>(x)].level;
+      });
+      active.insert(pos, b);
+      for (const std::string& v : store[static_cast<size_t>(b)].bound) ++activeBound[v];
+    }
+    untilNames.clear();
+    const bool untilLine = std::string_view(sp.line).substr(static_cast<size_t>(ind), 5) == "until";
+    while (!active.empty() && store[static_cast<size_t>(active.back())].level > ind) {
+      const localBinding& b = store[static_cast<size_t>(active.back())];
+      if (b.throughUntil && b.level == ind + 4 && untilLine) {
+        untilNames.insert(b.bound.begin(), b.bound.end());
+      }
+      for (const std::string& v : b.bound) --activeBound[v];
+      active.pop_back();
+    }
+
+    toks.clear();
+    tokenizeInto(sp.line, toks);
+    size_t from = 0;
+    if (toks.size() >= 2 && toks[0] == "@" && toks[1] == "native") from = 2;
+    size_t scanFrom = from;
+    bool scan = true;
+    auto addBinding = [&](localBinding b) {
+      store.push_back(std::move(b));
+      pending.push(static_cast<int>(store.size()) - 1);
+    };
+    if (from < toks.size() && toks[from] == "local") {
+      if (from + 2 < toks.size() && toks[from + 1] == "function") {
+        if (names.count(toks[from + 2]) != 0) {
+          addBinding(localBinding{i + 1, ind, NameSet{toks[from + 2]}, true});
+        }
+        scan = false;
+      } else {
+        NameSet bound;
+        size_t k = from + 1;
+        for (; k < toks.size() && toks[k] != "="; ++k) {
+          if (names.count(toks[k]) != 0) bound.insert(toks[k]);
+        }
+        if (!bound.empty()) {
+          addBinding(localBinding{statementEnd(lines, i, ind), ind, std::move(bound), true});
+        }
+        scanFrom = k + 1;  // past the "=" (past the end when there is none)
+      }
+    } else if (from < toks.size() && toks[from] == "for") {
+      size_t k = from;
+      while (k < toks.size() && toks[k] != "=" && toks[k] != "in") ++k;
+      scanFrom = k;
+    }
+    if (scan) {
+      for (size_t k = scanFrom; k < toks.size(); ++k) {
+        const std::string& t = toks[k];
+        if (names.count(t) == 0 || result.count(t) != 0) continue;
+        auto ab = activeBound.find(t);
+        if (ab != activeBound.end() && ab->second > 0) continue;
+        if (untilNames.count(t) != 0) continue;
+        auto lb = loopBound.find(t);
+        if (lb != loopBound.end() && lb->second > 0) continue;
+        result.emplace(t, i);
+        if (--remaining == 0) return result;
+      }
+    }
+    if (sp.params) {
+      NameSet bound;
+      for (const std::string& p : *sp.params) {
+        if (names.count(p) != 0) bound.insert(p);
+      }
+      if (!bound.empty()) addBinding(localBinding{i + 1, ind + 1, std::move(bound), false});
+    }
+  }
+  return result;
+}
+
+RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) {
+  RewrittenLocal res;
+  if (statement.empty()) return res;
+  std::vector<std::string> toks;
+  for (const std::string& l : statement) tokenizeInto(l, toks);
+  size_t eq = 0;
+  while (eq < toks.size() && toks[eq] != "=") ++eq;
+  if (eq == toks.size() || eq % 2 == 0) return res;
+  NameSet targets;
+  for (size_t k = 0; k < eq; ++k) {
+    if (k % 2 == 1) {
+      if (toks[k] != ",") return res;
+    } else {
+      if (names.count(toks[k]) == 0) return res;
+      targets.insert(toks[k]);
+    }
+  }
+  if (eq + 1 < toks.size() && toks[eq + 1] == "=") return res;
+  const std::string& first = statement.front();
+
+  bool restAreMarkers = true;
+  for (size_t k = 1; k < statement.size(); ++k) restAreMarkers = restAreMarkers && isLineSentinel(statement[k]);
+  if (restAreMarkers && toks.size() == eq + 2 && toks[eq + 1] == "nil") {
+    size_t lastEq = first.rfind('=');
+    std::string_view head = std::string_view(first).substr(0, lastEq == std::string::npos ? 0 : lastEq);
+    while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\r' ||
+                             head.back() == '\n')) {
+      head.remove_suffix(1);
+    }
+    res.lines = statement;
+    res.lines.front() = "local " + std::string(head);
+    res.declared = std::move(targets);
+    res.ok = true;
+    return res;
+  }
+  if (eq == 1 && statement.size() >= 2 && statement.back() == "end") {
+    const std::string& target = toks[0];
+    std::string prefix = target + " = function(";
+    if (first.compare(0, prefix.size(), prefix) == 0) {
+      res.lines = statement;
+      res.lines.front() = "local function " + target + "(" + first.substr(prefix.size());
+      res.declared = std::move(targets);
+      res.ok = true;
+      return res;
+    }
+  }
+  size_t firstEq = first.find('=');
+  if (firstEq == std::string::npos) return res;
+  Lines rhs;
+  rhs.reserve(statement.size());
+  std::string_view rhsFirst = std::string_view(first).substr(firstEq + 1);
+  while (!rhsFirst.empty() && (rhsFirst.front() == ' ' || rhsFirst.front() == '\t' ||
+                               rhsFirst.front() == '\n' || rhsFirst.front() == '\r' ||
+                               rhsFirst.front() == '\v' || rhsFirst.front() == '\f')) {
+    rhsFirst.remove_prefix(1);
+  }
+  rhs.emplace_back(rhsFirst);
+  for (size_t k = 1; k < statement.size(); ++k) rhs.push_back(statement[k]);
+  if (!mentions(rhs, targets).empty()) return res;
+  res.lines = statement;
+  res.lines.front() = "local " + first;
+  res.declared = std::move(targets);
+  res.ok = true;
+  return res;
+}
+
+Lines DeclareLocals(const Lines& lines, const NameSet& names) {
+  std::map<std::string, int> first = mentions(lines, names);
+  if (first.empty()) return lines;
+  const int n = static_cast<int>(lines.size());
+  std::vector<int> starts;
+  for (int i = 0; i < n; ++i) {
+    if (statementStart(lines[static_cast<size_t>(i)])) starts.push_back(i);
+  }
+  std::map<int, std::vector<std::string>> points;
+  for (auto& [name, use] : first) {
+    auto it = std::upper_bound(starts.begin(), starts.end(), use);
+    int point = it == starts.begin() ? 0 : *(it - 1);
+    points[point].push_back(name);
+  }
+  Lines out;
+  out.reserve(lines.size() + points.size());
+  int copied = 0;
+  for (auto& [point, declNames] : points) {
+    for (int k = copied; k < point; ++k) out.push_back(lines[static_cast<size_t>(k)]);
+    auto next = std::upper_bound(starts.begin(), starts.end(), point);
+    int stmtEnd = next == starts.end() ? n : *next;
+    std::sort(declNames.begin(), declNames.end(), nameOrder);
+    Lines stmt(lines.begin() + std::max(point, copied), lines.begin() + stmtEnd);
+    NameSet pointSet(declNames.begin(), declNames.end());
+    RewrittenLocal rw = rewriteLocalAssign(stmt, pointSet);
+    if (rw.ok) {
+      declNames.erase(std::remove_if(declNames.begin(), declNames.end(),
+                                     [&](const std::string& s) { return rw.declared.count(s) != 0; }),
+                      declNames.end());
+      stmt = std::move(rw.lines);
+    }
+    if (!declNames.empty()) out.push_back("local " + joinNames(declNames));
+    for (std::string& l : stmt) out.push_back(std::move(l));
+    copied = std::max(copied, stmtEnd);
+  }
+  for (int k = copied; k < n; ++k) out.push_back(lines[static_cast<size_t>(k)]);
+  return groupExactSameLineBareLocals(out);
+}
+
+BareLocalDecl parseBareLocalDeclNames(std::string_view line) {
+  BareLocalDecl res;
+  size_t ind = static_cast<size_t>(indentOf(line));
+  std::string_view s = line.substr(ind);
+  if (s.substr(0, 6) != "local " || s.substr(0, 15) == "local function ") return res;
+  std::string_view rest = trimSpace(s.substr(6));
+  if (rest.empty() || rest.find('=') != std::string_view::npos ||
+      rest.find(';') != std::string_view::npos) {
+    return res;
+  }
+  std::string_view firstName;
+  size_t start = 0;
+  while (true) {
+    size_t comma = rest.find(',', start);
+    std::string_view part = trimSpace(
+        rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (!RE2::FullMatch(part, identPattern())) return res;
+    if (start == 0) firstName = part;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  res.indent = std::string(line.substr(0, ind));
+  res.names = std::string(rest);
+  res.first = std::string(firstName);
+  res.ok = true;
+  return res;
+}
+
+Lines groupExactSameLineBareLocals(const Lines& lines) {
+  if (lines.size() < 4) return lines;
+  Lines out;
+  out.reserve(lines.size());
+  const size_t n = lines.size();
+  size_t i = 0;
+  while (i < n) {
+    auto [tag, isTag] = parseExactLineTag(lines[i]);
+    BareLocalDecl decl;
+    if (isTag && i + 1 < n) decl = parseBareLocalDeclNames(lines[i + 1]);
+    if (!decl.ok) {
+      out.push_back(lines[i]);
+      ++i;
+      continue;
+    }
+    std::vector<std::string> group{decl.names};
+    size_t j = i + 2;
+    while (j + 1 < n) {
+      auto [tag2, isTag2] = parseExactLineTag(lines[j]);
+      if (!isTag2 || tag2 != tag) break;
+      BareLocalDecl more = parseBareLocalDeclNames(lines[j + 1]);
+      if (!more.ok || more.indent != decl.indent) break;
+      group.push_back(std::move(more.names));
+      j += 2;
+    }
+    out.push_back(lines[i]);
+    out.push_back(decl.indent + "local " + joinNames(group));
+    i = j;
+  }
+  return out;
+}
+
+namespace {
+
+template <class Map>
+Lines groupLoadNilImpl(const Lines& lines, const Map& firstLoadNilLine) {
+  if (lines.size() <= 1 || firstLoadNilLine.empty()) return lines;
+  auto lineOf = [&](const std::string& name) {
+    auto it = firstLoadNilLine.find(name);
+    return it == firstLoadNilLine.end() ? 0 : it->second;
+  };
+  Lines out;
+  out.reserve(lines.size());
+  const size_t n = lines.size();
+  size_t i = 0;
+  while (i < n) {
+    BareLocalDecl decl = parseBareLocalDeclNames(lines[i]);
+    int src = decl.ok ? lineOf(decl.first) : 0;
+    if (src <= 0) {
+      out.push_back(lines[i]);
+      ++i;
+      continue;
+    }
+    std::vector<std::string> group{decl.names};
+    size_t j = i + 1;
+    for (; j < n; ++j) {
+      BareLocalDecl more = parseBareLocalDeclNames(lines[j]);
+      if (!more.ok || more.indent != decl.indent || lineOf(more.first) != src) break;
+      group.push_back(std::move(more.names));
+    }
+    out.push_back(decl.indent + "local " + joinNames(group));
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+Lines groupLoadNilSameLineBareLocals(const Lines& lines,
+                                     const std::map<std::string, int>& firstLoadNilLine) {
+  return groupLoadNilImpl(lines, firstLoadNilLine);
+}
+
+Lines groupLoadNilSameLineBareLocals(const Lines& lines,
+                                     const std::unordered_map<std::string, int>& firstLoadNilLine) {
+  return groupLoadNilImpl(lines, firstLoadNilLine);
+}
+
+}  // namespace decompiler

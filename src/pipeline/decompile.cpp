@@ -1,0 +1,142 @@
+// One uncached request: parse, decoding check, level detection, emission and output assembly.
+#include "deinline/deinline.h"
+#include "lines/lines.h"
+#include "naming/naming.h"
+#include "pipeline/pipeline.h"
+#include "types/types.h"
+
+namespace decompiler {
+
+std::string DisplayVersion() {
+  std::string_view v = kVersion;
+  while (!v.empty() && (v.front() == ' ' || (v.front() >= '\t' && v.front() <= '\r')))
+    v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || (v.back() >= '\t' && v.back() <= '\r')))
+    v.remove_suffix(1);
+  if (v.empty()) return "dev";
+  if (v.front() == 'v' || v.front() == 'V') return "v" + std::string(v.substr(1));
+  if (v.front() >= '0' && v.front() <= '9') return "v" + std::string(v);
+  return std::string(v);
+}
+
+std::string FormatHeader() {
+  return "-- Recovered by kestrune " + DisplayVersion() + "; generated register names.";
+}
+
+bool hasAnyLineInfo(const Bytecode& bytecode) {
+  for (const Proto& p : bytecode.Protos)
+    if (!p.LineInfo.empty()) return true;
+  return false;
+}
+
+std::string chooseRegisterPrefix(const Bytecode& bytecode) {
+  // The prefix is k underscores followed by "r". A string clashes with exactly one k: the number
+  // of its leading underscores, when an "r" and then a digit or "_" follow them. Collecting those
+  // k once gives the same result as rescanning the strings after every lengthening, in linear time.
+  std::vector<bool> clashes;
+  for (const Proto& p : bytecode.Protos)
+    for (const Constant& k : p.Constants) {
+      const auto* sc = std::get_if<StringConstant>(&k);
+      if (!sc) continue;
+      std::string_view s = sc->Value;
+      size_t u = s.find_first_not_of('_');
+      if (u == std::string_view::npos || u + 2 > s.size() || s[u] != 'r') continue;
+      char next = s[u + 1];
+      if (!((next >= '0' && next <= '9') || next == '_')) continue;
+      if (clashes.size() <= u) clashes.resize(u + 1, false);
+      clashes[u] = true;
+    }
+  size_t k = 0;
+  while (k < clashes.size() && clashes[k]) ++k;
+  std::string prefix(k, '_');
+  prefix.push_back('r');
+  return prefix;
+}
+
+std::unique_ptr<Emitter> NewEmitter(Bytecode bytecode, bool roblox) {
+  auto e = std::make_unique<Emitter>();
+  e->prefix = chooseRegisterPrefix(bytecode);
+  e->bytecode = std::move(bytecode);
+  e->roblox = roblox;
+  auto detector = ResolveExternalTypeDetector("");
+  e->typeDetector = detector.ok() ? *detector : nullptr;
+  return e;
+}
+
+Emitter::~Emitter() = default;
+
+Result<Lines> Emitter::EmitFunction(int index, bool main) {
+  KR_ASSIGN_OR_RETURN(Lines lines, emitFunction(index, main, 0, nullptr));
+  if (!main) return stripLineGapSentinels(lines);
+  if (exactBytecode) return lines;
+  lines = RenameSemanticLocalsForScript(std::move(lines), prefix, scriptName);
+  lines = eliminateTempVars(std::move(lines), prefix, hasAnyLineInfo(bytecode));
+  lines = AnnotateSmartLocals(std::move(lines), typeDetector);
+  lines = RenameTypedRegisters(std::move(lines), prefix, typeDetector);
+  return FormatWhitespace(lines);
+}
+
+namespace {
+
+// The main prototype must decode under the requested encoding. When it does not, but decodes
+// cleanly under the other one and ends in RETURN, the caller picked the wrong encoding.
+Status checkMainDecodes(const Bytecode& bc, bool roblox) {
+  const Proto& main = bc.Protos.at(static_cast<size_t>(bc.Main));
+  auto first = decodeInstructions(roblox, main);
+  if (first.ok()) return Status::Ok();
+  auto other = decodeInstructions(!roblox, main);
+  if (other.ok() && !other->empty() && other->list.back().op == Op::RETURN) {
+    const char* name = roblox ? "standard" : "roblox";
+    return DecompileError(formatMessage(
+        "Opcode encoding mismatch; this bytecode decodes as %s. Use --opcode-encoding %s", name,
+        name));
+  }
+  return first.error();
+}
+
+}  // namespace
+
+Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
+                                              std::string_view scriptName,
+                                              std::string_view smartTypes, bool exactBytecode,
+                                              bool skipPrecompute) {
+  KR_ASSIGN_OR_RETURN(Bytecode bc, ParseBytecode(data));
+  KR_TRY(checkMainDecodes(bc, roblox));
+  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox);
+  const OptimizeLevel level = detection.Level;
+
+  std::unique_ptr<Emitter> e = NewEmitter(std::move(bc), roblox);
+  e->scriptName = std::string(scriptName);
+  auto detector = ResolveExternalTypeDetector(smartTypes);
+  if (detector.ok()) e->typeDetector = *detector;
+  e->exactBytecode = exactBytecode;
+  if (exactBytecode) e->typeDetector = nullptr;
+  e->decodedInsts = std::move(detection.Decoded);
+  e->decodedInsts.resize(e->bytecode.Protos.size());
+  e->hasDefiniteO0 = true;
+  e->isDefiniteO0 = level.Level == 0;
+  if (!skipPrecompute) e->precomputeFacts();
+
+  KR_ASSIGN_OR_RETURN(Lines lines, e->EmitFunction(e->bytecode.Main, true));
+  if (exactBytecode) return formatExactOutput(e->bytecode, roblox, level.Level, lines);
+
+  std::string out = FormatHeader();
+  out.push_back('\n');
+  if (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags & 1) out += "--!native\n";
+  std::string_view directive = level.Directive();
+  if (!directive.empty()) {
+    out.append(directive);
+    out.push_back('\n');
+  }
+  size_t total = out.size();
+  for (const std::string& l : lines) total += l.size() + 1;
+  out.reserve(total);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) out.push_back('\n');
+    out += lines[i];
+  }
+  out.push_back('\n');
+  return out;
+}
+
+}  // namespace decompiler

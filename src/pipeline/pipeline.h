@@ -1,0 +1,71 @@
+// The decompile pipeline: what other folders (and the exports) may use.
+//
+// One request runs: options -> result cache -> parse -> main-prototype decoding check ->
+// optimisation level -> Emitter -> fact precomputation -> emission -> script-wide passes ->
+// header, directives and joining.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pipeline/bytecode.h"
+#include "pipeline/emitter.h"
+#include "pipeline/error.h"
+#include "pipeline/literals.h"
+#include "pipeline/opcodes.h"
+#include "pipeline/tables.h"
+
+namespace decompiler {
+
+// The library's version text, without the leading "v".
+inline constexpr std::string_view kVersion = "0.3.10";
+
+// Decompiles one chunk through the result cache. `data` is the request's private copy of the
+// input. Safe to call from several threads at once.
+Result<std::string> DecompileWithOptions(std::string_view data, bool roblox,
+                                         std::string_view scriptName, std::string_view smartTypes,
+                                         bool exactBytecode, bool skipPrecompute);
+
+// Empties the result cache.
+void ClearCache();
+// Number of results held by the cache.
+size_t CacheSize();
+
+// One request without the cache; scriptName and smartTypes are already sanitised and normalised.
+Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
+                                              std::string_view scriptName,
+                                              std::string_view smartTypes, bool exactBytecode,
+                                              bool skipPrecompute);
+
+// The register-name prefix for a chunk: "r", with "_" put in front while any string constant
+// begins with the prefix followed by a digit or "_".
+std::string chooseRegisterPrefix(const Bytecode& bytecode);
+
+// True when at least one prototype carries line information.
+bool hasAnyLineInfo(const Bytecode& bytecode);
+
+// The version as shown to users ("v0.3.10") and the first output line.
+std::string DisplayVersion();
+std::string FormatHeader();
+
+// ---- Entry points behind the C exports -----------------------------------------------
+
+// A malloc'ed NUL-terminated copy, or nullptr when the allocation fails.
+char* mallocCopy(std::string_view s);
+// The caller's buffer checks: "input data is empty", "input data pointer is null",
+// "input data length out of range", in that order.
+Status checkInputBuffer(const uint8_t* data, int64_t length);
+// kestrune_luac: copies the input once, decompiles, maps the outcome to 0/1/2/3 and never lets
+// an exception escape.
+int32_t luacEntry(const uint8_t* data, int64_t length, int32_t roblox_encoding,
+                  const char* script_name, const char* smart_types, int32_t exact_bytecode,
+                  char** out_source, int64_t* out_length, char** out_error);
+// kestrune_is_bytecode: 1 when the bytes parse as a container, else 0.
+int32_t isBytecodeEntry(const uint8_t* data, int64_t length);
+
+// SHA-256 of the bytes.
+std::array<uint8_t, 32> sha256Digest(std::string_view data);
+
+}  // namespace decompiler

@@ -1,0 +1,18 @@
+// Fixed regular expressions shared by the text-producing stages. Each is compiled once, at load,
+// and is read-only afterwards.
+#pragma once
+
+#include <re2/re2.h>
+
+namespace decompiler {
+
+const RE2& identPattern();         // ^[A-Za-z_][A-Za-z0-9_]*$
+const RE2& dottedPathPattern();    // a.b(.c)*
+const RE2& funcHeaderPattern();    // function [name](params)
+const RE2& firstWordPattern();     // leading word or first non-space
+const RE2& localNamePattern();     // local NAME
+const RE2& assignedNamePattern();  // [local] NAME =
+const RE2& funcAssignPattern();    // [local] target = function(
+const RE2& oneLineGuardPattern();  // if ... then return|break|continue ... end
+
+}  // namespace decompiler

@@ -1,0 +1,347 @@
+// Closures and upvalue capture: how a nested function names each upvalue it
+// captures, the copy locals that keep a captured value from changing under it,
+// hoisted shared closures, self-capturing local functions and the wrapper
+// function used near the local limit. The child's text comes from the emission
+// driver.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "pipeline/literals.h"
+#include "structure/internal.h"
+#include "structure/structure.h"
+#include "translate/block.h"
+#include "translate/function.h"
+#include "translate/value.h"
+
+namespace decompiler {
+
+namespace {
+
+// Capture kinds of a CAPTURE instruction.
+constexpr int kCaptureValue = 0;
+constexpr int kCaptureRef = 1;
+constexpr int kCaptureUpvalue = 2;
+
+// The largest number a base may take; keeps every later sum far from overflow.
+constexpr int64_t kMaxBase = int64_t(1) << 30;
+
+struct wrapperParam {
+  std::string name;
+  ValuePtr value;
+};
+
+bool usableDebugName(const std::string& name) { return !name.empty() && isIdentifier(name); }
+
+std::string regCopyName(const Function& fn, int reg, int pc) {
+  return fn.prefix + std::to_string(static_cast<int64_t>(reg) + fn.base) + "_" +
+         std::to_string(pc);
+}
+
+std::string joinLines(const Lines& lines) {
+  size_t total = 0;
+  for (const std::string& l : lines) total += l.size() + 1;
+  std::string out;
+  out.reserve(total);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) out.push_back('\n');
+    out += lines[i];
+  }
+  return out;
+}
+
+std::string joinNames(const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+bool capturesByRef(const facts& f, int pc, int reg) {
+  const closureCaptureInfo* info = f.closureAt(pc);
+  if (!info) return false;
+  for (const Instruction& c : info->captures)
+    if (c.A == kCaptureRef && c.B == reg) return true;
+  return false;
+}
+
+}  // namespace
+
+int childBase(const std::vector<upvalueBinding>& bindings, const std::string& prefix,
+              bool normalMode, int targetReg, int base) {
+  int64_t best = -1;
+  for (const upvalueBinding& b : bindings) {
+    if (b.name.size() <= prefix.size() || b.name.compare(0, prefix.size(), prefix) != 0) continue;
+    size_t i = prefix.size();
+    size_t j = i;
+    while (j < b.name.size() && b.name[j] >= '0' && b.name[j] <= '9') ++j;
+    // No digit, or a run too long to be a register number of ours.
+    if (j == i || j - i > 9) continue;
+    int64_t n = 0;
+    for (size_t k = i; k < j; ++k) n = n * 10 + (b.name[k] - '0');
+    best = std::max(best, n);
+  }
+  if (best < 0) return 0;
+  int64_t out = best + 1;
+  if (normalMode) {
+    int64_t floor = static_cast<int64_t>(targetReg) + base + 1;
+    if (out <= floor) out = floor;
+  }
+  return static_cast<int>(std::clamp<int64_t>(out, 0, kMaxBase));
+}
+
+Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
+  const facts& f = fn.F();
+  const closureCaptureInfo* info = f.closureAt(ins.PC);
+  if (!info) return DecompileError(formatMessage("Invalid closure prototype %d", -1));
+  const int child = info->child;
+  const int nextPC = info->nextPC;
+  if (child < 0 || static_cast<size_t>(child) >= fn.emitter->bytecode.Protos.size())
+    return DecompileError(formatMessage("Invalid closure prototype %d", child));
+  // Copied out: emitting the child may not touch the prototype list, but the
+  // fields are small and a copy keeps this independent of it.
+  const std::string childDebugName = fn.emitter->bytecode.Protos[static_cast<size_t>(child)].DebugName;
+  const bool childNative = (fn.emitter->bytecode.Protos[static_cast<size_t>(child)].Flags & 4) != 0;
+  const bool normal = fn.mode == "normal";
+
+  // A closure constant shared by several capture-free DUPCLOSUREs is hoisted once.
+  if (ins.op == Op::DUPCLOSURE && f.isShared(ins.D)) {
+    std::string hoistName;
+    if (auto it = fn.hoistedNames.find(ins.D); it != fn.hoistedNames.end()) {
+      hoistName = it->second;
+    } else {
+      if (usableDebugName(childDebugName)) hoistName = fn.allocDebugName(childDebugName);
+      if (hoistName.empty()) hoistName = fn.prefix + "_shared" + std::to_string(ins.D);
+      fn.hoistedNames[ins.D] = hoistName;
+    }
+    if (!fn.hoisted.count(hoistName)) {
+      const std::vector<upvalueBinding> none;
+      KR_ASSIGN_OR_RETURN(Lines lines, fn.emitter->emitFunction(child, false, 0, &none));
+      if (!lines.empty()) {
+        std::string head = lines[0].size() >= 8 ? lines[0].substr(8) : std::string();
+        lines[0] = std::string(childNative ? "@native " : "") + "local function " + hoistName +
+                   head;
+      }
+      fn.hoisted[hoistName] = std::move(lines);
+      fn.hoistedOrder.push_back(hoistName);
+    }
+    ValuePtr v = newValue(hoistName, kPrecName);
+    v->CalleeProto = child;
+    KR_TRY(b.define(ins.A, std::move(v), ins.PC));
+    return nextPC;
+  }
+
+  KR_ASSIGN_OR_RETURN(std::set<int> written, fn.emitter->writtenUpvalues(child));
+  const int captureCount = static_cast<int>(info->captures.size());
+  const int used = static_cast<int>(fn.hoisted.size()) + fn.snapshots + 16 +
+                   (normal ? fn.proto.StackSize : 0);
+  const bool wrapping = maxLocals - used < captureCount + 1;
+
+  std::vector<wrapperParam> params;
+  auto copy = [&](const std::string& copyName, const ValuePtr& v) -> Status {
+    if (wrapping) {
+      params.push_back({copyName, v});
+      return Status::Ok();
+    }
+    ++fn.snapshots;
+    return b.statement("local " + copyName + " = " + v->Text, v->Effects);
+  };
+
+  std::vector<upvalueBinding> bindingsOut;
+  bindingsOut.reserve(info->captures.size());
+  regMask lexicalRegs;
+  int selfK = -1;
+  for (int k = 0; k < captureCount; ++k) {
+    const Instruction& cap = info->captures[static_cast<size_t>(k)];
+    const bool writtenK = written.count(k) != 0;
+    upvalueBinding bind;
+    if (cap.A == kCaptureValue && cap.B == ins.A) {
+      selfK = k;  // filled in below
+    } else if (cap.A == kCaptureValue) {
+      const int r = cap.B;
+      auto snap = b.valSnapshots.find(r);
+      if (!writtenK && fn.lexical(r, ins.PC, nextPC)) {
+        KR_TRY(b.flush(r));
+        KR_ASSIGN_OR_RETURN(bind.name, fn.name(r));
+        bind.kind = "value";
+        auto [p, found] = closureProtoAtPC(&fn.F(), r, ins.PC, fn.proto);
+        if (found) {
+          bind.hasProto = true;
+          bind.protoIdx = p;
+        }
+        lexicalRegs.add(r);
+      } else if (snap != b.valSnapshots.end() && !writtenK && !fn.isBoxed(r) &&
+                 !fn.exposed(r, ins.PC) && !b.pendingAt(r)) {
+        bind.name = snap->second.name;
+        bind.kind = "value";
+        bind.hasProto = snap->second.hasProto;
+        bind.protoIdx = snap->second.protoIdx;
+      } else {
+        KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> got, b.take({makeOperand(r, ins.PC)}, {}));
+        if (got.empty() || !got[0]) return DecompileError(formatMessage("Invalid register %d (stack size %d)", r, fn.proto.StackSize));
+        ValuePtr v = got[0];
+        const bool constLike =
+            isConstantValue(v) &&
+            (v->Prec == kPrecAtom ||
+             (!v->Text.empty() && v->Text[0] == '-' && v->Text.find(' ') == std::string::npos));
+        if (!writtenK && constLike) {
+          bind.name = v->Text;
+          bind.kind = "const";
+        } else {
+          std::string copyName = regCopyName(fn, r, ins.PC);
+          KR_TRY(copy(copyName, v));
+          bind.name = copyName;
+          bind.kind = "value";
+          if (!writtenK && v->CalleeProto >= 0) {
+            bind.hasProto = true;
+            bind.protoIdx = v->CalleeProto;
+          }
+          if (!wrapping && !writtenK && !fn.isBoxed(r) && !fn.exposed(r, ins.PC) && !b.pendingAt(r)) {
+            Result<std::string> own = fn.name(r);
+            if (own.ok() && v->Text == *own)
+              b.valSnapshots[r] = valSnapshot{copyName, bind.hasProto, bind.protoIdx};
+          }
+        }
+      }
+    } else if (cap.A == kCaptureRef) {
+      const int r = cap.B;
+      b.valSnapshots.erase(r);
+      KR_TRY(b.flush(r));
+      KR_ASSIGN_OR_RETURN(std::string n, fn.name(r));
+      if (fn.isBoxed(r)) {
+        std::string copyName = regCopyName(fn, r, ins.PC);
+        ValuePtr boxValue = newValue(n, kPrecName);
+        boxValue->Regs = maskBit(r);
+        KR_TRY(copy(copyName, boxValue));
+        bind.name = copyName;
+        bind.kind = "box";
+      } else {
+        bind.name = n;
+        bind.kind = "shared";
+        for (const scopeEntry& sc : fn.scopes) {
+          if (!sc.regs.count(r)) continue;
+          if (isClosedAndReusedInScope(fn, sc.pcs, sc.start, ins.PC, r)) continue;
+          fn.covered.insert(coveredKey{ins.PC, r});
+          break;
+        }
+      }
+    } else if (cap.A == kCaptureUpvalue) {
+      const int u = cap.B;
+      KR_ASSIGN_OR_RETURN(upvalueInfo h, fn.upvalue(u));
+      const bool copyIt = ((h.kind == "value" || h.kind == "const") && writtenK) ||
+                          (ins.op == Op::DUPCLOSURE && (h.kind == "box" || h.kind == "shared"));
+      if (copyIt) {
+        std::string copyName = fn.prefix + "_up" + std::to_string(u) + "_" + std::to_string(ins.PC);
+        ValuePtr v;
+        if (h.kind == "box")
+          v = newValue(h.name + "[1]", kPrecName);
+        else if (h.kind == "const")
+          v = literalValue(h.name);
+        else
+          v = newValue(h.name, kPrecName);
+        KR_TRY(copy(copyName, v));
+        bind.name = copyName;
+        bind.kind = "value";
+      } else {
+        bind.name = h.name;
+        bind.kind = h.kind;
+        bind.hasProto = h.hasProto;
+        bind.protoIdx = h.protoIdx;
+      }
+    } else {
+      return DecompileError(formatMessage("Unsupported capture kind %d at word %d", cap.A, cap.PC));
+    }
+    bindingsOut.push_back(std::move(bind));
+  }
+
+  // A closure that captures its own target register.
+  bool selfLexical = false;
+  bool selfNamed = false;
+  std::string selfName;
+  if (selfK >= 0) {
+    const bool writtenK = written.count(selfK) != 0;
+    upvalueBinding& bind = bindingsOut[static_cast<size_t>(selfK)];
+    if (!writtenK && fn.lexical(ins.A, ins.PC, nextPC)) {
+      KR_ASSIGN_OR_RETURN(bind.name, fn.name(ins.A));
+      bind.kind = "value";
+      bind.hasProto = true;
+      bind.protoIdx = child;
+      selfLexical = true;
+    } else {
+      if (usableDebugName(childDebugName)) selfName = fn.allocDebugName(childDebugName);
+      if (selfName.empty()) selfName = regCopyName(fn, ins.A, ins.PC);
+      bind.name = selfName;
+      bind.kind = "value";
+      bind.hasProto = !writtenK;
+      bind.protoIdx = child;
+      selfNamed = true;
+    }
+  }
+
+  const int cbase = childBase(bindingsOut, fn.prefix, normal, ins.A, fn.base);
+  KR_ASSIGN_OR_RETURN(Lines childLines, fn.emitter->emitFunction(child, false, cbase, &bindingsOut));
+  if (childLines.empty()) childLines.emplace_back("function() end");
+
+  ValuePtr value;
+  if (!params.empty()) {
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+    Lines wrapped;
+    wrapped.reserve(childLines.size() + 2);
+    for (const wrapperParam& p : params) {
+      names.push_back(p.name);
+      texts.push_back(p.value->Text);
+    }
+    wrapped.push_back("(function(" + joinNames(names) + ")");
+    wrapped.push_back("    return " + childLines[0]);
+    for (size_t i = 1; i < childLines.size(); ++i)
+      wrapped.push_back(childLines[i].empty() ? std::string() : "    " + childLines[i]);
+    wrapped.push_back("end)(" + joinNames(texts) + ")");
+    value = newValue(joinLines(wrapped), kPrecName);
+    regMask regs = lexicalRegs;
+    for (const wrapperParam& p : params) {
+      value->Effects.insert(value->Effects.end(), p.value->Effects.begin(),
+                            p.value->Effects.end());
+      regs |= p.value->Regs;
+    }
+    value->Effects.push_back(ins.PC);
+    value->Regs = regs;
+  } else {
+    value = newValue(joinLines(childLines), kPrecAtom);
+    value->Regs = lexicalRegs;
+  }
+  value->Native = childNative;
+  value->Closure = true;
+  if (normal && usableDebugName(childDebugName)) value->DebugName = childDebugName;
+
+  if (selfLexical) {
+    auto copyV = std::make_shared<Value>(*value);
+    copyV->Inline = false;
+    value = std::move(copyV);
+  } else if (selfNamed) {
+    KR_TRY(b.flushBeforeLine(ins.PC));
+    ++fn.snapshots;
+    if (!params.empty()) {
+      KR_TRY(b.statement("local " + selfName, {}));
+      KR_TRY(b.statementAt(selfName + " = " + value->Text, value->Effects, ins.PC));
+    } else {
+      std::string rest = value->Text.size() >= 8 ? value->Text.substr(8) : std::string();
+      KR_TRY(b.statementAt(
+          std::string(value->Native ? "@native " : "") + "local function " + selfName + rest, {},
+          ins.PC));
+    }
+    value = newValue(selfName, kPrecName);
+  }
+  value->CalleeProto = child;
+  KR_TRY(b.define(ins.A, std::move(value), ins.PC));
+  return nextPC;
+}
+
+}  // namespace decompiler

@@ -1,0 +1,151 @@
+// Control-flow structuring: what the structuring units share and what other
+// folders may use.
+//
+// The structurer turns a prototype's code into nested statement lines. The
+// emission driver (driver.cpp, Emitter::emitFunction) builds a Function per
+// attempt, walks its whole range with `region` and finishes it with `finish`.
+// Nested blocks go through `body`, which opens a scope for the registers that
+// live and die inside the block. Closures are translated here too
+// (closures.cpp), because emitting one means emitting its child prototype
+// through the driver.
+//
+// Operations that the structurer owns on a Function are free functions taking
+// the Function first (closure translation is Function::closure and friends,
+// declared with Function and implemented in closures.cpp).
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/facts.h"
+#include "pipeline/emitter.h"
+#include "pipeline/error.h"
+#include "pipeline/opcodes.h"
+#include "translate/function.h"
+
+namespace decompiler {
+
+class block;
+
+// ---- Records -------------------------------------------------------------------
+
+// What a walk of one pc range gives back.
+struct regionResult {
+  Lines lines;               // statements, not indented; nesting inside is indented
+  bool terminated = false;   // ends in return / break / continue
+  bool hasLeading = false;   // a leading guard of the enclosing while loop was found
+  std::string leadingCond;   // that guard's loop condition
+  bool hasCond = false;      // a loop-end condition was found
+  std::string cond;          // the until condition, or a final break guard's condition
+  int condPC = 0;            // pc of the test behind a break guard's condition; 0 for until
+  bool declaresLocals = false;  // set by `body` only
+};
+
+// The innermost loop being emitted.
+struct loopInfo {
+  std::string kind;  // "while", "repeat" or "for"
+  bool hasHead = false;
+  int head = 0;  // the pc the loop jumps back to
+  bool hasLatch = false;
+  int latch = 0;                // the pc of the instruction that jumps back
+  std::vector<int> continues;   // pcs a jump to which is a `continue`
+  int exit = 0;                 // pc after the latch; a jump there is a `break`
+  int altExit = 0;              // second break target beyond the loop (for loops), 0 for none
+  std::string altFlag;          // flag set before a break to altExit; empty for none
+  bool hasContinue = false;     // a `continue` of this loop was written
+
+  bool isExit(int pc) const { return pc == exit || (altExit > 0 && pc == altExit); }
+  bool isContinue(int pc) const {
+    for (int c : continues)
+      if (c == pc) return true;
+    return false;
+  }
+};
+
+// ---- Region walk (region.cpp) -------------------------------------------------------
+
+// Walks [start, end) into statements. `loop` is the innermost enclosing loop
+// (nullptr for none; the walk may set its hasContinue), `join` the pc where
+// control continues after this region when it is a branch (negative: none, the
+// end counts as the join), `guard` the backward conditional jump closing a
+// repeat body (nullptr for none).
+Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, int depth,
+                            bool allowLoops, int join, const Instruction* guard);
+
+// Whether two pcs lead to the same exit (through forward jumps, or two equal
+// fixed-list returns).
+bool sameExit(const Function& fn, int a, int b);
+
+// Whether nothing outside [from, to) enters the range (an empty range is dead).
+bool dead(const Function& fn, int from, int to);
+
+// Four spaces before every non-empty line.
+Lines indentLines(const Lines& lines);
+void indentLinesInto(Lines& out, const Lines& lines);
+
+// ---- Block scopes and do-blocks (scopes.cpp) -------------------------------------------
+
+// The pcs of a block and the registers it declares (hasRegs false outside "normal").
+struct scopeResult {
+  PcBits pcs;
+  bool hasRegs = false;
+  regMask regs;
+};
+
+// Emits one nested block: opens its scope, walks it, declares its locals.
+// `kept` registers may be declared although live on entry; `excluded` names are
+// never declared here; `given` lines go before the block's statements.
+Result<regionResult> body(Function& fn, int start, int end, loopInfo* loop, int depth, int join,
+                          const regMask& kept, const std::vector<std::string>& excluded,
+                          Lines given);
+
+// The block's pcs (reachable from start, not below start, below end when
+// end >= 0) and the registers it declares.
+scopeResult scope(Function& fn, int start, int end, const regMask& kept);
+
+// The end pc of a do block starting at pc, or nullopt.
+std::optional<int> findDoBlock(Function& fn, int pc, int regionStart, int regionEnd,
+                               const loopInfo* loop);
+
+// The instruction at pc when it lies wholly before `end`; else the decompile
+// error "Branch splits an instruction at word %d".
+Result<Instruction> at(const Function& fn, int pc, int end);
+
+// pcs reachable from `from` over successors; never entering `stop` (when >= 0)
+// nor a pc outside `allowed` (when given).
+PcBits reach(const Function& fn, int from, const PcBits* allowed, int stop);
+
+bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs,
+                            int closePC, int afterPC, int reg);
+bool isClosedAndReusedInScope(const Function& fn, const PcBits& blockPcs, int blockStart,
+                              int fromPC, int reg);
+bool isClosedAndReusedInScope(const Function& fn, const std::set<int>& blockPcs, int blockStart,
+                              int fromPC, int reg);
+
+// Registers captured by reference whose capture no block accounts for.
+regMask uncovered(const Function& fn);
+
+// ---- Function finishing (finish.cpp) -----------------------------------------------------
+
+// Turns a prototype's statement lines into its final lines: the script body for
+// the main prototype, else a function expression ("function(...)" ... "end").
+Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines);
+
+// The structured emission of a whole prototype: region over all of it, then finish.
+Result<Lines> emitStructuredFunction(Function& fn);
+
+// ---- Closures (closures.cpp) ------------------------------------------------------------
+
+// NEWCLOSURE / DUPCLOSURE with its captures: emits the child through the driver
+// and defines the function value for the target register; gives the pc after
+// the captures. (Function::closure is meant to be exactly this.)
+Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
+
+// The child's register base from its bindings' generated names (digit runs
+// longer than nine are ignored; sums are done in 64 bits and clamped).
+int childBase(const std::vector<upvalueBinding>& bindings, const std::string& prefix,
+              bool normalMode, int targetReg, int base);
+
+}  // namespace decompiler

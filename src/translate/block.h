@@ -1,0 +1,118 @@
+// The statement block: pending values per register, folded into their single
+// use when that keeps every side effect in order, and the emitted lines.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "translate/function.h"
+#include "translate/value.h"
+
+namespace decompiler {
+
+// One register read requested from a block.
+struct operand {
+  int reg = 0;
+  int pc = 0;
+  bool prefix = false;  // stands as callee, indexed object or method receiver
+  bool pure = false;    // may only be folded when it has no side effects
+  bool multi = false;   // an open result list beginning at reg
+  int width = 1;
+};
+
+inline operand makeOperand(int reg, int pc) {
+  operand o;
+  o.reg = reg;
+  o.pc = pc;
+  return o;
+}
+
+struct valSnapshot {
+  std::string name;
+  bool hasProto = false;
+  int protoIdx = 0;
+};
+
+// The line-gap sentinel: the source skipped lines between two statements.
+extern const std::string kLineGapSentinel;
+
+class block {
+ public:
+  explicit block(Function* fn);
+
+  Function* fn = nullptr;
+  std::vector<std::string> lines;
+  // Register -> the value defined there and not yet written. A value that fills
+  // several registers is held under its first register; `coverOf` finds it from
+  // any register it fills.
+  std::map<int, ValuePtr> pending;
+  int pendingMulti = -1;
+  int packedMulti = -1;
+  bool inRegion = false;
+  int regionStart = 0;
+  int regionEnd = 0;
+  std::map<int, bool> nilRegs;
+  std::map<int, valSnapshot> valSnapshots;
+  int lastLine = 0;
+
+  // ---- operations ----------------------------------------------------------------
+  Status define(int start, ValuePtr v, int pc);
+  Result<std::vector<ValuePtr>> take(const std::vector<operand>& operands,
+                                     const std::vector<int>& effects, bool raw,
+                                     const std::vector<int>& prior, const regMask& excluded,
+                                     const regMask& kill);
+  // take() with no prior effects, exclusions or kills.
+  Result<std::vector<ValuePtr>> take(const std::vector<operand>& operands,
+                                     const std::vector<int>& effects, bool raw = false) {
+    return take(operands, effects, raw, {}, regMask{}, regMask{});
+  }
+  Result<ValuePtr> read(const operand& op);
+  bool inlinable(const operand& op, const Value& v, const std::vector<operand>& operands,
+                 const regMask& kill);
+  Status flush(int reg);
+  Status flushAll();
+  Status flushBefore(int pc);
+  Status flushBeforeLine(int pc);
+  Status flushReaders(int start, int width);
+  Status statement(const std::string& text, const std::vector<int>& effects);
+  Status statementAt(const std::string& text, const std::vector<int>& effects, int pc);
+  Status statementAtBounds(std::string text, const std::vector<int>& effects, int first,
+                           int last, bool useLines, int minLine, int maxLine);
+  Status finishReturnAt(std::string text, const std::vector<int>& effects, int first, int last);
+  void emit(std::string_view text);
+  void emitLines(const std::vector<std::string>& ls);
+  void emitRaw(std::string_view text);
+  bool mustFlushBeforeLine(int reg, const Value& v, int line, int pc);
+  Status assign(int start, const ValuePtr& v, const std::vector<int>& effects);
+
+  // The register holding the pending value that fills reg (reg itself, or the
+  // first register of a wider value), or -1.
+  int coverOf(int reg) const;
+  // The pending value filling reg, or null.
+  ValuePtr pendingAt(int reg) const;
+
+  // ---- line helpers ----------------------------------------------------------------
+  bool hasLines() const;
+  int lineAt(int pc) const;
+  int validSourceLine(int line) const;
+  int validLineOfPC(int pc) const { return validSourceLine(lineAt(pc)); }
+
+  // ---- inlining across lines -----------------------------------------------------
+  bool canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC);
+  std::pair<int, bool> singleUseAfter(const Value& v, int reg) const;
+  bool hasPendingTableStore(int reg, int pc) const;
+
+ private:
+  Status flushBeforeOrdered(int before, int linePC);
+  int variableStart() const { return pendingMulti >= 0 ? pendingMulti : packedMulti; }
+  void dropSnapshots(int start, int width, bool multi);
+  std::pair<int, int> lineRange(int first, int last, bool useLines,
+                                const std::vector<int>& effects) const;
+  void emitLineGap(int lo, int hi);
+  void appendText(std::string_view text);
+  int orderKey(const Value& v) const;
+  bool exactMode() const;
+};
+
+}  // namespace decompiler

@@ -1,0 +1,154 @@
+// The emission state of one prototype in one naming mode, and register naming.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "analysis/facts.h"
+#include "pipeline/emitter.h"
+#include "pipeline/error.h"
+
+namespace decompiler {
+
+class block;
+
+// How a nested function sees one upvalue.
+struct upvalueBinding {
+  std::string name;
+  std::string kind;  // "value", "const", "box" or "shared"
+  bool hasProto = false;
+  int protoIdx = 0;
+};
+
+// A naming hint for a register local, consumed by the local renaming.
+struct closureDebugHint {
+  std::string reg;
+  std::string name;
+  bool native = false;
+  bool isFunc = false;
+};
+
+// One open block on the scope stack (pushed by the structurer).
+struct scopeEntry {
+  std::set<int> pcs;
+  int start = 0;
+  std::set<int> regs;  // registers the block declares local (empty outside mode "normal")
+};
+
+// Upper bound of locals a Luau function may declare.
+inline constexpr int maxLocals = 200;
+
+// The result of upvalue(i).
+struct upvalueInfo {
+  std::string name;
+  std::string kind;
+  bool hasProto = false;
+  int protoIdx = 0;
+};
+
+class Function {
+ public:
+  Emitter* emitter = nullptr;
+  int index = 0;
+  Proto proto;
+  std::shared_ptr<facts> facts_;  // the prototype's analysis record (shared with the cache)
+  bool main = false;
+  int base = 0;
+  // One per upvalue, in upvalue order. Owned by the caller.
+  const std::vector<upvalueBinding>* bindings = nullptr;
+  std::string mode = "normal";
+  bool dispatch = false;
+  // Registers held in a one-element table. In modes "normal" and "table" this is
+  // the driver's map (it adds registers between attempts).
+  std::map<int, bool>* boxed = nullptr;
+  std::string prefix;
+  std::set<std::string> helpers;
+  std::map<std::string, std::vector<std::string>> hoisted;
+  std::vector<std::string> hoistedOrder;
+  std::vector<scopeEntry> scopes;
+  std::set<coveredKey> covered;
+  std::vector<closureDebugHint> closureHints;
+  std::unordered_map<int, std::string> regNames;
+  std::unordered_map<int, bool> paramHasDebug;
+  std::map<int, std::string> hoistedNames;
+  std::unique_ptr<std::unordered_map<int, regMask>> doAfterWrites;  // made on first use
+  std::unordered_set<std::string> usedNames;
+  std::unordered_set<std::string> forbidden;
+  std::map<std::string, int> firstLoadNilLine;
+  std::map<coveredKey, int> valCaptureDefCap;
+  std::unordered_map<int, bool> assignedRegs;
+  int deadRegSeq = 0;
+  int snapshots = 0;
+  int sharedJoin = 0;
+  int sharedEnd = 0;
+  std::string sharedFlag;
+  std::vector<uint32_t> reachStamp;
+  uint32_t reachGen = 0;
+  std::vector<int> reachStack;
+
+  // Storage for the dispatch-mode box map (every register boxed).
+  std::map<int, bool> ownBoxed;
+
+  // ---- access ------------------------------------------------------------------
+  const struct facts& F() const { return *facts_; }
+  struct facts& F() { return *facts_; }
+  bool isBoxed(int reg) const;
+
+  // ---- register naming ----------------------------------------------------------
+  Result<int> registerIndex(int reg) const;  // `register`
+  Result<std::string> name(int reg) const;
+  Result<std::string> readText(int reg) const;
+  Result<std::string> writeText(int reg) const;
+  std::string parameter(int i) const;
+  Result<upvalueInfo> upvalue(int i) const;
+  std::string allocDebugName(std::string_view name);
+  std::string locVarNameAt(int reg, int pc) const;
+  std::string locVarNameAtDef(int reg, int lastPC, int origin,
+                              const std::vector<int>& effects) const;
+  bool isNamedLocalAt(int reg, int pc) const { return !locVarNameAt(reg, pc).empty(); }
+  std::string helper(std::string_view purpose);
+  bool exposed(int reg, int pc) const;
+  int target(const Instruction& ins) const;
+  bool hasLineInfo() const;
+  int lineAt(int pc) const;
+  // A name is taken when debug names may not use it.
+  bool isTakenName(std::string_view name) const;
+  // Room for one more local.
+  bool snapshotRoom() const;
+  bool normalEmission() const { return mode == "normal" && !dispatch; }
+
+  void initDebugNames();
+  void initValCaptureDefs();
+
+  // ---- closures (with the emission driver) ----------------------------------------
+  // Translates a NEWCLOSURE/DUPCLOSURE with its captures; gives the pc after them.
+  Result<int> closure(block& b, const Instruction& ins);
+  // Translates CLOSEUPVALS.
+  Status closeUpvalues(block& b, const Instruction& ins);
+  // Whether reg keeps, after the capture at pc, the value the closure copied.
+  bool lexical(int reg, int pc, int startPC);
+  std::string freshDeadRegName();
+};
+
+// Builds the state of one emission attempt. `boxed` is the driver's map (ignored
+// in mode "dispatch"); `bindings` may be null for a function without upvalues.
+Result<std::unique_ptr<Function>> newFunction(Emitter& emitter, int index, bool main, int base,
+                                              const std::vector<upvalueBinding>* bindings,
+                                              std::string_view mode,
+                                              std::map<int, bool>* boxed);
+
+// The register prefix followed by one or more decimal digits only.
+bool isGeneratedRegName(std::string_view name, std::string_view prefix);
+// The register prefix followed by a digit or "_": the shape of every generated
+// name (registers, capture copies, loop and helper variables).
+bool hasGeneratedPrefix(std::string_view name, std::string_view prefix);
+
+}  // namespace decompiler

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "analysis/internal.h"
+#include "code.h"
+
+namespace decompiler {
+namespace {
+
+using kestrune_test::ABC;
+using kestrune_test::AD;
+using kestrune_test::makeEmitter;
+using kestrune_test::makeProto;
+
+std::vector<int> vec(std::span<const int> s) { return {s.begin(), s.end()}; }
+
+PcVector<regMask> masks(size_t n, std::vector<std::pair<int, std::vector<int>>> entries) {
+  PcVector<regMask> m;
+  m.resize(n);
+  for (auto& [pc, regs] : entries)
+    for (int r : regs) m.at(pc).add(r);
+  return m;
+}
+
+TEST(Dataflow, PredecessorsAndReachable) {
+  // 0 -> 1, 2; 1 -> 3; 2 -> 3; 3 -> 4 (exit)
+  PcLists succ = PcLists::fromLists({{1, 2}, {3}, {3}, {4}, {}});
+  std::vector<int> nodes{0, 1, 2, 3, 4};
+  PcLists pred = predecessors(nodes, succ);
+  EXPECT_EQ(vec(pred[3]), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(pred[0].empty());
+  EXPECT_EQ(reachable(succ, 0, -1, -1), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(reachable(succ, 0, -1, 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(reachable(succ, 1, 2, -1), std::vector<int>{});
+  EXPECT_EQ(reachable(succ, 3, -1, 3), std::vector<int>{});
+  PcVector<int> pd = postdominatorsWithPreds(nodes, succ, pred, 4);
+  EXPECT_EQ(pd[0], 3);
+  EXPECT_EQ(pd[1], 3);
+  EXPECT_EQ(pd[3], 4);
+  EXPECT_EQ(pd[4], 4);
+}
+
+TEST(Dataflow, EndlessLoopHasNoPostdominator) {
+  // 0 -> 1; 1 -> 2, 3; 2 -> 2 (endless); 3 -> 4 (exit)
+  PcLists succ = PcLists::fromLists({{1}, {2, 3}, {2}, {4}, {}});
+  std::vector<int> nodes{0, 1, 2, 3, 4};
+  PcVector<int> pd = postdominatorsWithPreds(nodes, succ, predecessors(nodes, succ), 4);
+  EXPECT_EQ(pd[2], -1);
+  EXPECT_EQ(pd[1], 3);
+}
+
+TEST(Dataflow, EdgeKillOnlyOnItsEdge) {
+  // 0 -> 1; 1 reads r5; 1 -> 2; 2 -> 1 (kills r5), 3; 3 -> exit 4
+  PcLists succ = PcLists::fromLists({{1}, {2}, {3, 1}, {4}, {}});
+  std::vector<int> nodes{0, 1, 2, 3, 4};
+  PcLists pred = predecessors(nodes, succ);
+  auto uses = masks(5, {{1, {5}}});
+  auto defs = masks(5, {});
+  std::vector<std::pair<edgeKey, regMask>> kills{{edgeKey{2, 1}, maskBit(5)}};
+  auto [in, out] = liveness(nodes, succ, pred, uses, defs, kills);
+  EXPECT_TRUE(in[1].has(5));
+  EXPECT_TRUE(out[0].has(5));
+  EXPECT_FALSE(out[2].has(5));
+  auto [in2, out2] = liveness(nodes, succ, pred, uses, defs, {});
+  EXPECT_TRUE(out2[2].has(5));
+}
+
+TEST(Dataflow, ExposureNeedsGen) {
+  PcLists succ = PcLists::fromLists({{1}, {2}, {3}, {}});
+  std::vector<int> nodes{0, 1, 2, 3};
+  PcLists pred = predecessors(nodes, succ);
+  auto kill = masks(4, {{2, {1, 2, 3}}});
+  auto [in0, out0] = exposure(nodes, succ, pred, masks(4, {}), kill, 0);
+  EXPECT_TRUE(out0[1].isZero());
+  auto [in, out] = exposure(nodes, succ, pred, masks(4, {{1, {2}}}), kill, 0);
+  EXPECT_TRUE(out[1].has(2));
+  EXPECT_TRUE(in[2].has(2));
+  EXPECT_FALSE(out[2].has(2));
+  EXPECT_FALSE(in[3].has(2));
+}
+
+TEST(Dataflow, ReachingDefinitionsWithParameters) {
+  // Two parameters. 0: JUMPIF r0 -> 2; 1: LOADN r1; 2: MOVE r2 <- r1; 3: RETURN r2
+  auto e = makeEmitter({makeProto({AD(Op::JUMPIF, 0, 1), AD(Op::LOADN, 1, 4),
+                                   ABC(Op::MOVE, 2, 1, 0), ABC(Op::RETURN, 2, 2, 0)},
+                                  8, 2)});
+  auto f = e->computeFacts(0);
+  ASSERT_TRUE(f.ok());
+  const DefUse& du = *(*f)->defUse;
+  EXPECT_EQ(vec(du.UseDefs.get(2, 1)), (std::vector<int>{-1, 1}));
+  EXPECT_EQ(vec(du.UseDefs.get(0, 0)), std::vector<int>{-1});
+  EXPECT_EQ(vec(du.DefUses.get(-1, 1)), std::vector<int>{2});
+  EXPECT_EQ(du.SingleDef(3, 2), std::make_pair(2, true));
+  EXPECT_EQ(du.SingleDef(2, 1), std::make_pair(0, false));
+  EXPECT_EQ(du.SingleUse(2, 2), std::make_pair(3, true));
+  EXPECT_EQ(SingleDef(nullptr, 3, 2), std::make_pair(0, false));
+  // A read that no definition reaches has no entry.
+  auto g = makeEmitter({makeProto({ABC(Op::MOVE, 0, 3, 0), ABC(Op::RETURN, 0, 2, 0)})});
+  auto gf = g->computeFacts(0);
+  ASSERT_TRUE(gf.ok());
+  EXPECT_TRUE((*gf)->defUse->UseDefs.get(0, 3).empty());
+}
+
+TEST(Dataflow, UnreachableCycleGetsChains) {
+  // 0: RETURN; 1: MOVE r0 <- r1; 2: MOVE r1 <- r0; 3: JUMPBACK -> 1 (never reached)
+  auto e = makeEmitter({makeProto({ABC(Op::RETURN, 0, 1, 0), ABC(Op::MOVE, 0, 1, 0),
+                                   ABC(Op::MOVE, 1, 0, 0), AD(Op::JUMPBACK, 0, -3)})});
+  auto f = e->computeFacts(0);
+  ASSERT_TRUE(f.ok());
+  const DefUse& du = *(*f)->defUse;
+  EXPECT_EQ(vec(du.UseDefs.get(2, 0)), std::vector<int>{1});
+  EXPECT_EQ(vec(du.UseDefs.get(1, 1)), std::vector<int>{2});
+}
+
+// Random graphs: windowed reaching definitions equal the single-window result.
+TEST(Dataflow, WindowedDefinitionsMatch) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    const int n = 60 + round * 13;
+    std::vector<std::vector<int>> lists(static_cast<size_t>(n) + 1);
+    PcVector<regMask> uses, writes;
+    uses.resize(static_cast<size_t>(n) + 1);
+    writes.resize(static_cast<size_t>(n) + 1);
+    std::vector<int> order;
+    for (int pc = 0; pc < n; ++pc) {
+      order.push_back(pc);
+      lists[static_cast<size_t>(pc)].push_back(pc + 1);
+      if (rng() % 4 == 0) lists[static_cast<size_t>(pc)].push_back(static_cast<int>(rng() % n));
+      for (int k = 0; k < 3; ++k) {
+        if (rng() % 2) uses.at(pc).add(static_cast<int>(rng() % 12));
+        if (rng() % 2) writes.at(pc).add(static_cast<int>(rng() % 12));
+      }
+    }
+    PcLists succ = PcLists::fromLists(lists);
+    std::vector<int> nodes = order;
+    nodes.push_back(n);
+    PcLists pred = predecessors(nodes, succ);
+    DefUse whole = computeDefUse(order, succ, pred, uses, writes, 3, 0);
+    DefUse windowed = computeDefUseWindowed(order, succ, pred, uses, writes, 3, 0, 1);
+    EXPECT_TRUE(whole == windowed) << "round " << round;
+    EXPECT_FALSE(whole.UseDefs.empty());
+  }
+}
+
+}  // namespace
+}  // namespace decompiler

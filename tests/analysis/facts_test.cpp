@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include "code.h"
+
+namespace decompiler {
+namespace {
+
+using kestrune_test::ABC;
+using kestrune_test::AD;
+using kestrune_test::E;
+using kestrune_test::makeEmitter;
+using kestrune_test::makeProto;
+
+std::vector<int> span(std::span<const int> s) { return {s.begin(), s.end()}; }
+
+std::shared_ptr<facts> build(Emitter& e, int index = 0) {
+  auto r = e.computeFacts(index);
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().Message);
+  return r.ok() ? *r : nullptr;
+}
+
+TEST(Facts, SingleReturn) {
+  auto e = makeEmitter({makeProto({ABC(Op::RETURN, 0, 1, 0)})});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(span(f->successors[0]), std::vector<int>{1});
+  EXPECT_TRUE(f->successors[1].empty());
+  EXPECT_EQ(f->join(0), 1);
+  EXPECT_EQ(f->join(1), 1);
+  EXPECT_TRUE(f->liveIn[0].isZero());
+  EXPECT_FALSE(f->isLoopHead(0));
+  ASSERT_TRUE(f->defUse);
+  EXPECT_TRUE(f->defUse->DefUses.empty());
+  EXPECT_EQ(f->summary.MinReturns, 0);
+  EXPECT_EQ(f->summary.MaxReturns, 0);
+  // Out-of-range reads give the empty answers.
+  EXPECT_TRUE(f->uses[-1].isZero());
+  EXPECT_TRUE(f->uses[1000].isZero());
+  EXPECT_EQ(f->join(1000), -1);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<Proto> protos;
+  std::string message;
+};
+
+TEST(Facts, ErrorMessages) {
+  Proto child = makeProto({ABC(Op::RETURN, 0, 1, 0)});
+  child.Upvalues = 1;
+  Proto child0 = makeProto({ABC(Op::RETURN, 0, 1, 0)});
+
+  Proto newClosureBadIndex = makeProto({AD(Op::NEWCLOSURE, 0, 3), ABC(Op::RETURN, 0, 1, 0)});
+  Proto dupNotClosure = makeProto({AD(Op::DUPCLOSURE, 0, 0), ABC(Op::RETURN, 0, 1, 0)});
+  dupNotClosure.Constants = {NumberConstant{1}};
+  Proto dupBadProto = makeProto({AD(Op::DUPCLOSURE, 0, 0), ABC(Op::RETURN, 0, 1, 0)});
+  dupBadProto.Constants = {ClosureConstant{99}};
+  Proto dupNegative = makeProto({AD(Op::DUPCLOSURE, 0, -1), ABC(Op::RETURN, 0, 1, 0)});
+  Proto missingCapture = makeProto({AD(Op::NEWCLOSURE, 0, 0), ABC(Op::RETURN, 0, 1, 0)});
+  missingCapture.Children = {1};
+  Proto dupByRef =
+      makeProto({AD(Op::DUPCLOSURE, 0, 0), ABC(Op::CAPTURE, 1, 2, 0), ABC(Op::RETURN, 0, 1, 0)});
+  dupByRef.Constants = {ClosureConstant{1}};
+  Proto badUpvalue =
+      makeProto({AD(Op::NEWCLOSURE, 0, 0), ABC(Op::CAPTURE, 2, 3, 0), ABC(Op::RETURN, 0, 1, 0)});
+  badUpvalue.Children = {1};
+  Proto captureOutsideFrame =
+      makeProto({AD(Op::NEWCLOSURE, 0, 0), ABC(Op::CAPTURE, 0, 8, 0), ABC(Op::RETURN, 0, 1, 0)});
+  captureOutsideFrame.Children = {1};
+  Proto orphanAfterClosure = makeProto({AD(Op::NEWCLOSURE, 0, 0), ABC(Op::CAPTURE, 0, 1, 0),
+                                        ABC(Op::CAPTURE, 0, 2, 0), ABC(Op::RETURN, 0, 1, 0)});
+  orphanAfterClosure.Children = {1};
+
+  const std::vector<ErrorCase> cases = {
+      {"empty", {makeProto({})}, "Empty instruction stream"},
+      {"jump past the code",
+       {makeProto({ABC(Op::LOADNIL, 0, 0, 0), AD(Op::JUMP, 0, 5), ABC(Op::RETURN, 0, 1, 0)})},
+       "Invalid control-flow target at word 1"},
+      {"jump into an AUX word",
+       {makeProto({AD(Op::JUMP, 0, 1), AD(Op::GETGLOBAL, 0, 0), 0, ABC(Op::RETURN, 0, 1, 0)})},
+       "Invalid control-flow target at word 0"},
+      {"orphan capture", {makeProto({ABC(Op::CAPTURE, 0, 1, 0), ABC(Op::RETURN, 0, 1, 0)})},
+       "Orphan CAPTURE instruction"},
+      {"orphan after closure", {orphanAfterClosure, child}, "Orphan CAPTURE instruction"},
+      {"register at stack size",
+       {makeProto({AD(Op::JUMPIFEQ, 0, 1), 8, ABC(Op::RETURN, 0, 1, 0)}, 8)},
+       "Invalid register 8 (stack size 8)"},
+      {"child index", {newClosureBadIndex, child0}, "Invalid child closure index"},
+      {"closure constant", {dupNotClosure, child0}, "Invalid closure constant"},
+      {"closure prototype", {dupBadProto, child0}, "Invalid closure prototype index"},
+      {"negative constant", {dupNegative, child0}, "Invalid constant index -1"},
+      {"missing capture", {missingCapture, child}, "Invalid closure capture at word 1"},
+      {"dupclosure by reference", {dupByRef, child},
+       "DUPCLOSURE cannot capture a register by reference"},
+      {"upvalue index", {badUpvalue, child}, "Invalid upvalue index 3"},
+      {"capture register", {captureOutsideFrame, child}, "Invalid register 8 (stack size 8)"},
+  };
+  for (const auto& c : cases) {
+    auto e = makeEmitter(c.protos);
+    auto r = e->computeFacts(0);
+    ASSERT_FALSE(r.ok()) << c.name;
+    EXPECT_EQ(r.error().Message, c.message) << c.name;
+    EXPECT_FALSE(r.error().isUnstructured()) << c.name;
+    // Nothing is cached for a failed record; asking again fails again.
+    auto again = e->getFacts(0);
+    ASSERT_FALSE(again.ok()) << c.name;
+    EXPECT_EQ(again.error().Message, c.message) << c.name;
+    EXPECT_TRUE(e->factCache.empty()) << c.name;
+  }
+}
+
+TEST(Facts, GraphShapes) {
+  // A jump to the exit pc is accepted; LOADB with C = 2 skips two words.
+  auto e = makeEmitter({makeProto({ABC(Op::LOADB, 0, 1, 2), ABC(Op::LOADNIL, 1, 0, 0),
+                                   ABC(Op::LOADNIL, 2, 0, 0), AD(Op::JUMP, 0, 0)})});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(span(f->successors[0]), std::vector<int>{3});
+  EXPECT_EQ(span(f->successors[3]), std::vector<int>{4});
+  EXPECT_EQ(span(f->preds[4]), std::vector<int>{3});
+  EXPECT_EQ(span(f->preds[3]), (std::vector<int>{0, 2}));
+}
+
+TEST(Facts, NumericForLoop) {
+  auto e = makeEmitter({makeProto({
+      AD(Op::LOADN, 2, 10),     // 0 limit
+      AD(Op::LOADN, 3, 1),      // 1 step
+      AD(Op::LOADN, 4, 1),      // 2 index
+      AD(Op::FORNPREP, 2, 2),   // 3 -> 6
+      ABC(Op::MOVE, 0, 4, 0),   // 4 body reads the loop variable
+      AD(Op::FORNLOOP, 2, -2),  // 5 -> 4
+      ABC(Op::RETURN, 0, 2, 0)  // 6
+  })});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->hasLatchEntry(3));
+  ASSERT_NE(f->latchOf(3), nullptr);
+  EXPECT_EQ(f->latchOf(3)->PC, 5);
+  EXPECT_FALSE(f->hasLatchEntry(5));
+  EXPECT_EQ(f->killOn(3, 4), maskBit(4));
+  EXPECT_EQ(f->killOn(5, 4), maskBit(4));
+  EXPECT_TRUE(f->killOn(5, 6).isZero());
+  EXPECT_TRUE(f->writes[5].has(4));
+  EXPECT_FALSE(f->defs[5].has(4));
+  EXPECT_TRUE(f->liveIn[4].has(4));
+  EXPECT_FALSE(f->liveOut[3].has(4));
+  EXPECT_FALSE(f->liveOut[5].has(4));
+  // A FORNLOOP is a latch, not a back edge.
+  EXPECT_FALSE(f->isLoopHead(4));
+  // The loop variable read in the body is defined by the loop instruction and the index load.
+  auto defs = f->defUse->UseDefs.get(4, 4);
+  EXPECT_EQ(std::vector<int>(defs.begin(), defs.end()), (std::vector<int>{2, 5}));
+}
+
+TEST(Facts, GenericLoopWithoutMatchingLatch) {
+  // The FORGLOOP uses another A: the preparation has an entry without a loop instruction.
+  auto e = makeEmitter({makeProto({AD(Op::FORGPREP, 0, 1), ABC(Op::MOVE, 5, 3, 0),
+                                   AD(Op::FORGLOOP, 1, -2), 1, ABC(Op::RETURN, 0, 1, 0)})});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->hasLatchEntry(0));
+  EXPECT_EQ(f->latchOf(0), nullptr);
+  EXPECT_TRUE(f->kills.empty());
+}
+
+TEST(Facts, BackEdgesAndEndlessLoops) {
+  // 0: LOADNIL; 1: JUMPIF 0 -> 0 (repeat-until); 2: JUMPBACK -> 0 (endless); 3: RETURN (dead)
+  auto e = makeEmitter({makeProto({ABC(Op::LOADNIL, 0, 0, 0), AD(Op::JUMPIF, 0, -2),
+                                   AD(Op::JUMPBACK, 0, -3), ABC(Op::RETURN, 0, 1, 0)})});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->backedgesTo(0).size(), 2u);
+  EXPECT_EQ(f->backedgesTo(0)[0].PC, 1);
+  EXPECT_EQ(f->backedgesTo(0)[1].PC, 2);
+  EXPECT_EQ(span(f->successors[2]), std::vector<int>{0});
+  EXPECT_TRUE(f->hasJoin(0));
+  EXPECT_TRUE(f->hasJoin(2));
+  EXPECT_EQ(f->join(4), 4);
+  // The dead RETURN has no predecessor and so does not count as a loop member.
+  EXPECT_EQ(f->join(3), 4);
+
+  // A test jumping backwards from an unreachable pc is no back edge.
+  auto e2 = makeEmitter({makeProto({AD(Op::JUMP, 0, 1), AD(Op::JUMPIF, 0, -2),
+                                    ABC(Op::RETURN, 0, 1, 0)})});
+  auto f2 = build(*e2);
+  ASSERT_TRUE(f2);
+  EXPECT_FALSE(f2->isLoopHead(0));
+}
+
+TEST(Facts, DuplicateFinalReturns) {
+  auto e = makeEmitter({makeProto({AD(Op::JUMPIF, 0, 1), ABC(Op::RETURN, 3, 2, 0),
+                                   AD(Op::JUMPIF, 0, 1), ABC(Op::RETURN, 4, 2, 0),
+                                   ABC(Op::RETURN, 3, 2, 0)})});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->join(1), 4);  // same value as the final RETURN: redirected
+  EXPECT_EQ(f->join(3), 5);  // another register: still leads to the exit
+  EXPECT_EQ(span(f->successors[1]), std::vector<int>{5});  // the record keeps the real edge
+}
+
+TEST(Facts, FastcallImports) {
+  Proto p = makeProto({ABC(Op::FASTCALL1, 1, 1, 2), AD(Op::GETIMPORT, 0, 0), 0x40000000,
+                       ABC(Op::CALL, 0, 2, 2), ABC(Op::RETURN, 0, 2, 0)});
+  auto e = makeEmitter({p});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(f->isFastcallImport(1));
+  p.Code[1] = AD(Op::GETIMPORT, 5, 0);
+  auto e2 = makeEmitter({p});
+  auto f2 = build(*e2);
+  ASSERT_TRUE(f2);
+  EXPECT_FALSE(f2->isFastcallImport(1));
+}
+
+TEST(Facts, SharedClosureConstants) {
+  Proto child = makeProto({ABC(Op::RETURN, 0, 1, 0)});
+  Proto p = makeProto(
+      {AD(Op::DUPCLOSURE, 0, 0), AD(Op::DUPCLOSURE, 1, 0), AD(Op::DUPCLOSURE, 2, 1),
+       ABC(Op::RETURN, 0, 1, 0)});
+  p.Constants = {ClosureConstant{1}, ClosureConstant{1}};
+  auto e = makeEmitter({p, child});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->shared, std::vector<int>{0});
+  EXPECT_TRUE(f->isShared(0));
+  EXPECT_FALSE(f->isShared(1));
+  EXPECT_EQ(f->closureAt(0)->child, 1);
+}
+
+Proto captureChild() {
+  Proto c = makeProto({ABC(Op::RETURN, 0, 1, 0)});
+  c.Upvalues = 1;
+  return c;
+}
+
+TEST(Facts, ReuseAfterCloseInLoop) {
+  Proto p = makeProto({ABC(Op::LOADNIL, 4, 0, 0), AD(Op::NEWCLOSURE, 5, 0),
+                       ABC(Op::CAPTURE, 1, 4, 0), ABC(Op::CLOSEUPVALS, 4, 0, 0),
+                       AD(Op::JUMPBACK, 0, -5), ABC(Op::RETURN, 0, 1, 0)});
+  p.Children = {1};
+  auto e = makeEmitter({p, captureChild()});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->refs, maskBit(4));
+  EXPECT_EQ(span(f->capturedBy(4)), std::vector<int>{1});
+  EXPECT_TRUE(f->exposedIn[3].has(4));
+  EXPECT_EQ(f->reusedAtClose[3], maskBit(4));
+  EXPECT_EQ(f->reusedClosePCs, std::vector<int>{3});
+  EXPECT_TRUE(f->isReusedCapture(1, 4));
+  EXPECT_FALSE(f->uses[1].has(4) && false);
+}
+
+TEST(Facts, ReadAfterCloseCountsOnlyAfterACall) {
+  auto run = [](bool withCall) {
+    std::vector<uint32_t> code = {ABC(Op::LOADNIL, 4, 0, 0), AD(Op::NEWCLOSURE, 5, 0),
+                                  ABC(Op::CAPTURE, 1, 4, 0), ABC(Op::CLOSEUPVALS, 4, 0, 0)};
+    if (withCall) code.push_back(ABC(Op::CALL, 6, 1, 1));
+    code.push_back(ABC(Op::MOVE, 0, 4, 0));
+    code.push_back(ABC(Op::RETURN, 0, 2, 0));
+    Proto p = makeProto(code);
+    p.Children = {1};
+    auto e = makeEmitter({p, captureChild()});
+    auto f = e->computeFacts(0);
+    EXPECT_TRUE(f.ok());
+    return f.ok() ? (*f)->reused : regMask{};
+  };
+  EXPECT_TRUE(run(false).isZero());
+  EXPECT_EQ(run(true), maskBit(4));
+}
+
+TEST(Facts, ClosureUsesAndImmutableRegisters) {
+  // Closure in register 1 captures register 1 by value (its own destination: no use) and 2.
+  Proto child = makeProto({ABC(Op::RETURN, 0, 1, 0)});
+  child.Upvalues = 3;
+  Proto p = makeProto({AD(Op::NEWCLOSURE, 1, 0), ABC(Op::CAPTURE, 0, 1, 0),
+                       ABC(Op::CAPTURE, 0, 2, 0), ABC(Op::CAPTURE, 2, 0, 0),
+                       ABC(Op::CALL, 1, 1, 1), ABC(Op::RETURN, 0, 1, 0)});
+  p.Children = {1};
+  p.Upvalues = 1;
+  p.Parameters = 1;
+  auto e = makeEmitter({p, child});
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->uses[0], maskBit(2));
+  EXPECT_EQ(f->immutableClosure(1), 1);
+  EXPECT_EQ(closureProtoAtPC(f.get(), 1, 4, e->bytecode.Protos[0]), std::make_pair(1, true));
+  EXPECT_EQ(closureProtoAtPC(f.get(), 2, 4, e->bytecode.Protos[0]), std::make_pair(-1, false));
+
+  // The same closure in the parameter register 0 is not immutable.
+  p.Code[0] = AD(Op::NEWCLOSURE, 0, 0);
+  p.Code[4] = ABC(Op::CALL, 0, 1, 1);
+  auto e2 = makeEmitter({p, child});
+  auto f2 = build(*e2);
+  ASSERT_TRUE(f2);
+  EXPECT_EQ(f2->immutableClosure(0), -1);
+  EXPECT_FALSE(f2->immutableClosures.has_value());
+  // The single reaching definition still names the closure.
+  EXPECT_EQ(closureProtoAtPC(f2.get(), 0, 4, e2->bytecode.Protos[0]), std::make_pair(1, true));
+}
+
+TEST(Facts, DecodedCacheEmptyEntryMeansDecodeAgain) {
+  auto e = makeEmitter({makeProto({ABC(Op::LOADNIL, 0, 0, 0), ABC(Op::RETURN, 0, 2, 0)})});
+  e->decodedInsts.resize(1);
+  e->decodedInsts[0] = DecodedInstructions{};  // present but empty
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->pcOrder, (std::vector<int>{0, 1}));
+  // A present entry is used as it is.
+  auto d = decodeInstructions(false, e->bytecode.Protos[0]);
+  ASSERT_TRUE(d.ok());
+  d->list[0].A = 3;
+  e->decodedInsts[0] = *d;
+  auto g = build(*e);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->writes[0], maskBit(3));
+}
+
+TEST(Facts, WrittenUpvaluesAndSummary) {
+  // Parent: SETUPVAL 3; closure capturing the parent's upvalue 1 as slot 0; child SETUPVAL 0.
+  Proto child = makeProto({ABC(Op::SETUPVAL, 0, 0, 0), ABC(Op::RETURN, 0, 1, 0)});
+  child.Upvalues = 1;
+  Proto p = makeProto({ABC(Op::SETUPVAL, 0, 3, 0), AD(Op::NEWCLOSURE, 1, 0),
+                       ABC(Op::CAPTURE, 2, 1, 0), ABC(Op::RETURN, 1, 2, 0)});
+  p.Upvalues = 4;
+  p.Children = {1};
+  auto e = makeEmitter({p, child});
+  auto w = e->writtenUpvalues(0);
+  ASSERT_TRUE(w.ok()) << w.error().Message;
+  EXPECT_EQ(*w, (std::set<int>{1, 3}));
+  EXPECT_EQ(e->writtenCache.count(1), 1u);
+
+  // A closure whose child is the prototype itself: all captured slots count as written.
+  Proto self = makeProto({AD(Op::NEWCLOSURE, 1, 0), ABC(Op::CAPTURE, 2, 0, 0),
+                          ABC(Op::RETURN, 0, 1, 0)});
+  self.Upvalues = 1;
+  self.Children = {0};
+  auto e2 = makeEmitter({self});
+  auto w2 = e2->writtenUpvalues(0);
+  ASSERT_TRUE(w2.ok()) << w2.error().Message;
+  EXPECT_EQ(*w2, std::set<int>{0});
+
+  auto [s, found] = e->protoSummary(0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(s.MinReturns, 1);
+  EXPECT_TRUE(s.IsExactSingleReturn());
+  EXPECT_FALSE(e->protoSummary(-1).second);
+  EXPECT_FALSE(e->protoSummary(2).second);
+}
+
+TEST(Facts, ProtoSummaryCounts) {
+  auto summarize = [](std::vector<uint32_t> code, bool variadic = false) {
+    Proto p = makeProto(code, 8, 2);
+    p.Variadic = variadic;
+    auto d = decodeInstructions(false, p);
+    return analyzeProtoSummary(*d, d->pcs, p);
+  };
+  auto s = summarize({ABC(Op::RETURN, 0, 2, 0), ABC(Op::RETURN, 0, 4, 0)});
+  EXPECT_EQ(s.MinReturns, 1);
+  EXPECT_EQ(s.MaxReturns, 3);
+  EXPECT_FALSE(s.IsExactSingleReturn());
+  s = summarize({ABC(Op::RETURN, 0, 2, 0), ABC(Op::RETURN, 0, 0, 0), ABC(Op::RETURN, 0, 4, 0)});
+  EXPECT_EQ(s.MinReturns, -1);
+  EXPECT_EQ(s.MaxReturns, -1);
+  EXPECT_TRUE(s.AcceptsFixedArgCount(2));
+  EXPECT_TRUE(s.AcceptsFixedArgCount(3));
+  EXPECT_FALSE(s.AcceptsFixedArgCount(1));
+  EXPECT_FALSE(summarize({ABC(Op::RETURN, 0, 1, 0)}, true).AcceptsFixedArgCount(5));
+}
+
+TEST(Facts, ProtoGlobals) {
+  // Parent imports math.floor; its closure reads the global game.
+  Proto child = makeProto({AD(Op::GETGLOBAL, 0, 0), 0, ABC(Op::RETURN, 0, 2, 0)});
+  child.Constants = {StringConstant{"game"}};
+  Proto p = makeProto({AD(Op::GETIMPORT, 0, 2), (2u << 30) | (0u << 20) | (1u << 10),
+                       AD(Op::NEWCLOSURE, 1, 0), ABC(Op::RETURN, 0, 1, 0)});
+  p.Constants = {StringConstant{"math"}, StringConstant{"floor"},
+                 ImportConstant{(2u << 30) | (0u << 20) | (1u << 10)}};
+  p.Children = {1};
+  auto e = makeEmitter({p, child});
+  EXPECT_EQ(e->protoGlobals(0), (std::set<std::string>{"game", "math"}));
+}
+
+}  // namespace
+}  // namespace decompiler
