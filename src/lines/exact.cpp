@@ -55,7 +55,8 @@ SingleRealLine singleRealLine(const Lines& lines) {
 }
 
 std::pair<std::string, Lines> peelLeadingExactTag(Lines lines) {
-  if (lines.empty() || !parseExactLineTag(lines.front()).second) return {std::string(), std::move(lines)};
+  if (lines.empty() || !parseExactLineTag(lines.front()).second)
+    return {std::string(), std::move(lines)};
   std::string first = std::move(lines.front());
   lines.erase(lines.begin());
   return {std::move(first), std::move(lines)};
@@ -94,7 +95,8 @@ bool isNilOrEmptyTableLocalDecl(std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t comma = names.find(',', start);
-    std::string_view name = trimSpace(names.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string_view name = trimSpace(names.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (name.empty() || !RE2::FullMatch(name, identPattern())) return false;
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -154,9 +156,9 @@ bool isIncompletePrevLine(std::string_view prev) {
   if (prev.empty()) return false;
   static constexpr std::string_view kOpenEnds = "%(*+,-./:<=>[^{";
   if (kOpenEnds.find(prev.back()) != std::string_view::npos) return true;
-  static constexpr std::string_view kWords[] = {"then", "do",     "else",  "repeat", "return",
-                                                "local", "if",    "elseif", "while", "for",
-                                                "until", "in",    "and",    "or",    "not"};
+  static constexpr std::string_view kWords[] = {"then",  "do", "else",   "repeat", "return",
+                                                "local", "if", "elseif", "while",  "for",
+                                                "until", "in", "and",    "or",     "not"};
   for (std::string_view w : kWords) {
     if (prev == w) return true;
     if (prev.size() > w.size() && prev.substr(prev.size() - w.size()) == w) {
@@ -252,8 +254,9 @@ std::pair<int, int> mainCloseOrEOFLine(const Bytecode& bytecode, bool roblox) {
   if (!decoded.ok() || decoded->list.empty()) return {0, 0};
   const std::vector<Instruction>& list = decoded->list;
   auto lineAt = [&](int pc) {
-    return pc >= 0 && static_cast<size_t>(pc) < p.LineInfo.size() ? p.LineInfo[static_cast<size_t>(pc)]
-                                                                  : 0;
+    return pc >= 0 && static_cast<size_t>(pc) < p.LineInfo.size()
+               ? p.LineInfo[static_cast<size_t>(pc)]
+               : 0;
   };
   const Instruction& last = list.back();
   bool bareReturn = last.op == Op::RETURN && last.B == 1;

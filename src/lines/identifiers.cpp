@@ -117,8 +117,8 @@ class CodeLexer {
 };
 
 bool isExprContextToken(std::string_view t) {
-  static constexpr std::string_view kWords[] = {"return", "and", "or", "not", "in", "until",
-                                                "while", "elseif", "if"};
+  static constexpr std::string_view kWords[] = {"return", "and",   "or",     "not", "in",
+                                                "until",  "while", "elseif", "if"};
   for (std::string_view w : kWords) {
     if (t == w) return true;
   }
@@ -208,10 +208,11 @@ void walkFreeOccurrences(std::string_view s, std::string_view name, Copy&& copy,
       prevSig = text;
       continue;
     }
-    bool exprCtx = prevSig.empty() ? false
-                                   : (isExprContextToken(prevSig) ||
-                                      (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
-                                      (prevSig == "else" && prevElseEndedExpr));
+    bool exprCtx = prevSig.empty()
+                       ? false
+                       : (isExprContextToken(prevSig) ||
+                          (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
+                          (prevSig == "else" && prevElseEndedExpr));
     bool elseEndedExpr = false;
     if (text == "function") {
       copy(text);
@@ -271,7 +272,8 @@ void collectReservedImpl(const Lines& lines, std::string_view registerPrefix,
         continue;
       }
       bool skip = member;
-      if (!skip && !requiredPrefix.empty() && text.substr(0, requiredPrefix.size()) != requiredPrefix) {
+      if (!skip && !requiredPrefix.empty() &&
+          text.substr(0, requiredPrefix.size()) != requiredPrefix) {
         skip = true;
       }
       if (!skip && isGeneratedReg(text, registerPrefix)) skip = true;
@@ -440,8 +442,8 @@ bool localDeclaresName(std::string_view line, std::string_view name) {
   size_t start = 0;
   while (true) {
     size_t comma = targets.find(',', start);
-    std::string_view part = trimSpace(
-        targets.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string_view part = trimSpace(targets.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     size_t colon = part.find(':');
     if (colon != std::string_view::npos) part = trimSpace(part.substr(0, colon));
     if (part == name) return true;

@@ -230,7 +230,8 @@ StrippedParams stripParameters(std::string_view line) {
     size_t p = s.find(kw, i);
     if (p == std::string_view::npos) break;
     size_t after = p + kw.size();
-    bool standalone = (p == 0 || !identByte(s[p - 1])) && (after >= s.size() || !identByte(s[after]));
+    bool standalone =
+        (p == 0 || !identByte(s[p - 1])) && (after >= s.size() || !identByte(s[after]));
     if (!standalone) {
       out.append(s.substr(i, after - i));
       i = after;

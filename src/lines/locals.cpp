@@ -20,6 +20,8 @@ bool nameOrder(const std::string& a, const std::string& b) {
 
 bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
 
+Lines groupExactImpl(Lines lines);
+
 std::string joinNames(const std::vector<std::string>& names) {
   std::string s;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -95,7 +97,8 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   std::vector<loopScope> scopes = loopScopes(lines, names);
 
   // Loop variables are bound on the lines strictly between header and close.
-  std::vector<std::vector<int>> loopEnter(static_cast<size_t>(n) + 1), loopLeave(static_cast<size_t>(n) + 1);
+  std::vector<std::vector<int>> loopEnter(static_cast<size_t>(n) + 1),
+      loopLeave(static_cast<size_t>(n) + 1);
   for (size_t s = 0; s < scopes.size(); ++s) {
     if (scopes[s].bound.empty() || scopes[s].close <= scopes[s].header + 1) continue;
     loopEnter[static_cast<size_t>(scopes[s].header + 1)].push_back(static_cast<int>(s));
@@ -228,10 +231,12 @@ RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) 
   const std::string& first = statement.front();
 
   bool restAreMarkers = true;
-  for (size_t k = 1; k < statement.size(); ++k) restAreMarkers = restAreMarkers && isLineSentinel(statement[k]);
+  for (size_t k = 1; k < statement.size(); ++k)
+    restAreMarkers = restAreMarkers && isLineSentinel(statement[k]);
   if (restAreMarkers && toks.size() == eq + 2 && toks[eq + 1] == "nil") {
     size_t lastEq = first.rfind('=');
-    std::string_view head = std::string_view(first).substr(0, lastEq == std::string::npos ? 0 : lastEq);
+    std::string_view head =
+        std::string_view(first).substr(0, lastEq == std::string::npos ? 0 : lastEq);
     while (!head.empty() && (head.back() == ' ' || head.back() == '\t' || head.back() == '\r' ||
                              head.back() == '\n')) {
       head.remove_suffix(1);
@@ -258,9 +263,9 @@ RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) 
   Lines rhs;
   rhs.reserve(statement.size());
   std::string_view rhsFirst = std::string_view(first).substr(firstEq + 1);
-  while (!rhsFirst.empty() && (rhsFirst.front() == ' ' || rhsFirst.front() == '\t' ||
-                               rhsFirst.front() == '\n' || rhsFirst.front() == '\r' ||
-                               rhsFirst.front() == '\v' || rhsFirst.front() == '\f')) {
+  while (!rhsFirst.empty() &&
+         (rhsFirst.front() == ' ' || rhsFirst.front() == '\t' || rhsFirst.front() == '\n' ||
+          rhsFirst.front() == '\r' || rhsFirst.front() == '\v' || rhsFirst.front() == '\f')) {
     rhsFirst.remove_prefix(1);
   }
   rhs.emplace_back(rhsFirst);
@@ -299,9 +304,10 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
     NameSet pointSet(declNames.begin(), declNames.end());
     RewrittenLocal rw = rewriteLocalAssign(stmt, pointSet);
     if (rw.ok) {
-      declNames.erase(std::remove_if(declNames.begin(), declNames.end(),
-                                     [&](const std::string& s) { return rw.declared.count(s) != 0; }),
-                      declNames.end());
+      declNames.erase(
+          std::remove_if(declNames.begin(), declNames.end(),
+                         [&](const std::string& s) { return rw.declared.count(s) != 0; }),
+          declNames.end());
       stmt = std::move(rw.lines);
     }
     if (!declNames.empty()) out.push_back("local " + joinNames(declNames));
@@ -309,7 +315,7 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
     copied = std::max(copied, stmtEnd);
   }
   for (int k = copied; k < n; ++k) out.push_back(lines[static_cast<size_t>(k)]);
-  return groupExactSameLineBareLocals(out);
+  return groupExactImpl(std::move(out));
 }
 
 BareLocalDecl parseBareLocalDeclNames(std::string_view line) {
@@ -326,8 +332,8 @@ BareLocalDecl parseBareLocalDeclNames(std::string_view line) {
   size_t start = 0;
   while (true) {
     size_t comma = rest.find(',', start);
-    std::string_view part = trimSpace(
-        rest.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    std::string_view part = trimSpace(rest.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (!RE2::FullMatch(part, identPattern())) return res;
     if (start == 0) firstName = part;
     if (comma == std::string_view::npos) break;
@@ -340,7 +346,11 @@ BareLocalDecl parseBareLocalDeclNames(std::string_view line) {
   return res;
 }
 
-Lines groupExactSameLineBareLocals(const Lines& lines) {
+namespace {
+
+// The grouping of tag/declaration pairs; takes its lines by value so that callers holding a list
+// they no longer need can move it in.
+Lines groupExactImpl(Lines lines) {
   if (lines.size() < 4) return lines;
   Lines out;
   out.reserve(lines.size());
@@ -351,7 +361,7 @@ Lines groupExactSameLineBareLocals(const Lines& lines) {
     BareLocalDecl decl;
     if (isTag && i + 1 < n) decl = parseBareLocalDeclNames(lines[i + 1]);
     if (!decl.ok) {
-      out.push_back(lines[i]);
+      out.push_back(std::move(lines[i]));
       ++i;
       continue;
     }
@@ -365,12 +375,16 @@ Lines groupExactSameLineBareLocals(const Lines& lines) {
       group.push_back(std::move(more.names));
       j += 2;
     }
-    out.push_back(lines[i]);
+    out.push_back(std::move(lines[i]));
     out.push_back(decl.indent + "local " + joinNames(group));
     i = j;
   }
   return out;
 }
+
+}  // namespace
+
+Lines groupExactSameLineBareLocals(const Lines& lines) { return groupExactImpl(lines); }
 
 namespace {
 

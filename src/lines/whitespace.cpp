@@ -16,7 +16,8 @@ namespace {
 
 std::string_view firstWord(std::string_view t) {
   size_t i = 0;
-  while (i < t.size() && ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z') || t[i] == '_')) {
+  while (i < t.size() &&
+         ((t[i] >= 'a' && t[i] <= 'z') || (t[i] >= 'A' && t[i] <= 'Z') || t[i] == '_')) {
     ++i;
   }
   if (i > 0) return t.substr(0, i);
@@ -76,7 +77,8 @@ struct Layout {
     std::vector<int> stack;  // candidates among the later lines, nearest on top
     for (size_t ii = n; ii-- > 0;) {
       if (longMask[ii]) continue;
-      while (!stack.empty() && indent[static_cast<size_t>(stack.back())] > indent[ii]) stack.pop_back();
+      while (!stack.empty() && indent[static_cast<size_t>(stack.back())] > indent[ii])
+        stack.pop_back();
       nextLE[ii] = stack.empty() ? static_cast<int>(n) : stack.back();
       stack.push_back(static_cast<int>(ii));
     }
@@ -136,7 +138,8 @@ struct Layout {
         ++k;
       }
       int head = k;
-      if (!(head < to && !longMask[static_cast<size_t>(head)] && indent[static_cast<size_t>(head)] == n)) {
+      if (!(head < to && !longMask[static_cast<size_t>(head)] &&
+            indent[static_cast<size_t>(head)] == n)) {
         // No head at this indentation follows: a declaration written with its attribute on its
         // own line ("@native local function f()", body deeper) is itself the head.
         head = -1;
@@ -159,7 +162,8 @@ struct Layout {
       for (size_t s = 1; s < stmts.size(); ++s) {
         const wsStmt& l = stmts[s];
         size_t start = static_cast<size_t>(l.start);
-        if (gap[start] || shouldSeparate(stmts[s - 1], n, static_cast<int>(s), l)) blank[start] = true;
+        if (gap[start] || shouldSeparate(stmts[s - 1], n, static_cast<int>(s), l))
+          blank[start] = true;
       }
     }
     for (const wsStmt& s : stmts) {

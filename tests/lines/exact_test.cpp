@@ -112,14 +112,15 @@ TEST(ExactLayout, LocalDoHeaders) {
     bool want;
   };
   const Case decls[] = {
-      {"local t = {}", true},        {"local a, b", true},      {"local a, b = nil", true},
-      {"local t = {1}", false},      {"local function f", false}, {"local a;", false},
-      {"local", false},              {"local a,", false},        {"local end = nil", true},
+      {"local t = {}", true},   {"local a, b", true},        {"local a, b = nil", true},
+      {"local t = {1}", false}, {"local function f", false}, {"local a;", false},
+      {"local", false},         {"local a,", false},         {"local end = nil", true},
   };
   for (const Case& c : decls) EXPECT_EQ(isNilOrEmptyTableLocalDecl(c.text), c.want) << c.text;
 
   Lines in{tag(4), "local t = {}", tag(4), "do", tag(5), "    t.x = 1", "end"};
-  EXPECT_EQ(inlineLocalDoHeaders(in), (Lines{tag(4), "local t = {}; do", tag(5), "    t.x = 1", "end"}));
+  EXPECT_EQ(inlineLocalDoHeaders(in),
+            (Lines{tag(4), "local t = {}; do", tag(5), "    t.x = 1", "end"}));
   Lines far{tag(4), "local t = {}", "do", tag(7), "    t.x = 1", "end"};
   EXPECT_EQ(inlineLocalDoHeaders(far), far);
 }

@@ -33,7 +33,8 @@ TEST(Identifiers, ReplaceIdentInLine) {
       // A parameter list without its ")" keeps the rest of the line.
       {"f(function(r1, r2", "f(function(r1, r2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(replaceIdentInLine(c.line, "r1", "count"), c.want) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(replaceIdentInLine(c.line, "r1", "count"), c.want) << c.line;
   EXPECT_EQ(replaceIdentInLine("x = 1", "", "y"), "x = 1");
 }
 
@@ -43,8 +44,8 @@ TEST(Identifiers, IdentInText) {
     bool want;
   };
   const Case cases[] = {
-      {"x.r1", false},       {"r10", false},     {"f(r1)", true},  {"\"r1\"", false},
-      {"-- r1", false},      {"a . r1", false}, {"a..r1", true},  {"function(r1) return r1 end", false},
+      {"x.r1", false},  {"r10", false},    {"f(r1)", true}, {"\"r1\"", false},
+      {"-- r1", false}, {"a . r1", false}, {"a..r1", true}, {"function(r1) return r1 end", false},
   };
   for (const Case& c : cases) EXPECT_EQ(identInText(c.text, "r1"), c.want) << c.text;
   EXPECT_FALSE(identInText("r1", ""));
@@ -96,9 +97,15 @@ TEST(Identifiers, LowerCamel) {
     const char* want;
   };
   const Case cases[] = {
-      {"Part", "part"},       {"GUI", "gui"},       {"part", "part"},
-      {"NPCModel", "npcModel"}, {"UIGradient", "uiGradient"}, {"ABc", "aBc"},
-      {"", ""},               {"ÉCran", "éCran"},   {"Éclair", "éclair"},
+      {"Part", "part"},
+      {"GUI", "gui"},
+      {"part", "part"},
+      {"NPCModel", "npcModel"},
+      {"UIGradient", "uiGradient"},
+      {"ABc", "aBc"},
+      {"", ""},
+      {"ÉCran", "éCran"},
+      {"Éclair", "éclair"},
       {"X1", "x1"},
   };
   for (const Case& c : cases) EXPECT_EQ(lowerCamel(c.in), c.want) << c.in;

@@ -52,10 +52,18 @@ TEST(Lexing, StatementStart) {
     bool want;
   };
   const Case cases[] = {
-      {"end)", false},          {"endpoint = 1", true}, {"end1 = 1", false},
-      {"  x = 1", false},       {"\tx = 1", false},     {"", false},
-      {"elseif x then", false}, {"}", false},           {"x = 1", true},
-      {makeExactLineTag(3), false}, {std::string(kLineGapSentinel), true}, {"until x", false},
+      {"end)", false},
+      {"endpoint = 1", true},
+      {"end1 = 1", false},
+      {"  x = 1", false},
+      {"\tx = 1", false},
+      {"", false},
+      {"elseif x then", false},
+      {"}", false},
+      {"x = 1", true},
+      {makeExactLineTag(3), false},
+      {std::string(kLineGapSentinel), true},
+      {"until x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(statementStart(c.in), c.want) << c.in;
 }

@@ -35,7 +35,10 @@ TEST(Locals, DeclareLocals) {
        {"r3"},
        {"x = 1", "local r3", "if c then", "    r3 = 2", "end"}},
       {"before first start", {"    f(r1)", "x = 2"}, {"r1"}, {"local r1", "    f(r1)", "x = 2"}},
-      {"name order", {"f(r10, r2, r9)"}, {"r2", "r9", "r10"}, {"local r2, r9, r10", "f(r10, r2, r9)"}},
+      {"name order",
+       {"f(r10, r2, r9)"},
+       {"r2", "r9", "r10"},
+       {"local r2, r9, r10", "f(r10, r2, r9)"}},
       {"exact same line",
        {tag(12), "r1 = nil", tag(12), "r2 = nil"},
        {"r1", "r2"},
@@ -52,16 +55,16 @@ TEST(Locals, DeclareLocals) {
 
 TEST(Locals, MentionsRespectsShadowing) {
   Lines lines{
-      "x = t.r3 .. \"r3\"",   // 0: field and string
-      "f = function(r3)",     // 1: parameter
-      "    return r3",        // 2: the parameter, not the local
-      "end",                  // 3
-      "for r3 = 1, 2 do",     // 4: loop variable
-      "    g(r3, r9)",        // 5: r9 is free here
-      "end",                  // 6
-      "local r3 = 1",         // 7: an inner local
-      "h(r3)",                // 8: bound by it
-      "o:r3()",               // 9: method name
+      "x = t.r3 .. \"r3\"",  // 0: field and string
+      "f = function(r3)",    // 1: parameter
+      "    return r3",       // 2: the parameter, not the local
+      "end",                 // 3
+      "for r3 = 1, 2 do",    // 4: loop variable
+      "    g(r3, r9)",       // 5: r9 is free here
+      "end",                 // 6
+      "local r3 = 1",        // 7: an inner local
+      "h(r3)",               // 8: bound by it
+      "o:r3()",              // 9: method name
   };
   EXPECT_EQ(mentions(lines, {"r3", "r9"}), (std::map<std::string, int>{{"r9", 5}}));
 

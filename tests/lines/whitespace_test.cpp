@@ -47,7 +47,8 @@ TEST(Whitespace, Layout) {
        {"x = 1", "@native local function f()", "    a = 1", "    return a", "end", "y = 2"},
        {"x = 1", "", "@native local function f()", "    a = 1", "    return a", "end", "",
         "y = 2"}},
-      {"native attribute last", {"x = 1", "@native local function f()"},
+      {"native attribute last",
+       {"x = 1", "@native local function f()"},
        {"x = 1", "", "@native local function f()"}},
       {"comments only", {"x = 1", "-- a", "    -- b"}, {"x = 1", "-- a", "    -- b"}},
   };
@@ -61,7 +62,8 @@ TEST(Whitespace, DeepNesting) {
   for (int i = 0; i < depth; ++i) in.push_back(std::string(static_cast<size_t>(i), ' ') + "do");
   in.push_back(std::string(depth, ' ') + "x = 1");
   in.push_back(std::string(depth, ' ') + "local function f() end");
-  for (int i = depth - 1; i >= 0; --i) in.push_back(std::string(static_cast<size_t>(i), ' ') + "end");
+  for (int i = depth - 1; i >= 0; --i)
+    in.push_back(std::string(static_cast<size_t>(i), ' ') + "end");
   Lines out = FormatWhitespace(in);
   ASSERT_EQ(out.size(), in.size() + 1);
   EXPECT_EQ(out[depth + 1], "");
