@@ -36,13 +36,19 @@ bool isGeneratedName(std::string_view name, std::string_view prefix) {
 // Data types whose constructor call names nothing in particular.
 const std::unordered_set<std::string_view>& datatypeNames() {
   static const std::unordered_set<std::string_view> kNames = {
-      "Instance",       "Vector3",       "Vector2",       "CFrame",
-      "Color3",         "UDim",          "UDim2",         "Rect",
-      "Ray",            "Region3",       "NumberRange",   "NumberSequence",
-      "ColorSequence",  "TweenInfo",     "BrickColor",    "Faces",
-      "Axes",           "PhysicalProperties", "OverlapParams", "RaycastParams",
-      "PathWaypoint",   "CatalogSearchParams", "DateTime", "Font",
-      "FloatCurveKey",  "RotationCurveKey"};
+      "Instance",      "Vector3",
+      "Vector2",       "CFrame",
+      "Color3",        "UDim",
+      "UDim2",         "Rect",
+      "Ray",           "Region3",
+      "NumberRange",   "NumberSequence",
+      "ColorSequence", "TweenInfo",
+      "BrickColor",    "Faces",
+      "Axes",          "PhysicalProperties",
+      "OverlapParams", "RaycastParams",
+      "PathWaypoint",  "CatalogSearchParams",
+      "DateTime",      "Font",
+      "FloatCurveKey", "RotationCurveKey"};
   return kNames;
 }
 
@@ -115,8 +121,7 @@ std::string inferTableFieldAlias(const std::vector<std::string>& lines, int from
     size_t pos = 0;
     re2::StringPiece groups[3];
     re2::StringPiece text(line.data(), line.size());
-    while (pos <= line.size() &&
-           kField.Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
+    while (pos <= line.size() && kField.Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
       size_t mStart = static_cast<size_t>(groups[0].data() - line.data());
       size_t mEnd = mStart + groups[0].size();
       pos = mEnd > mStart ? mEnd : mStart + 1;

@@ -26,6 +26,13 @@ int maxEffect(const Value& v) {
 
 block::block(Function* f) : fn(f) {}
 
+block block::clone() const {
+  block c(*this);
+  for (auto& [r, v] : c.pending)
+    if (v->Table) v = deepCopyValue(*v);
+  return c;
+}
+
 // ---- lookup -------------------------------------------------------------------------
 
 int block::coverOf(int reg) const {
@@ -148,8 +155,8 @@ Status block::finishReturnAt(std::string text, const std::vector<int>& effects, 
   }
   pending.clear();
   pendingMulti = packedMulti = -1;
-  return statementAtBounds(std::move(text), effects, first >= 0 ? first : last, last, last >= 0,
-                           0, 0);
+  return statementAtBounds(std::move(text), effects, first >= 0 ? first : last, last, last >= 0, 0,
+                           0);
 }
 
 void block::emit(std::string_view text) {
@@ -218,8 +225,8 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
   int minLine = v->StartLine;
   if (width == 1 && v->Choice && v->Choice->Cond && hasLines()) {
     const Value& c = *v->Choice->Cond;
-    if (0 < c.StartLine && c.StartLine < c.EndLine && lastLine > 0 &&
-        c.StartLine == lastLine + 2 && startsWith(text, "if ")) {
+    if (0 < c.StartLine && c.StartLine < c.EndLine && lastLine > 0 && c.StartLine == lastLine + 2 &&
+        startsWith(text, "if ")) {
       std::string t = "if\n    ";
       if (exactMode()) t += lineTagText(c.StartLine) + "\n    ";
       t += text.substr(3);
@@ -375,8 +382,8 @@ Status block::define(int start, ValuePtr v, int pc) {
       if (w->Width == 1 && fn->snapshotRoom()) {
         pending.erase(h);
         fn->snapshots++;
-        KR_TRY(statementAtBounds("local _ = " + finish(w)->Text, w->Effects, w->Origin,
-                                 w->LastPC, true, 0, 0));
+        KR_TRY(statementAtBounds("local _ = " + finish(w)->Text, w->Effects, w->Origin, w->LastPC,
+                                 true, 0, 0));
         continue;
       }
     }
@@ -419,12 +426,10 @@ Status block::define(int start, ValuePtr v, int pc) {
     if (inRegion && nv->Closure && width == 1 && normal) return assign(start, nv, {pc});
     if (!nv->Effects.empty()) {
       if (lines1 && !inferNameFromRHS(nv->Text).empty()) return assign(start, nv, nv->Effects);
-      if (nv->Call)
-        return statementAtBounds(finish(nv)->Text, nv->Effects, pc, pc, true, 0, 0);
+      if (nv->Call) return statementAtBounds(finish(nv)->Text, nv->Effects, pc, pc, true, 0, 0);
       if (width == 1 && normal && fn->snapshotRoom()) {
         fn->snapshots++;
-        return statementAtBounds("local _ = " + finish(nv)->Text, nv->Effects, pc, pc, true, 0,
-                                 0);
+        return statementAtBounds("local _ = " + finish(nv)->Text, nv->Effects, pc, pc, true, 0, 0);
       }
       return assign(start, nv, nv->Effects);
     }
@@ -441,8 +446,7 @@ Status block::define(int start, ValuePtr v, int pc) {
       if (otherWrite) {
         fn->snapshots++;
         std::string nm = fn->freshDeadRegName();
-        return statementAtBounds("local " + nm + " = " + finish(nv)->Text, {}, pc, pc, true, 0,
-                                 0);
+        return statementAtBounds("local " + nm + " = " + finish(nv)->Text, {}, pc, pc, true, 0, 0);
       }
       return assign(start, nv, {pc});
     }
@@ -508,8 +512,8 @@ Result<ValuePtr> block::read(const operand& op) {
       if (k < 1) return UnstructuredControlFlowError("Open result list starts after its consumer");
       std::string h = fn->helper("multi");
       packedMulti = -1;
-      ValuePtr v = newValue("table.unpack(" + h + ", " + std::to_string(k) + ", " + h + ".n)",
-                            kPrecName);
+      ValuePtr v =
+          newValue("table.unpack(" + h + ", " + std::to_string(k) + ", " + h + ".n)", kPrecName);
       v->Expands = true;
       v->Multi = true;
       return v;

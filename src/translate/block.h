@@ -56,6 +56,10 @@ class block {
   std::map<int, valSnapshot> valSnapshots;
   int lastLine = 0;
 
+  // A copy for tentative work: open table constructors are copied too, since
+  // stores into them change the pending value in place.
+  block clone() const;
+
   // ---- operations ----------------------------------------------------------------
   Status define(int start, ValuePtr v, int pc);
   Result<std::vector<ValuePtr>> take(const std::vector<operand>& operands,
@@ -77,8 +81,8 @@ class block {
   Status flushReaders(int start, int width);
   Status statement(const std::string& text, const std::vector<int>& effects);
   Status statementAt(const std::string& text, const std::vector<int>& effects, int pc);
-  Status statementAtBounds(std::string text, const std::vector<int>& effects, int first,
-                           int last, bool useLines, int minLine, int maxLine);
+  Status statementAtBounds(std::string text, const std::vector<int>& effects, int first, int last,
+                           bool useLines, int minLine, int maxLine);
   Status finishReturnAt(std::string text, const std::vector<int>& effects, int first, int last);
   void emit(std::string_view text);
   void emitLines(const std::vector<std::string>& ls);

@@ -88,9 +88,8 @@ std::shared_ptr<condLeaf> truthLeaf(const ValuePtr& value, bool positive) {
   return leaf;
 }
 
-std::shared_ptr<condLeaf> compareLeaf(const ValuePtr& lhs, std::string_view op,
-                                      const ValuePtr& rhs, bool invert,
-                                      const std::vector<int>& effects) {
+std::shared_ptr<condLeaf> compareLeaf(const ValuePtr& lhs, std::string_view op, const ValuePtr& rhs,
+                                      bool invert, const std::vector<int>& effects) {
   ValuePtr v = binaryExpr(op, lhs, rhs, effects);
   ValuePtr n = op == "==" ? binaryExpr("~=", lhs, rhs, effects) : unaryExpr("not", v, {});
   auto leaf = std::make_shared<condLeaf>();

@@ -41,12 +41,13 @@ bool reservedShape(std::string_view name, std::string_view prefix) {
   return true;
 }
 
+bool usableLocName(const std::string& n) { return !n.empty() && n != "_" && isIdentifier(n); }
+
 }  // namespace
 
 Result<std::unique_ptr<Function>> newFunction(Emitter& emitter, int index, bool main, int base,
                                               const std::vector<upvalueBinding>* bindings,
-                                              std::string_view mode,
-                                              std::map<int, bool>* boxed) {
+                                              std::string_view mode, std::map<int, bool>* boxed) {
   if (index < 0 || static_cast<size_t>(index) >= emitter.bytecode.Protos.size())
     return DecompileError(formatMessage("Invalid prototype index %d", index));
   KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, emitter.getFacts(index));
@@ -67,6 +68,12 @@ Result<std::unique_ptr<Function>> newFunction(Emitter& emitter, int index, bool 
     fn->boxed = boxed ? boxed : &fn->ownBoxed;
   }
   fn->prefix = emitter.prefix;
+  fn->locVarsByReg.resize(static_cast<size_t>(std::max(fn->proto.StackSize, 0)));
+  for (size_t i = 0; i < fn->proto.LocVars.size(); ++i) {
+    const LocVar& lv = fn->proto.LocVars[i];
+    if (lv.Reg >= 0 && lv.Reg < fn->proto.StackSize && usableLocName(lv.Name))
+      fn->locVarsByReg[static_cast<size_t>(lv.Reg)].push_back(static_cast<int>(i));
+  }
   fn->initDebugNames();
   fn->initValCaptureDefs();
   return fn;
@@ -124,8 +131,7 @@ bool Function::isTakenName(std::string_view n) const {
 }
 
 std::string Function::allocDebugName(std::string_view n) {
-  if (n.empty() || !isIdentifier(n) || isGeneratedRegName(n, prefix) ||
-      reservedShape(n, prefix))
+  if (n.empty() || !isIdentifier(n) || isGeneratedRegName(n, prefix) || reservedShape(n, prefix))
     return std::string();
   std::string result(n);
   if (isTakenName(result)) {
@@ -146,17 +152,12 @@ std::string Function::allocDebugName(std::string_view n) {
   return result;
 }
 
-namespace {
-bool usableLocName(const std::string& n) {
-  return !n.empty() && n != "_" && isIdentifier(n);
-}
-}  // namespace
-
 std::string Function::locVarNameAt(int reg, int pc) const {
   const LocVar* best = nullptr;
   int64_t bestSpan = 0;
-  for (const LocVar& lv : proto.LocVars) {
-    if (lv.Reg != reg || !usableLocName(lv.Name)) continue;
+  if (reg < 0 || static_cast<size_t>(reg) >= locVarsByReg.size()) return std::string();
+  for (int i : locVarsByReg[static_cast<size_t>(reg)]) {
+    const LocVar& lv = proto.LocVars[static_cast<size_t>(i)];
     if (lv.StartPC > pc || (lv.EndPC != 0 && pc >= lv.EndPC)) continue;
     // A record open to the end spans everything after its start.
     int64_t span = lv.EndPC == 0 ? std::numeric_limits<int64_t>::max()
@@ -374,8 +375,12 @@ std::string Function::freshDeadRegName() {
   }
 }
 
-Result<int> Function::closure(block&, const Instruction&) {
-  return UnstructuredControlFlowError("closures are not translated yet");
+// Closure translation needs the emission driver for the child's text; it lives
+// with the driver.
+Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
+
+Result<int> Function::closure(block& b, const Instruction& ins) {
+  return translateClosure(*this, b, ins);
 }
 
 Status Function::closeUpvalues(block& b, const Instruction& ins) {

@@ -96,10 +96,14 @@ class Function {
 
   // Storage for the dispatch-mode box map (every register boxed).
   std::map<int, bool> ownBoxed;
+  // Indices into proto.LocVars of the usable debug records of each register.
+  std::vector<std::vector<int>> locVarsByReg;
 
   // ---- access ------------------------------------------------------------------
   const struct facts& F() const { return *facts_; }
-  struct facts& F() { return *facts_; }
+  struct facts& F() {
+    return *facts_;
+  }
   bool isBoxed(int reg) const;
 
   // ---- register naming ----------------------------------------------------------
@@ -142,8 +146,7 @@ class Function {
 // in mode "dispatch"); `bindings` may be null for a function without upvalues.
 Result<std::unique_ptr<Function>> newFunction(Emitter& emitter, int index, bool main, int base,
                                               const std::vector<upvalueBinding>* bindings,
-                                              std::string_view mode,
-                                              std::map<int, bool>* boxed);
+                                              std::string_view mode, std::map<int, bool>* boxed);
 
 // The register prefix followed by one or more decimal digits only.
 bool isGeneratedRegName(std::string_view name, std::string_view prefix);

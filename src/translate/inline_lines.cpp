@@ -135,7 +135,8 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
           if (ins->D >= 0 && static_cast<size_t>(ins->D) < fn->proto.Children.size())
             child = fn->proto.Children[static_cast<size_t>(ins->D)];
         } else if (ins->D >= 0 && static_cast<size_t>(ins->D) < fn->proto.Constants.size()) {
-          if (auto* cc = std::get_if<ClosureConstant>(&fn->proto.Constants[static_cast<size_t>(ins->D)]))
+          if (auto* cc =
+                  std::get_if<ClosureConstant>(&fn->proto.Constants[static_cast<size_t>(ins->D)]))
             child = cc->Proto;
         }
         const auto& protos = fn->emitter->bytecode.Protos;

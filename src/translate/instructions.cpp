@@ -20,8 +20,7 @@ bool isTestName(std::string_view n) {
 
 }  // namespace
 
-std::string assignment(const Function& fn, const std::string& target, const Value& v,
-                       bool global) {
+std::string assignment(const Function& fn, const std::string& target, const Value& v, bool global) {
   static const RE2 kDotted("^[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)+$");
   bool allowed = global || RE2::FullMatch(target, kDotted);
   if (allowed && fn.emitter && fn.emitter->exactBytecode) allowed = !v.DebugName.empty();
@@ -119,8 +118,8 @@ ValuePtr compoundFieldBase(block& b, const Instruction& ins) {
     if (!pi) return nullptr;
     Op op = pi->op;
     if (jumpOps.has(op) || isTestName(pi->Name) || forPrepOps.has(op) || op == Op::RETURN ||
-        op == Op::FORNLOOP || op == Op::FORGLOOP || op == Op::CLOSEUPVALS ||
-        op == Op::SETGLOBAL || op == Op::SETUPVAL || tableStoreOps.has(op))
+        op == Op::FORNLOOP || op == Op::FORGLOOP || op == Op::CLOSEUPVALS || op == Op::SETGLOBAL ||
+        op == Op::SETUPVAL || tableStoreOps.has(op))
       return nullptr;
     if (!f.writes[p].And(guarded).isZero()) return nullptr;
     bool binop = !arithOp(op).empty() || op == Op::CONCAT || !arithKOp(op).empty();
@@ -267,18 +266,17 @@ Result<int> translate(block& b, const Instruction& ins) {
     case Op::ORK: {
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc)}, {}));
       KR_ASSIGN_OR_RETURN(std::string lit, em.literal(fn.proto, ins.C));
-      KR_TRY(b.define(ins.A, binaryExpr(logicKOp(op), vals[0], literalValue(std::move(lit)), {}),
-                      pc));
+      KR_TRY(
+          b.define(ins.A, binaryExpr(logicKOp(op), vals[0], literalValue(std::move(lit)), {}), pc));
       return ins.NextPC;
     }
     case Op::SUBRK:
     case Op::DIVRK: {
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.C, pc)}, own));
       KR_ASSIGN_OR_RETURN(std::string lit, em.literal(fn.proto, ins.B));
-      KR_TRY(b.define(ins.A,
-                      binaryExpr(op == Op::SUBRK ? "-" : "/", literalValue(std::move(lit)),
-                                 vals[0], own),
-                      pc));
+      KR_TRY(b.define(
+          ins.A,
+          binaryExpr(op == Op::SUBRK ? "-" : "/", literalValue(std::move(lit)), vals[0], own), pc));
       return ins.NextPC;
     }
     case Op::CONCAT: {
@@ -370,8 +368,7 @@ Result<int> translate(block& b, const Instruction& ins) {
   }
   std::string_view ar = arithOp(op);
   if (!ar.empty()) {
-    KR_ASSIGN_OR_RETURN(auto vals,
-                        b.take({makeOperand(ins.B, pc), makeOperand(ins.C, pc)}, own));
+    KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc), makeOperand(ins.C, pc)}, own));
     KR_TRY(b.define(ins.A, binaryExpr(ar, vals[0], vals[1], own), pc));
     return ins.NextPC;
   }

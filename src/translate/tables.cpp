@@ -115,8 +115,7 @@ std::string TableBuilder::render() const {
         break;
       }
     }
-    if (!multi && openLine > 0 &&
-        nextLine >= openLine + static_cast<int>(items.size()) + 2)
+    if (!multi && openLine > 0 && nextLine >= openLine + static_cast<int>(items.size()) + 2)
       multi = true;
   }
   if (!exactMode) {
@@ -358,9 +357,8 @@ Status tableStore(block& b, const Instruction& ins) {
 
   if (isSetTable && !haveTaken && cand && !cand->Table->closed && cand->Table->templ == 0 &&
       cand->Table->nextIndex == 1 && ins.A != ins.B && ins.C != ins.B && lineOk(cand)) {
-    KR_ASSIGN_OR_RETURN(auto vals,
-                        b.take({makeOperand(ins.C, pc), makeOperand(ins.A, pc)}, {}, false,
-                               priorOf(*cand), maskOf(ins.B), regMask{}));
+    KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.C, pc), makeOperand(ins.A, pc)}, {},
+                                          false, priorOf(*cand), maskOf(ins.B), regMask{}));
     keyV = vals[0];
     val = vals[1];
     if (b.pendingAt(ins.B) == cand && !keyV->Regs.has(ins.B) && !val->Regs.has(ins.B)) {
@@ -473,8 +471,8 @@ Status setlist(block& b, const Instruction& ins) {
   er.effects.push_back(pc);
   if (ins.C != 0) {
     for (size_t j = 0; j < vals.size(); ++j) {
-      std::string stmt = table + "[" + std::to_string(static_cast<int64_t>(j) + ins.Aux) +
-                         "] = " + vals[j]->Text;
+      std::string stmt =
+          table + "[" + std::to_string(static_cast<int64_t>(j) + ins.Aux) + "] = " + vals[j]->Text;
       KR_TRY(b.statement(stmt, j == 0 ? er.effects : std::vector<int>{}));
     }
     return Status::Ok();

@@ -73,8 +73,7 @@ Result<ValuePtr> load(Function& fn, const Instruction& ins);
 // For a GETTABLEKS that starts a read-modify-write of one field: a copy of the
 // object's pending value, else null.
 ValuePtr compoundFieldBase(block& b, const Instruction& ins);
-std::string assignment(const Function& fn, const std::string& target, const Value& v,
-                       bool global);
+std::string assignment(const Function& fn, const std::string& target, const Value& v, bool global);
 
 // ---- calls and returns -----------------------------------------------------------------
 

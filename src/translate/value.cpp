@@ -135,7 +135,6 @@ EffectsRegs mergeValueList(const std::vector<ValuePtr>& values) {
   return out;
 }
 
-
 std::pair<int, int> mergeValueLines(std::initializer_list<const Value*> values) {
   int start = 0, last = 0;
   for (const Value* v : values) {
@@ -213,8 +212,7 @@ ValuePtr binaryExpr(std::string_view op, const ValuePtr& left, const ValuePtr& r
   v->StartLine = s;
   v->EndLine = e;
   v->Depth = std::max(left->Depth, right->Depth) + 1;
-  if ((op == "+" || op == "-" || op == "*" || op == "/" || op == "//" || op == "%" ||
-       op == "^") &&
+  if ((op == "+" || op == "-" || op == "*" || op == "/" || op == "//" || op == "%" || op == "^") &&
       isCompoundTarget(left.get())) {
     v->CompoundOp = std::string(op);
     v->CompoundLeft = left->Text;

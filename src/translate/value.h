@@ -168,9 +168,8 @@ std::shared_ptr<condGroup> groupCond(std::string_view op, const std::vector<cond
 std::pair<int, int> condLineBounds(const condNode* node);
 bool condBoolean(const condNode* node);
 std::shared_ptr<condLeaf> truthLeaf(const ValuePtr& value, bool positive);
-std::shared_ptr<condLeaf> compareLeaf(const ValuePtr& lhs, std::string_view op,
-                                      const ValuePtr& rhs, bool invert,
-                                      const std::vector<int>& effects);
+std::shared_ptr<condLeaf> compareLeaf(const ValuePtr& lhs, std::string_view op, const ValuePtr& rhs,
+                                      bool invert, const std::vector<int>& effects);
 ValuePtr renderCondWithLines(const condNode* node, bool exact);
 inline ValuePtr renderCond(const condNode* node) { return renderCondWithLines(node, false); }
 ValuePtr logicExprWithLines(std::string_view op, const ValuePtr& left, const ValuePtr& right,

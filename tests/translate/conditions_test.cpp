@@ -85,10 +85,9 @@ TEST(Conditions, ChoiceExpressions) {
   ASSERT_TRUE(v->Choice);
   EXPECT_EQ(v->Prec, kPrecIfElse);
   // Block layout: the else part starts two or more lines after the then part.
-  auto blockV = choiceExprWithLines(nameV("c", 1), nameV("a", 2),
-                                    choiceExprWithLines(nameV("d", 5), nameV("e", 5),
-                                                        nameV("f", 5), false),
-                                    false);
+  auto blockV = choiceExprWithLines(
+      nameV("c", 1), nameV("a", 2),
+      choiceExprWithLines(nameV("d", 5), nameV("e", 5), nameV("f", 5), false), false);
   EXPECT_EQ(blockV->Text, "if c then\n    a\n    elseif d then e else f");
   EXPECT_EQ(indentMultilineExpr("a\n\nb"), "    a\n\n    b");
 }

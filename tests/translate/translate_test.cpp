@@ -24,9 +24,9 @@ TEST(Translate, CallsFoldArgumentsInOrder) {
   // print(1, "a" .. x)
   ChunkBuilder cb;
   cb.constants({S("print"), Imp(0), S("x"), S("a")})
-      .code({ad(Op::GETIMPORT, 0, 1), importAux(0), ad(Op::LOADN, 1, 1),
-             ad(Op::LOADK, 2, 3), abc(Op::GETGLOBAL, 3, 0, 0), 2, abc(Op::CONCAT, 2, 2, 3),
-             abc(Op::CALL, 0, 3, 1), abc(Op::RETURN, 0, 1)});
+      .code({ad(Op::GETIMPORT, 0, 1), importAux(0), ad(Op::LOADN, 1, 1), ad(Op::LOADK, 2, 3),
+             abc(Op::GETGLOBAL, 3, 0, 0), 2, abc(Op::CONCAT, 2, 2, 3), abc(Op::CALL, 0, 3, 1),
+             abc(Op::RETURN, 0, 1)});
   EXPECT_EQ(run(cb), "print(1, \"a\" .. x)\nreturn");
 }
 
@@ -84,8 +84,8 @@ TEST(Translate, StoreToListPositionStaysAStatement) {
   // local t = {1, 2}; t[1] = 3; return t
   ChunkBuilder cb;
   cb.code({abc(Op::NEWTABLE, 0, 0, 0), 2, ad(Op::LOADN, 1, 1), ad(Op::LOADN, 2, 2),
-            abc(Op::SETLIST, 0, 1, 3), 1, ad(Op::LOADN, 1, 3), abc(Op::SETTABLEN, 1, 0, 0),
-            abc(Op::RETURN, 0, 2)});
+           abc(Op::SETLIST, 0, 1, 3), 1, ad(Op::LOADN, 1, 3), abc(Op::SETTABLEN, 1, 0, 0),
+           abc(Op::RETURN, 0, 2)});
   EXPECT_EQ(run(cb), "r0 = {1, 2}\nr0[1] = 3\nreturn r0");
   // A key beyond the list still joins.
   cb.code({abc(Op::NEWTABLE, 0, 0, 0), 0, ad(Op::LOADN, 1, 5), abc(Op::SETTABLEN, 1, 0, 4),
@@ -120,14 +120,12 @@ TEST(Translate, EffectsKeepTheirOrder) {
   ChunkBuilder cb;
   cb.proto.Parameters = 1;
   cb.constants({S("f"), Imp(0), S("g"), Imp(2)})
-      .code({ad(Op::GETIMPORT, 2, 1), importAux(0), abc(Op::CALL, 2, 1, 2),
-             ad(Op::GETIMPORT, 1, 3), importAux(2), abc(Op::CALL, 1, 1, 2),
-             abc(Op::CALL, 0, 3, 1), abc(Op::RETURN, 0, 1)});
+      .code({ad(Op::GETIMPORT, 2, 1), importAux(0), abc(Op::CALL, 2, 1, 2), ad(Op::GETIMPORT, 1, 3),
+             importAux(2), abc(Op::CALL, 1, 1, 2), abc(Op::CALL, 0, 3, 1), abc(Op::RETURN, 0, 1)});
   EXPECT_EQ(run(cb), "r2 = f()\nr0(g(), r2)\nreturn");
   // Made in argument order, both fold.
-  cb.code({ad(Op::GETIMPORT, 1, 1), importAux(0), abc(Op::CALL, 1, 1, 2),
-           ad(Op::GETIMPORT, 2, 3), importAux(2), abc(Op::CALL, 2, 1, 2),
-           abc(Op::CALL, 0, 3, 1), abc(Op::RETURN, 0, 1)});
+  cb.code({ad(Op::GETIMPORT, 1, 1), importAux(0), abc(Op::CALL, 1, 1, 2), ad(Op::GETIMPORT, 2, 3),
+           importAux(2), abc(Op::CALL, 2, 1, 2), abc(Op::CALL, 0, 3, 1), abc(Op::RETURN, 0, 1)});
   EXPECT_EQ(run(cb), "r0(f(), (g()))\nreturn");
 }
 
@@ -136,8 +134,8 @@ TEST(Translate, DeadValues) {
   ChunkBuilder cb;
   cb.constants({S("f"), Imp(0), S("t"), S("k")})
       .code({ad(Op::GETIMPORT, 0, 1), importAux(0), abc(Op::CALL, 0, 1, 2),
-             abc(Op::GETGLOBAL, 1, 0, 0), 2, abc(Op::GETTABLEKS, 1, 1, 0), 3,
-             ad(Op::LOADN, 2, 7), abc(Op::RETURN, 0, 1)});
+             abc(Op::GETGLOBAL, 1, 0, 0), 2, abc(Op::GETTABLEKS, 1, 1, 0), 3, ad(Op::LOADN, 2, 7),
+             abc(Op::RETURN, 0, 1)});
   EXPECT_EQ(run(cb), "f()\nlocal _ = t.k\nreturn");
 }
 
@@ -148,8 +146,7 @@ TEST(Translate, ErrorsNameTheWord) {
   } cases[] = {
       {{abc(Op::LOADB, 0, 2), abc(Op::RETURN, 0, 1)}, "Invalid LOADB at word 0"},
       {{abc(Op::CONCAT, 0, 3, 2), abc(Op::RETURN, 0, 1)}, "Invalid CONCAT range at word 0"},
-      {{abc(Op::FASTCALL, 0, 0, 5), abc(Op::RETURN, 0, 1)},
-       "Invalid fastcall fallback at word 0"},
+      {{abc(Op::FASTCALL, 0, 0, 5), abc(Op::RETURN, 0, 1)}, "Invalid fastcall fallback at word 0"},
       {{abc(Op::MOVE, 0, 200), abc(Op::RETURN, 0, 1)}, "Invalid register 200 (stack size 8)"},
       {{abc(Op::CALL, 0, 0, 1), abc(Op::RETURN, 0, 1)},
        "CALL has no matching multi-return producer at word 0"},
@@ -172,6 +169,64 @@ TEST(Translate, CompoundAssignment) {
                                abc(Op::SETGLOBAL, 0, 0, 0), 0, abc(Op::RETURN, 0, 1)});
   cb.proto.Constants.push_back(NumberConstant{1});
   EXPECT_EQ(run(cb), "x += 1\nreturn");
+}
+
+TEST(Translate, VarargWidths) {
+  ChunkBuilder cb;
+  cb.constants({S("f"), Imp(0)});
+  // f((...)) with B = 2: one value, parenthesised as the last argument.
+  cb.code({abc(Op::PREPVARARGS, 0), ad(Op::GETIMPORT, 0, 1), importAux(0),
+           abc(Op::GETVARARGS, 1, 2), abc(Op::CALL, 0, 2, 1), abc(Op::RETURN, 0, 1)});
+  EXPECT_EQ(run(cb), "f((...))\nreturn");
+  // f(...) with B = 0: an open list.
+  cb.code({abc(Op::PREPVARARGS, 0), ad(Op::GETIMPORT, 0, 1), importAux(0),
+           abc(Op::GETVARARGS, 1, 0), abc(Op::CALL, 0, 0, 1), abc(Op::RETURN, 0, 1)});
+  EXPECT_EQ(run(cb), "f(...)\nreturn");
+  // B = 1 defines nothing; a negative LOADN is a unary-precedence literal.
+  cb.code({abc(Op::GETVARARGS, 1, 1), ad(Op::LOADN, 0, -4), abc(Op::POWK, 0, 0, 2),
+           abc(Op::RETURN, 0, 2)});
+  cb.proto.Constants.push_back(NumberConstant{0.5});
+  EXPECT_EQ(run(cb), "return (-4) ^ 0.5");
+}
+
+TEST(Translate, LinesGapsAndExactTags) {
+  // print(1) on line 1, print(2) on line 4: a line gap between the statements.
+  ChunkBuilder cb;
+  cb.constants({S("print"), Imp(0)})
+      .code({ad(Op::GETIMPORT, 0, 1), importAux(0), ad(Op::LOADN, 1, 1), abc(Op::CALL, 0, 2, 1),
+             ad(Op::GETIMPORT, 0, 1), importAux(0), ad(Op::LOADN, 1, 2), abc(Op::CALL, 0, 2, 1),
+             abc(Op::RETURN, 0, 1)})
+      .lines({1, 1, 1, 1, 4, 4, 4, 4, 4});
+  auto t = prepare(cb.build());
+  ASSERT_TRUE(t.ok());
+  auto r = translateLinear(*t.value());
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  std::vector<std::string> expect = {"print(1)", kLineGapSentinel, "print(2)", "return"};
+  EXPECT_EQ(r.value().lines, expect);
+  auto te = prepare(cb.build());
+  ASSERT_TRUE(te.ok());
+  te.value()->emitter->exactBytecode = true;
+  auto re = translateLinear(*te.value());
+  ASSERT_TRUE(re.ok());
+  std::vector<std::string> tagged = {lineTagText(1), "print(1)",     lineTagText(4),
+                                     "print(2)",     lineTagText(4), "return"};
+  EXPECT_EQ(re.value().lines, tagged);
+}
+
+TEST(Translate, CloneKeepsOpenConstructorApart) {
+  ChunkBuilder cb;
+  cb.constants({S("x")}).code({abc(Op::NEWTABLE, 0, 1, 0), 0, ad(Op::LOADN, 1, 1),
+                               abc(Op::SETTABLEKS, 1, 0, 0), 0, abc(Op::RETURN, 0, 2)});
+  auto t = prepare(cb.build());
+  ASSERT_TRUE(t.ok());
+  const facts& f = t.value()->fn->F();
+  block& b = *t.value()->blk;
+  ASSERT_TRUE(translate(b, *f.instructions.find(0)).ok());
+  block saved = b.clone();
+  ASSERT_TRUE(translate(b, *f.instructions.find(2)).ok());
+  ASSERT_TRUE(translate(b, *f.instructions.find(3)).ok());
+  EXPECT_EQ(finish(b.pendingAt(0))->Text, "{x = 1}");
+  EXPECT_EQ(finish(saved.pendingAt(0))->Text, "{}");
 }
 
 TEST(Naming, GeneratedShapesAreTaken) {

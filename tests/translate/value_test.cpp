@@ -88,28 +88,17 @@ TEST(ConstantFolding, BinaryTable) {
     ValuePtr l, r;
     const char* folded;  // nullptr: must not fold
   } cases[] = {
-      {"+", num("1"), num("2"), "3"},
-      {"/", num("1"), num("4"), "0.25"},
-      {"/", num("1"), num("3"), nullptr},
-      {"/", num("1"), num("0"), nullptr},
-      {"/", num("0"), num("0"), nullptr},
-      {"^", num("2"), num("10"), "1024"},
-      {"^", num("2"), num("40"), nullptr},
-      {"^", num("2"), num("0.5"), nullptr},
-      {"%", num("7"), num("3"), "1"},
-      {"%", num("-7"), num("3"), "2"},
-      {"//", num("-7"), num("2"), "-4"},
-      {"-", num("5"), num("5"), "0"},
-      {"*", num("0"), num("-1"), nullptr},
-      {"+", num("1000000000000000.0"), num("1"), nullptr},
-      {"*", num("0.5"), num("0.5"), "0.25"},
-      {"<", num("1"), num("2"), "true"},
-      {"==", str("a"), str("a"), "true"},
-      {"~=", num("true"), num("false"), "true"},
-      {"==", num("1"), str("1"), nullptr},
-      {"and", num("nil"), nameV("x"), "nil"},
-      {"or", num("false"), nameV("x"), "x"},
-      {"and", nameV("x"), nameV("y"), nullptr},
+      {"+", num("1"), num("2"), "3"},        {"/", num("1"), num("4"), "0.25"},
+      {"/", num("1"), num("3"), nullptr},    {"/", num("1"), num("0"), nullptr},
+      {"/", num("0"), num("0"), nullptr},    {"^", num("2"), num("10"), "1024"},
+      {"^", num("2"), num("40"), nullptr},   {"^", num("2"), num("0.5"), nullptr},
+      {"%", num("7"), num("3"), "1"},        {"%", num("-7"), num("3"), "2"},
+      {"//", num("-7"), num("2"), "-4"},     {"-", num("5"), num("5"), "0"},
+      {"*", num("0"), num("-1"), nullptr},   {"+", num("1000000000000000.0"), num("1"), nullptr},
+      {"*", num("0.5"), num("0.5"), "0.25"}, {"<", num("1"), num("2"), "true"},
+      {"==", str("a"), str("a"), "true"},    {"~=", num("true"), num("false"), "true"},
+      {"==", num("1"), str("1"), nullptr},   {"and", num("nil"), nameV("x"), "nil"},
+      {"or", num("false"), nameV("x"), "x"}, {"and", nameV("x"), nameV("y"), nullptr},
   };
   for (const auto& c : cases) {
     ValuePtr got = tryFoldBinary(c.op, c.l, c.r);
@@ -166,8 +155,8 @@ TEST(Literals, ValueShapeAndConstancy) {
     bool expands;
     bool constant;
   } cases[] = {
-      {"math.pi * 2", 6, false, true}, {"-5", 7, false, true},    {"f(1)", 10, true, false},
-      {"(0/0)", 9, false, true},       {"\"s\"", 9, false, true}, {"...", 9, false, false},
+      {"math.pi * 2", 6, false, true}, {"-5", 7, false, true},     {"f(1)", 10, true, false},
+      {"(0/0)", 9, false, true},       {"\"s\"", 9, false, true},  {"...", 9, false, false},
       {"{}", 9, false, false},         {"a * b", 6, false, false},
   };
   for (const auto& c : cases) {
