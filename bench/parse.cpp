@@ -26,7 +26,8 @@ const std::vector<Chunk>& chunks() {
       if (!e.is_regular_file() || e.path().extension() != ".luauc") continue;
       std::ifstream in(e.path(), std::ios::binary);
       std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      out.push_back({std::move(data), e.path().filename().string().find(".roblox.") != std::string::npos});
+      out.push_back(
+          {std::move(data), e.path().filename().string().find(".roblox.") != std::string::npos});
     }
     return out;
   }();
@@ -64,7 +65,8 @@ BENCHMARK(BM_ParseAndDecodeFixtures)->Unit(benchmark::kMillisecond);
 // One large synthetic prototype: linear time in the number of code words.
 void BM_DecodeLargeProto(benchmark::State& state) {
   decompiler::Proto p;
-  for (int64_t i = 0; i < state.range(0); ++i) p.Code.push_back(i % 3 == 0 ? 0x0000010Cu : 0x00000206u);
+  for (int64_t i = 0; i < state.range(0); ++i)
+    p.Code.push_back(i % 3 == 0 ? 0x0000010Cu : 0x00000206u);
   for (auto _ : state) {
     auto d = decompiler::decodeInstructions(false, p);
     benchmark::DoNotOptimize(d);

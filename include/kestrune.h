@@ -19,10 +19,10 @@ extern "C" {
 #endif
 
 /* Result codes of kestrune_luac. */
-#define KESTRUNE_OK 0             /* out_source and out_length are set */
-#define KESTRUNE_INVALID_CALL 1   /* null out_source or a bad input buffer */
+#define KESTRUNE_OK 0              /* out_source and out_length are set */
+#define KESTRUNE_INVALID_CALL 1    /* null out_source or a bad input buffer */
 #define KESTRUNE_DECOMPILE_ERROR 2 /* the chunk cannot be decompiled or an option is invalid */
-#define KESTRUNE_INTERNAL_ERROR 3 /* "internal error: ..." */
+#define KESTRUNE_INTERNAL_ERROR 3  /* "internal error: ..." */
 
 /* Empties the process-wide result cache. */
 KESTRUNE_API void kestrune_clear_cache(void);

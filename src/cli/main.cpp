@@ -133,7 +133,8 @@ bool writeAtomically(const std::string& path, const std::string& text, std::stri
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // The output name of an input file: its base name without bytecode extensions, made safe so that
@@ -177,10 +178,10 @@ int decompileFile(const Options& o, const std::string& file, std::string& source
   char* out = nullptr;
   char* err = nullptr;
   int64_t len = 0;
-  int32_t rc = kestrune_luac(reinterpret_cast<const uint8_t*>(data.data()),
-                             static_cast<int64_t>(data.size()), o.roblox ? 1 : 0,
-                             o.scriptName.c_str(), o.smartTypes.c_str(), o.exact ? 1 : 0, &out,
-                             &len, &err);
+  int32_t rc =
+      kestrune_luac(reinterpret_cast<const uint8_t*>(data.data()),
+                    static_cast<int64_t>(data.size()), o.roblox ? 1 : 0, o.scriptName.c_str(),
+                    o.smartTypes.c_str(), o.exact ? 1 : 0, &out, &len, &err);
   if (rc == 0 && out) source.assign(out, static_cast<size_t>(len));
   if (rc != 0) std::cerr << label << ": " << (err ? err : "decompilation failed") << "\n";
   kestrune_free(out);

@@ -5,10 +5,14 @@ namespace decompiler {
 
 std::string_view OptimizeLevel::Directive() const {
   switch (Level) {
-    case 0: return "--!optimize 0";
-    case 1: return "--!optimize 1";
-    case 2: return "--!optimize 2";
-    default: return {};
+    case 0:
+      return "--!optimize 0";
+    case 1:
+      return "--!optimize 1";
+    case 2:
+      return "--!optimize 2";
+    default:
+      return {};
   }
 }
 

@@ -15,10 +15,10 @@ namespace decompiler {
 
 // A naming hint for a register local, gathered during emission.
 struct closureDebugHint {
-  std::string reg;     // the register local's name as written
-  std::string name;    // the debug name it should get
-  bool native = false; // a closure of a native prototype
-  bool isFunc = false; // the value is a function
+  std::string reg;      // the register local's name as written
+  std::string name;     // the debug name it should get
+  bool native = false;  // a closure of a native prototype
+  bool isFunc = false;  // the value is a function
 };
 
 // The caller's script name as a Luau identifier, or "" when it cannot be one.

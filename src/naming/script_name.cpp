@@ -10,7 +10,9 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool allUnderscores(std::string_view s) { return s.find_first_not_of('_') == std::string_view::npos; }
+bool allUnderscores(std::string_view s) {
+  return s.find_first_not_of('_') == std::string_view::npos;
+}
 
 }  // namespace
 

@@ -74,8 +74,8 @@ Result<Constant> ReadConstant(Reader& r, const std::vector<std::string_view>& st
       for (uint32_t i = 0; i < n; ++i) {
         KR_ASSIGN_OR_RETURN(uint32_t key, r.Varint());
         KR_ASSIGN_OR_RETURN(uint32_t value, r.Uint32());
-        t.Entries.push_back(
-            TableConstantEntry{static_cast<int>(key), static_cast<int>(static_cast<int32_t>(value))});
+        t.Entries.push_back(TableConstantEntry{static_cast<int>(key),
+                                               static_cast<int>(static_cast<int32_t>(value))});
       }
       return Constant(std::move(t));
     }
@@ -96,15 +96,32 @@ std::string decodeLuauType(uint8_t tag, const std::optional<std::map<int, std::s
   bool optional = (tag & 0x80) != 0;
   std::string text;
   switch (base) {
-    case 0: return "nil";
-    case 1: text = "boolean"; break;
-    case 2: text = "number"; break;
-    case 3: text = "string"; break;
-    case 4: text = "{[any]: any}"; break;
-    case 5: text = "(...any) -> ...any"; break;
-    case 6: text = "thread"; break;
-    case 8: text = "vector"; break;
-    case 9: text = "buffer"; break;
+    case 0:
+      return "nil";
+    case 1:
+      text = "boolean";
+      break;
+    case 2:
+      text = "number";
+      break;
+    case 3:
+      text = "string";
+      break;
+    case 4:
+      text = "{[any]: any}";
+      break;
+    case 5:
+      text = "(...any) -> ...any";
+      break;
+    case 6:
+      text = "thread";
+      break;
+    case 8:
+      text = "vector";
+      break;
+    case 9:
+      text = "buffer";
+      break;
     default:
       if (base >= 64 && base <= 95 && userdata) {
         auto it = userdata->find(base - 63);

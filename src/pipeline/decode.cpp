@@ -21,12 +21,12 @@ constexpr std::string_view kOpcodeNameText =
 
 // The opcodes whose instruction is followed by an AUX word.
 constexpr Op kAuxOpcodes[] = {
-    Op::GETGLOBAL,   Op::SETGLOBAL,   Op::GETIMPORT,  Op::GETTABLEKS,    Op::SETTABLEKS,
-    Op::NAMECALL,    Op::JUMPIFEQ,    Op::JUMPIFLE,   Op::JUMPIFLT,      Op::JUMPIFNOTEQ,
-    Op::JUMPIFNOTLE, Op::JUMPIFNOTLT, Op::NEWTABLE,   Op::SETLIST,       Op::FORGLOOP,
-    Op::FASTCALL3,   Op::LOADKX,      Op::FASTCALL2,  Op::FASTCALL2K,    Op::JUMPXEQKNIL,
-    Op::JUMPXEQKB,   Op::JUMPXEQKN,   Op::JUMPXEQKS,  Op::GETUDATAKS,    Op::SETUDATAKS,
-    Op::NAMECALLUDATA, Op::NEWCLASSMEMBER, Op::CALLFB, Op::CMPPROTO,
+    Op::GETGLOBAL,     Op::SETGLOBAL,      Op::GETIMPORT, Op::GETTABLEKS, Op::SETTABLEKS,
+    Op::NAMECALL,      Op::JUMPIFEQ,       Op::JUMPIFLE,  Op::JUMPIFLT,   Op::JUMPIFNOTEQ,
+    Op::JUMPIFNOTLE,   Op::JUMPIFNOTLT,    Op::NEWTABLE,  Op::SETLIST,    Op::FORGLOOP,
+    Op::FASTCALL3,     Op::LOADKX,         Op::FASTCALL2, Op::FASTCALL2K, Op::JUMPXEQKNIL,
+    Op::JUMPXEQKB,     Op::JUMPXEQKN,      Op::JUMPXEQKS, Op::GETUDATAKS, Op::SETUDATAKS,
+    Op::NAMECALLUDATA, Op::NEWCLASSMEMBER, Op::CALLFB,    Op::CMPPROTO,
 };
 static_assert(sizeof(kAuxOpcodes) / sizeof(kAuxOpcodes[0]) == 29);
 
@@ -120,61 +120,91 @@ Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) 
 
 std::string_view arithOp(Op op) {
   switch (op) {
-    case Op::ADD: return "+";
-    case Op::SUB: return "-";
-    case Op::MUL: return "*";
-    case Op::DIV: return "/";
-    case Op::MOD: return "%";
-    case Op::POW: return "^";
-    case Op::IDIV: return "//";
-    default: return {};
+    case Op::ADD:
+      return "+";
+    case Op::SUB:
+      return "-";
+    case Op::MUL:
+      return "*";
+    case Op::DIV:
+      return "/";
+    case Op::MOD:
+      return "%";
+    case Op::POW:
+      return "^";
+    case Op::IDIV:
+      return "//";
+    default:
+      return {};
   }
 }
 
 std::string_view arithKOp(Op op) {
   switch (op) {
-    case Op::ADDK: return "+";
-    case Op::SUBK: return "-";
-    case Op::MULK: return "*";
-    case Op::DIVK: return "/";
-    case Op::MODK: return "%";
-    case Op::POWK: return "^";
-    case Op::IDIVK: return "//";
-    default: return {};
+    case Op::ADDK:
+      return "+";
+    case Op::SUBK:
+      return "-";
+    case Op::MULK:
+      return "*";
+    case Op::DIVK:
+      return "/";
+    case Op::MODK:
+      return "%";
+    case Op::POWK:
+      return "^";
+    case Op::IDIVK:
+      return "//";
+    default:
+      return {};
   }
 }
 
 std::string_view logicOp(Op op) {
   switch (op) {
-    case Op::AND: return "and";
-    case Op::OR: return "or";
-    default: return {};
+    case Op::AND:
+      return "and";
+    case Op::OR:
+      return "or";
+    default:
+      return {};
   }
 }
 
 std::string_view logicKOp(Op op) {
   switch (op) {
-    case Op::ANDK: return "and";
-    case Op::ORK: return "or";
-    default: return {};
+    case Op::ANDK:
+      return "and";
+    case Op::ORK:
+      return "or";
+    default:
+      return {};
   }
 }
 
 std::string_view unaryOp(Op op) {
   switch (op) {
-    case Op::NOT: return "not";
-    case Op::MINUS: return "-";
-    case Op::LENGTH: return "#";
-    default: return {};
+    case Op::NOT:
+      return "not";
+    case Op::MINUS:
+      return "-";
+    case Op::LENGTH:
+      return "#";
+    default:
+      return {};
   }
 }
 
 std::string_view compareOp(Op op) {
   switch (op) {
-    case Op::JUMPIFEQ: return "==";
-    case Op::JUMPIFLE: return "<=";
-    case Op::JUMPIFLT: return "<";
-    default: return {};
+    case Op::JUMPIFEQ:
+      return "==";
+    case Op::JUMPIFLE:
+      return "<=";
+    case Op::JUMPIFLT:
+      return "<";
+    default:
+      return {};
   }
 }
 

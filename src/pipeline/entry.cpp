@@ -102,4 +102,3 @@ int32_t isBytecodeEntry(const uint8_t* data, int64_t length) {
 }
 
 }  // namespace decompiler
-

@@ -13,10 +13,10 @@ namespace decompiler {
 const std::unordered_set<std::string_view>& luauKeywords();
 bool isLuauKeyword(std::string_view s);
 
-bool isIdentChar(unsigned char c);          // A-Z a-z 0-9 _
-bool isIdentString(std::string_view s);     // identifier shape; keywords allowed
+bool isIdentChar(unsigned char c);       // A-Z a-z 0-9 _
+bool isIdentString(std::string_view s);  // identifier shape; keywords allowed
 inline bool isIdentBytes(std::string_view s) { return isIdentString(s); }
-bool isIdentifier(std::string_view s);      // identifier shape and not a keyword
+bool isIdentifier(std::string_view s);  // identifier shape and not a keyword
 
 // A double-quoted Luau string literal of arbitrary bytes.
 std::string quoteBytes(std::string_view bytes);

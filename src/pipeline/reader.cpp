@@ -211,7 +211,8 @@ Result<Proto> readProtoFromReader(Reader& r, const std::vector<std::string_view>
   return p;
 }
 
-Result<Proto> readProtoWithTypes(std::string_view record, const std::vector<std::string_view>& strings,
+Result<Proto> readProtoWithTypes(std::string_view record,
+                                 const std::vector<std::string_view>& strings,
                                  const UserdataNames& userdata) {
   Reader r(record);
   return readProtoFromReader(r, strings, userdata, 14, true);
@@ -223,8 +224,8 @@ Result<Bytecode> parseBytecodeRaw(std::string_view data) {
   KR_ASSIGN_OR_RETURN(uint8_t version, r.Byte());
   if (version == 0) return DecompileError("Luau compiler-error payload, not executable bytecode");
   if (version < 6 || version > 14)
-    return DecompileError(
-        formatMessage("Unsupported Luau bytecode version %d; expected 6-14", static_cast<int>(version)));
+    return DecompileError(formatMessage("Unsupported Luau bytecode version %d; expected 6-14",
+                                        static_cast<int>(version)));
   KR_ASSIGN_OR_RETURN(uint8_t typeVersion, r.Byte());
   if (typeVersion < 1 || typeVersion > 3)
     return DecompileError(formatMessage("Unsupported Luau type-information version %d",

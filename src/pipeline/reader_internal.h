@@ -15,7 +15,8 @@ Result<Bytecode> parseBytecodeRaw(std::string_view data);
 Result<Proto> readProtoFromReader(Reader& r, const std::vector<std::string_view>& strings,
                                   const std::optional<std::map<int, std::string>>& userdata,
                                   int version, bool record);
-Result<Proto> readProtoWithTypes(std::string_view record, const std::vector<std::string_view>& strings,
+Result<Proto> readProtoWithTypes(std::string_view record,
+                                 const std::vector<std::string_view>& strings,
                                  const std::optional<std::map<int, std::string>>& userdata);
 // Line information for codeSize words; false on a damaged section.
 bool readLineInfo(Reader& r, size_t codeSize, std::vector<int>& out);

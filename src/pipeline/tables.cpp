@@ -7,8 +7,9 @@ namespace decompiler {
 
 const std::unordered_set<std::string_view>& luauKeywords() {
   static const std::unordered_set<std::string_view> kKeywords = {
-      "and", "break", "continue", "do",  "else", "elseif", "end",    "false", "for",   "function", "if",
-      "in",  "local", "nil",      "not", "or",   "repeat", "return", "then",  "true",  "until",    "while"};
+      "and",    "break",    "continue", "do",   "else",  "elseif", "end", "false",
+      "for",    "function", "if",       "in",   "local", "nil",    "not", "or",
+      "repeat", "return",   "then",     "true", "until", "while"};
   return kKeywords;
 }
 
@@ -48,7 +49,8 @@ const RE2& assignedNamePattern() {
   return re;
 }
 const RE2& funcAssignPattern() {
-  static const RE2& re = compile(R"((?:^local\s+|^)[A-Za-z_][A-Za-z0-9_.\[\]"]*?\s*=\s*function\s*\()");
+  static const RE2& re =
+      compile(R"((?:^local\s+|^)[A-Za-z_][A-Za-z0-9_.\[\]"]*?\s*=\s*function\s*\()");
   return re;
 }
 const RE2& oneLineGuardPattern() {

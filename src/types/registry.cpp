@@ -13,12 +13,15 @@ namespace {
 // Multi-byte UTF-8 white space: U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F,
 // U+205F, U+3000. Gives the byte length of the white-space character at s[i], or 0.
 size_t unicodeSpaceAt(std::string_view s, size_t i) {
-  auto at = [&](size_t k) -> unsigned { return i + k < s.size() ? static_cast<uint8_t>(s[i + k]) : 0u; };
+  auto at = [&](size_t k) -> unsigned {
+    return i + k < s.size() ? static_cast<uint8_t>(s[i + k]) : 0u;
+  };
   unsigned c = at(0);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
   if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
   if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
-  if (c == 0xE2 && at(1) == 0x80 && (at(2) <= 0x8A || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
+  if (c == 0xE2 && at(1) == 0x80 &&
+      (at(2) <= 0x8A || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
     return at(2) >= 0x80 ? 3 : 0;
   if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
   if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
@@ -113,15 +116,33 @@ std::string quoteOptionText(std::string_view s) {
     } else if (cp < 0x80) {
       char c = static_cast<char>(cp);
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\a':
+          out += "\\a";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\v':
+          out += "\\v";
+          break;
         default:
           if (cp < 0x20 || cp == 0x7F) {
             out += "\\x";
@@ -218,8 +239,7 @@ Result<const ExternalTypeDetector*> ResolveExternalTypeDetector(std::string_view
   if (canonical == "none") return static_cast<const ExternalTypeDetector*>(nullptr);
   if (const ExternalTypeDetector* d = LookupExternalTypeDetector(canonical)) return d;
   std::string quoted = quoteOptionText(canonical);
-  return DecompileError(
-      formatMessage("smart types system %s is not registered", quoted.c_str()));
+  return DecompileError(formatMessage("smart types system %s is not registered", quoted.c_str()));
 }
 
 }  // namespace decompiler

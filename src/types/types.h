@@ -71,8 +71,7 @@ struct ExternalTypeDetector {
   std::function<std::pair<InferredType, bool>(std::string_view callee,
                                               const std::vector<std::string>& stringArgs)>
       InferCallReturn;
-  std::function<std::pair<InferredType, bool>(const InferredType& receiver,
-                                              std::string_view method,
+  std::function<std::pair<InferredType, bool>(const InferredType& receiver, std::string_view method,
                                               const std::vector<std::string>& stringArgs)>
       InferMethodReturn;
   std::function<std::pair<InferredType, bool>(const InferredType& object, std::string_view field)>

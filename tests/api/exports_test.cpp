@@ -52,9 +52,9 @@ TEST(Exports, ExactlyFiveSymbols) {
       names.insert(l.substr(sp + 1));
   }
   pclose(p);
-  EXPECT_EQ(names, (std::set<std::string>{"kestrune_clear_cache", "kestrune_free",
-                                          "kestrune_is_bytecode", "kestrune_luac",
-                                          "kestrune_version"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"kestrune_clear_cache", "kestrune_free", "kestrune_is_bytecode",
+                                   "kestrune_luac", "kestrune_version"}));
 }
 
 TEST(Exports, Version) {

@@ -31,7 +31,9 @@ CliRun run(const std::string& args) {
   return r;
 }
 
-std::string fixture(const std::string& name) { return std::string(KESTRUNE_FIXTURES_DIR) + "/" + name; }
+std::string fixture(const std::string& name) {
+  return std::string(KESTRUNE_FIXTURES_DIR) + "/" + name;
+}
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -107,8 +109,9 @@ TEST_F(Cli, OutDirWritesOneFilePerInput) {
   fs::copy_file(fixture("arithmetic_ops.O1g1.luauc"), in / "..luauc");
   fs::path outDir = dir_ / "out";
   fs::create_directories(outDir);
-  CliRun r = run("--out-dir '" + outDir.string() + "' '" + fixture("arithmetic_ops.O1g1.luauc") +
-              "' '" + fixture("arithmetic_ops.O2g2.luauc") + "' '" + (in / "..luauc").string() + "'");
+  CliRun r =
+      run("--out-dir '" + outDir.string() + "' '" + fixture("arithmetic_ops.O1g1.luauc") + "' '" +
+          fixture("arithmetic_ops.O2g2.luauc") + "' '" + (in / "..luauc").string() + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(fs::exists(outDir / "arithmetic_ops.O1g1.luau"));
   EXPECT_TRUE(fs::exists(outDir / "arithmetic_ops.O2g2.luau"));
@@ -125,7 +128,7 @@ TEST_F(Cli, OutDirWritesOneFilePerInput) {
   fs::path out2 = dir_ / "out2";
   fs::create_directories(out2);
   CliRun m = run("--out-dir '" + out2.string() + "' '" + junk.string() + "' '" +
-              fixture("arithmetic_ops.O1g1.luauc") + "'");
+                 fixture("arithmetic_ops.O1g1.luauc") + "'");
   EXPECT_EQ(m.status, 2);
   EXPECT_TRUE(fs::exists(out2 / "arithmetic_ops.O1g1.luau"));
   EXPECT_FALSE(fs::exists(out2 / "junk.luau"));

@@ -86,7 +86,8 @@ inline std::string encodeChunk(const ChunkSpec& c) {
   b.varint(c.protos.size());
   for (const auto& p : c.protos) {
     std::string rec = encodeProto(p);
-    if (c.version >= 12) b.str(rec);
+    if (c.version >= 12)
+      b.str(rec);
     else {
       b.raw(rec);
       if (c.version == 11) b.varint(0);

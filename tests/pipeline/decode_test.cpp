@@ -19,7 +19,8 @@ TEST(Opcodes, TablesMatchTheEnumeration) {
   EXPECT_EQ(opcodeName(Op::JUMPXEQKS), "JUMPXEQKS");
   EXPECT_EQ(opcodeName(Op::FASTPCALL), "FASTPCALL");
   EXPECT_EQ(opcodeNames()[58], "FORGLOOP");
-  for (int i = 0; i < kOpcodeCount; ++i) EXPECT_EQ(static_cast<int>(*opcodeByName(opcodeNames()[i])), i);
+  for (int i = 0; i < kOpcodeCount; ++i)
+    EXPECT_EQ(static_cast<int>(*opcodeByName(opcodeNames()[i])), i);
   EXPECT_FALSE(opcodeByName("NOPE"));
   int aux = 0;
   for (int i = 0; i < 256; ++i) aux += opcodeHasAux(i);
@@ -39,8 +40,7 @@ TEST(Opcodes, TablesMatchTheEnumeration) {
 
 TEST(Decode, FieldsAndAuxWords) {
   // GETGLOBAL A=1 + AUX, then a word 0xFFFF0000 | LOADN, then RETURN.
-  auto d = decodeInstructions(
-      false, protoOf({0x00000107u, 0xDEADBEEF, 0xFFFF0004u, 0x00010016u}));
+  auto d = decodeInstructions(false, protoOf({0x00000107u, 0xDEADBEEF, 0xFFFF0004u, 0x00010016u}));
   ASSERT_TRUE(d.ok()) << d.error().Message;
   ASSERT_EQ(d->size(), 3u);
   EXPECT_EQ(d->pcs, (std::vector<int>{0, 2, 3}));

@@ -28,7 +28,9 @@ std::vector<fs::path> fixtureChunks() {
   return out;
 }
 
-bool isRoblox(const fs::path& p) { return p.filename().string().find(".roblox.") != std::string::npos; }
+bool isRoblox(const fs::path& p) {
+  return p.filename().string().find(".roblox.") != std::string::npos;
+}
 
 TEST(Fixtures, EveryChunkParsesAndDecodes) {
   auto files = fixtureChunks();

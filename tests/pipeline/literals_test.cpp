@@ -1,8 +1,9 @@
+#include "pipeline/literals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "pipeline/literals.h"
 #include "pipeline/tables.h"
 
 namespace decompiler {
@@ -62,7 +63,8 @@ TEST(Tables, Patterns) {
   EXPECT_TRUE(RE2::FullMatch("a.b.c", dottedPathPattern()));
   EXPECT_FALSE(RE2::FullMatch("a", dottedPathPattern()));
   std::string name, params;
-  EXPECT_TRUE(RE2::PartialMatch("local function foo.bar(a, b)", funcHeaderPattern(), &name, &params));
+  EXPECT_TRUE(
+      RE2::PartialMatch("local function foo.bar(a, b)", funcHeaderPattern(), &name, &params));
   EXPECT_EQ(name, " foo.bar");
   EXPECT_EQ(params, "a, b");
   std::string local;

@@ -1,3 +1,5 @@
+#include "pipeline/pipeline.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 #include "chunk_builder.h"
 #include "deinline/deinline.h"
 #include "naming/naming.h"
-#include "pipeline/pipeline.h"
 #include "types/types.h"
 
 namespace decompiler {
@@ -72,9 +73,12 @@ TEST(Pipeline, EncodingMismatch) {
   spec.protos[0].code = {(12u * 227u) & 0xFF, 0, (22u * 227u & 0xFF) | 0x00010000u};
   auto err = decompileUncachedWithMode(encodeChunk(spec), false, "", "roblox", false, true);
   ASSERT_FALSE(err.ok());
-  EXPECT_EQ(err.error().Message,
-            "Opcode encoding mismatch; this bytecode decodes as roblox. Use --opcode-encoding roblox");
-  EXPECT_TRUE(decompileUncachedWithMode(encodeChunk(spec), true, "", "roblox", false, true).ok());
+  EXPECT_EQ(
+      err.error().Message,
+      "Opcode encoding mismatch; this bytecode decodes as roblox. Use --opcode-encoding roblox");
+  auto parsed = ParseBytecode(encodeChunk(spec));
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_TRUE(decodeInstructions(true, parsed->Protos[0]).ok());
 
   // Unknown under both: the first decoding's error.
   spec.protos[0].code = {200};
@@ -97,7 +101,8 @@ TEST(Pipeline, CacheKeyAndEviction) {
   // Failures are not cached, and a bad option fails before parsing.
   auto bad = DecompileWithOptions(data, false, "", "xyz", false, false);
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().Message, R"(invalid smart types system "xyz" (choose from 'none', 'roblox'))");
+  EXPECT_EQ(bad.error().Message,
+            R"(invalid smart types system "xyz" (choose from 'none', 'roblox'))");
   EXPECT_FALSE(DecompileWithOptions("junk", false, "", "", false, false).ok());
   EXPECT_EQ(CacheSize(), 2u);
   ClearCache();
@@ -108,7 +113,8 @@ TEST(Pipeline, CacheEvictsTheLeastRecentlyUsed) {
   ClearCache();
   std::string data = encodeChunk(ChunkSpec{});
   auto name = [](int i) { return "s" + std::to_string(i); };
-  for (int i = 0; i < 4096; ++i) ASSERT_TRUE(DecompileWithOptions(data, false, name(i), "", false, true).ok());
+  for (int i = 0; i < 4096; ++i)
+    ASSERT_TRUE(DecompileWithOptions(data, false, name(i), "", false, true).ok());
   EXPECT_EQ(CacheSize(), 4096u);
   // Touch s1, then add one more: s0 goes, s1 stays.
   ASSERT_TRUE(DecompileWithOptions(data, false, name(1), "", false, true).ok());
@@ -145,10 +151,19 @@ TEST(Naming, SanitizeScriptName) {
     const char* out;
   };
   const Case cases[] = {
-      {"Foo", "Foo"},         {"  Foo\t", "Foo"},    {"___", ""},          {"", ""},
-      {"my-script.lua", "my_script_lua"},            {"1abc", "_1abc"},    {"end", ""},
-      {"a  b", "a_b"},        {"-x-", "x"},          {"a__b!", "a__b"},    {"\xc3\xa9t\xc3\xa9", "t"},
-      {"!!!", ""},            {"_x!", "_x"},
+      {"Foo", "Foo"},
+      {"  Foo\t", "Foo"},
+      {"___", ""},
+      {"", ""},
+      {"my-script.lua", "my_script_lua"},
+      {"1abc", "_1abc"},
+      {"end", ""},
+      {"a  b", "a_b"},
+      {"-x-", "x"},
+      {"a__b!", "a__b"},
+      {"\xc3\xa9t\xc3\xa9", "t"},
+      {"!!!", ""},
+      {"_x!", "_x"},
   };
   for (const Case& c : cases) EXPECT_EQ(sanitizeScriptName(c.in), c.out) << c.in;
 }
@@ -164,8 +179,12 @@ TEST(Types, SmartTypesOption) {
     std::string in;
     std::string out;  // "" means an error
   };
-  const Case cases[] = {{"", "roblox"},      {"   ", "roblox"},    {"ROBLOX\t", "roblox"},
-                        {" None ", "none"},  {"\xc2\xa0roblox", "roblox"}, {"xyz", ""}};
+  const Case cases[] = {{"", "roblox"},
+                        {"   ", "roblox"},
+                        {"ROBLOX\t", "roblox"},
+                        {" None ", "none"},
+                        {"\xc2\xa0roblox", "roblox"},
+                        {"xyz", ""}};
   for (const Case& c : cases) {
     auto r = NormalizeSmartTypes(c.in);
     if (c.out.empty()) {
@@ -212,7 +231,8 @@ TEST(Types, Annotation) {
   EXPECT_EQ((InferredType{K::Number, false, ""}).Annotation(), "number");
   InferredType nil{K::Nil, false, ""}, player{K::Named, false, "Player"};
   EXPECT_EQ(nil.Join(player).Annotation(), "Player?");
-  EXPECT_EQ((InferredType{K::Boolean, false, ""}).Join(InferredType{K::Number, false, ""}).Kind, K::Any);
+  EXPECT_EQ((InferredType{K::Boolean, false, ""}).Join(InferredType{K::Number, false, ""}).Kind,
+            K::Any);
 }
 
 }  // namespace

@@ -243,7 +243,8 @@ TEST(Constants, EveryKind) {
   float fs[4] = {1, 2, 3, 0.5f};
   auto v7 = std::get<VectorConstant>(*read("\x07" + std::string(reinterpret_cast<char*>(fs), 16)));
   EXPECT_EQ(v7.Components[3], 0.5);
-  auto t8 = std::get<TableConstant>(*read(Bytes().byte(8).varint(1).varint(3).u32(0xFFFFFFFF).data()));
+  auto t8 =
+      std::get<TableConstant>(*read(Bytes().byte(8).varint(1).varint(3).u32(0xFFFFFFFF).data()));
   EXPECT_EQ(t8.Entries[0].Key, 3);
   EXPECT_EQ(t8.Entries[0].Value, -1);
   double ds[4] = {1, 2, 3, 4};
@@ -254,7 +255,8 @@ TEST(Constants, EveryKind) {
 
 TEST(TypeInfo, DecodeTags) {
   std::optional<std::map<int, std::string>> none;
-  std::optional<std::map<int, std::string>> ud = std::map<int, std::string>{{1, "end"}, {2, "Part"}};
+  std::optional<std::map<int, std::string>> ud =
+      std::map<int, std::string>{{1, "end"}, {2, "Part"}};
   EXPECT_EQ(decodeLuauType(0x85, none), "((...any) -> ...any)?");
   EXPECT_EQ(decodeLuauType(0x82, none), "number?");
   EXPECT_EQ(decodeLuauType(0x80, none), "nil");
@@ -279,8 +281,21 @@ TEST(TypeInfo, ParameterListsFollowThePrototype) {
   std::string untyped = Bytes().varint(3).varint(0).varint(0).raw("\x05\x01\x07").data();
   EXPECT_FALSE(parseTypeInfo(untyped, 1, none).ParamTypes);
   // Upvalues and locals; a truncated local list keeps what was read.
-  std::string rest = Bytes().varint(0).varint(2).varint(3).raw("\x02\x07").byte(3).byte(1).varint(0)
-                         .varint(4).byte(7).byte(2).varint(0).varint(1).byte(1).data();
+  std::string rest = Bytes()
+                         .varint(0)
+                         .varint(2)
+                         .varint(3)
+                         .raw("\x02\x07")
+                         .byte(3)
+                         .byte(1)
+                         .varint(0)
+                         .varint(4)
+                         .byte(7)
+                         .byte(2)
+                         .varint(0)
+                         .varint(1)
+                         .byte(1)
+                         .data();
   auto c = parseTypeInfo(rest, 0, none);
   ASSERT_TRUE(c.UpvalTypes);
   EXPECT_EQ(*c.UpvalTypes, (std::vector<std::string>{"number", ""}));

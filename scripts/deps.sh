@@ -1,0 +1,18 @@
+# Installs the Debian packages the build needs when any is missing. Sourced by the other scripts.
+kestrune_install_debs() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+KESTRUNE_BUILD_DEBS=(g++ cmake ninja-build pkg-config libre2-dev zlib1g-dev libssl-dev)
+KESTRUNE_TEST_DEBS=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 nodejs npm binutils)

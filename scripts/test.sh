@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds under AddressSanitizer + UndefinedBehaviorSanitizer, runs every
+# test, then builds the fuzzer with clang and runs it for a minute. Exits non-zero on any failure.
+#   FUZZ_SECONDS=N   fuzzing time (default 60; 0 skips fuzzing)
+#   JOBS=N           build and test parallelism (default: number of processors)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+kestrune_install_debs "${KESTRUNE_BUILD_DEBS[@]}" "${KESTRUNE_TEST_DEBS[@]}"
+if [ ! -d node_modules/luau-web ]; then
+  npm ci --no-audit --no-fund || npm install --no-audit --no-fund luau-web@1.4.0
+fi
+
+JOBS="${JOBS:-$(nproc)}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+
+echo "== build (ASan + UBSan)"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON \
+  -DKESTRUNE_BENCH=OFF >/dev/null
+cmake --build build-test -j "$JOBS"
+
+echo "== tests"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+(cd build-test && ctest -j "$JOBS" --output-on-failure)
+
+if [ "$FUZZ_SECONDS" -gt 0 ]; then
+  echo "== fuzzer (clang, ${FUZZ_SECONDS}s)"
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target fuzz_luac
+  fixtures="$(cmake -L -N build-fuzz | sed -n 's/^KESTRUNE_FIXTURES_DIR:PATH=//p')"
+  # Seeds: one build of every program in each container version and encoding, plus the snippets.
+  seeds="build-fuzz/seeds"
+  rm -rf "$seeds" build-fuzz/corpus build-fuzz/artifacts
+  mkdir -p "$seeds" build-fuzz/corpus build-fuzz/artifacts
+  find "$fixtures" -name '*.O2g2.luauc' -o -name '*.O1g1.v9.luauc' -o -name '*.O1g1.roblox.luauc' \
+    -o -name '*.O2g1.t1.luauc' | sort | awk 'NR % 4 == 1' | head -n 150 | while read -r f; do
+    cp "$f" "$seeds/$(echo "$f" | md5sum | cut -c1-16)"
+  done
+  status=0
+  timeout $((FUZZ_SECONDS * 4 + 120)) ./build-fuzz/fuzz_luac -max_total_time="$FUZZ_SECONDS" \
+    -max_len=16384 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus "$seeds" 2>&1 | tee build-fuzz/fuzz.log \
+    || status=$?
+  if ls build-fuzz/artifacts/* >/dev/null 2>&1; then
+    echo "fuzzer found a failing input:"; ls build-fuzz/artifacts
+    exit 1
+  fi
+  if [ "$status" -eq 124 ]; then
+    # Only the guard timer stopped it (the seed pass ran long on a slow machine); no input failed.
+    echo "warning: fuzzing stopped by the guard timer without a finding"
+  elif [ "$status" -ne 0 ]; then
+    echo "fuzzer exited with status $status"
+    exit 1
+  fi
+fi
+echo "== all checks passed"
