@@ -15,4 +15,12 @@ kestrune_install_debs() {
 }
 
 KESTRUNE_BUILD_DEBS=(g++ cmake ninja-build pkg-config libre2-dev zlib1g-dev libssl-dev)
-KESTRUNE_TEST_DEBS=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 nodejs npm binutils)
+KESTRUNE_TEST_DEBS=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 binutils)
+# Node.js: some machines ship a build that bundles npm and conflicts with Debian's npm package,
+# so the Debian packages are only asked for when the commands are missing.
+if ! command -v node >/dev/null 2>&1; then
+  KESTRUNE_TEST_DEBS+=(nodejs)
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  KESTRUNE_TEST_DEBS+=(npm)
+fi

@@ -9,4 +9,5 @@ kestrune_install_debs "${KESTRUNE_BUILD_DEBS[@]}"
 cmake -S . -B build-example -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build build-example --target kestrune_cli
-./build-example/kestrune examples/number_literals.luauc
+[ "$#" -gt 0 ] || set -- examples/number_literals.luauc
+./build-example/kestrune "$@"
