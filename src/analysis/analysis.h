@@ -40,9 +40,11 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
     const std::vector<std::pair<edgeKey, regMask>>& kills);
 
 // Forward exposure of by-reference captures from `entry`. Returns (exposedIn, exposedOut).
-std::pair<PcVector<regMask>, PcVector<regMask>> exposure(
-    std::span<const int> nodes, const PcLists& successors, const PcLists& predecessors,
-    const PcVector<regMask>& gen, const PcVector<regMask>& kill, int entry);
+std::pair<PcVector<regMask>, PcVector<regMask>> exposure(std::span<const int> nodes,
+                                                         const PcLists& successors,
+                                                         const PcLists& predecessors,
+                                                         const PcVector<regMask>& gen,
+                                                         const PcVector<regMask>& kill, int entry);
 
 // Reaching definitions over the instruction pcs (`order`, exit excluded).
 DefUse computeDefUse(std::span<const int> order, const PcLists& successors,

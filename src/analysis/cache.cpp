@@ -68,7 +68,8 @@ void precomputeFactsWith(Emitter& e, int processors, const FactsBuilder& build) 
 void Emitter::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
 
 std::pair<ProtoSummary, bool> Emitter::protoSummary(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size()) return {ProtoSummary{}, false};
+  if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
+    return {ProtoSummary{}, false};
   auto f = getFacts(index);
   if (!f.ok()) return {ProtoSummary{}, false};
   return {(*f)->summary, true};

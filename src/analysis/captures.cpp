@@ -12,9 +12,18 @@ namespace decompiler {
 
 bool isTestOp(Op op) {
   switch (op) {
-    case Op::JUMPIF: case Op::JUMPIFNOT: case Op::JUMPIFEQ: case Op::JUMPIFLE:
-    case Op::JUMPIFLT: case Op::JUMPIFNOTEQ: case Op::JUMPIFNOTLE: case Op::JUMPIFNOTLT:
-    case Op::JUMPXEQKNIL: case Op::JUMPXEQKB: case Op::JUMPXEQKN: case Op::JUMPXEQKS:
+    case Op::JUMPIF:
+    case Op::JUMPIFNOT:
+    case Op::JUMPIFEQ:
+    case Op::JUMPIFLE:
+    case Op::JUMPIFLT:
+    case Op::JUMPIFNOTEQ:
+    case Op::JUMPIFNOTLE:
+    case Op::JUMPIFNOTLT:
+    case Op::JUMPXEQKNIL:
+    case Op::JUMPXEQKB:
+    case Op::JUMPXEQKN:
+    case Op::JUMPXEQKS:
       return true;
     default:
       return false;

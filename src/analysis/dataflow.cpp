@@ -4,10 +4,10 @@
 // position in the node list through a dense pc -> position table.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
-#include "analysis/internal.h"
 
 namespace decompiler {
 
@@ -219,9 +219,11 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
   return {std::move(liveIn), std::move(liveOut)};
 }
 
-std::pair<PcVector<regMask>, PcVector<regMask>> exposure(
-    std::span<const int> nodes, const PcLists& successors, const PcLists& predecessors,
-    const PcVector<regMask>& gen, const PcVector<regMask>& kill, int entry) {
+std::pair<PcVector<regMask>, PcVector<regMask>> exposure(std::span<const int> nodes,
+                                                         const PcLists& successors,
+                                                         const PcLists& predecessors,
+                                                         const PcVector<regMask>& gen,
+                                                         const PcVector<regMask>& kill, int entry) {
   PcVector<regMask> exposedIn, exposedOut;
   size_t size = successors.size();
   for (int pc : nodes) size = std::max(size, static_cast<size_t>(std::max(pc, -1) + 1));
@@ -255,11 +257,6 @@ std::pair<PcVector<regMask>, PcVector<regMask>> exposure(
 
 namespace {
 
-// Bitset helpers over 64-bit words.
-inline void orInto(uint64_t* dst, const uint64_t* src, size_t n) {
-  for (size_t i = 0; i < n; ++i) dst[i] |= src[i];
-}
-
 struct Triple {
   int a, reg, b;
   bool operator<(const Triple& o) const {
@@ -289,60 +286,39 @@ SiteLists buildSiteLists(std::vector<Triple>& triples) {
   return out;
 }
 
-}  // namespace
-
-DefUse computeDefUse(std::span<const int> order, const PcLists& successors,
-                     const PcLists& predecessors, const PcVector<regMask>& uses,
-                     const PcVector<regMask>& writes, int parameters, int entry) {
-  return computeDefUseWindowed(order, successors, predecessors, uses, writes, parameters, entry,
-                               0);
+// Sorted union of b into a (both ascending, no duplicates).
+void mergeInto(std::vector<int>& a, std::span<const int> b, std::vector<int>& scratch) {
+  if (b.empty()) return;
+  scratch.clear();
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(scratch));
+  a.swap(scratch);
 }
 
-DefUse computeDefUseWindowed(std::span<const int> order, const PcLists& successors,
-                             const PcLists&, const PcVector<regMask>& uses,
-                             const PcVector<regMask>& writes, int parameters, int entry,
-                             size_t windowWordsLimit) {
+}  // namespace
+
+// Reaching definitions. The positions are grouped into basic blocks; the
+// problem is then solved one register at a time, with the definitions of that
+// register reaching each block entry held as a small sorted list of pcs (-1 for
+// the parameter). Within a block a register's last write is the only one that
+// leaves it, so a block either passes its entry set through or emits one pc.
+// Memory stays proportional to the code plus the chains themselves.
+DefUse computeDefUse(std::span<const int> order, const PcLists& successors, const PcLists&,
+                     const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
+                     int entry) {
   DefUse du;
   const size_t n = order.size();
   if (n == 0) return du;
   Positions pos(order, successors.size());
   parameters = std::clamp(parameters, 0, 256);
 
-  // Definition sites: parameters first, then per position in ascending register order.
-  std::vector<int> sitePc, siteReg;
-  std::vector<uint32_t> siteBegin(n + 1);
-  for (int i = 0; i < parameters; ++i) {
-    sitePc.push_back(-1);
-    siteReg.push_back(i);
+  // Registers with a definition site (a write or a parameter) and with a use.
+  regMask defined = maskBits(0, parameters), used;
+  for (int pc : order) {
+    defined |= writes[pc];
+    used |= uses[pc];
   }
-  for (size_t p = 0; p < n; ++p) {
-    siteBegin[p] = static_cast<uint32_t>(sitePc.size());
-    writes[order[p]].forEach([&](int r) {
-      sitePc.push_back(order[p]);
-      siteReg.push_back(r);
-    });
-  }
-  siteBegin[n] = static_cast<uint32_t>(sitePc.size());
-  const size_t S = sitePc.size();
-  if (S == 0) return du;
-  const size_t words = (S + 63) / 64;
-
-  // Per-register site sets: a dense bitset plus the word span it covers.
-  std::vector<uint32_t> regLo(256, UINT32_MAX), regHi(256, 0);
-  for (size_t s = 0; s < S; ++s) {
-    size_t r = static_cast<size_t>(siteReg[s]);
-    regLo[r] = std::min<uint32_t>(regLo[r], static_cast<uint32_t>(s / 64));
-    regHi[r] = std::max<uint32_t>(regHi[r], static_cast<uint32_t>(s / 64 + 1));
-  }
-  std::vector<uint32_t> regOff(257, 0);
-  for (size_t r = 0; r < 256; ++r)
-    regOff[r + 1] = regOff[r] + (regLo[r] == UINT32_MAX ? 0 : regHi[r] - regLo[r]);
-  std::vector<uint64_t> regBits(regOff[256], 0);
-  for (size_t s = 0; s < S; ++s) {
-    size_t r = static_cast<size_t>(siteReg[s]);
-    regBits[regOff[r] + (s / 64 - regLo[r])] |= uint64_t(1) << (s & 63);
-  }
-  auto hasSites = [&](int r) { return regLo[static_cast<size_t>(r)] != UINT32_MAX; };
+  if (defined.isZero()) return du;
+  const regMask relevant = defined & used;
 
   // Degrees and successor positions.
   PosGraph succ = positionsOf(order, successors, pos);
@@ -352,7 +328,7 @@ DefUse computeDefUseWindowed(std::span<const int> order, const PcLists& successo
 
   // Leaders and blocks.
   std::vector<char> leader(n, 0);
-  int entryPos = pos(entry);
+  const int entryPos = pos(entry);
   if (entryPos >= 0) leader[static_cast<size_t>(entryPos)] = 1;
   for (size_t p = 0; p < n; ++p) {
     if (indeg[p] != 1) leader[p] = 1;
@@ -365,7 +341,7 @@ DefUse computeDefUseWindowed(std::span<const int> order, const PcLists& successo
   std::vector<basicBlock> blocks;
   auto extend = [&](size_t first) {
     basicBlock b{static_cast<uint32_t>(arranged.size()), 0};
-    int32_t id = static_cast<int32_t>(blocks.size());
+    const int32_t id = static_cast<int32_t>(blocks.size());
     size_t p = first;
     while (true) {
       arranged.push_back(static_cast<int32_t>(p));
@@ -384,12 +360,12 @@ DefUse computeDefUseWindowed(std::span<const int> order, const PcLists& successo
     if (blockOf[p] < 0) extend(p);
   const size_t B = blocks.size();
 
-  // Block edges.
+  // Block edges (successors from each block's last position) and predecessors.
   std::vector<uint32_t> bsOff(B + 1), bpOff(B + 1, 0);
   std::vector<int32_t> bsTo;
   for (size_t b = 0; b < B; ++b) {
     bsOff[b] = static_cast<uint32_t>(bsTo.size());
-    size_t last = static_cast<size_t>(arranged[blocks[b].end - 1]);
+    const size_t last = static_cast<size_t>(arranged[blocks[b].end - 1]);
     for (int32_t q : succ.at(last)) bsTo.push_back(blockOf[static_cast<size_t>(q)]);
   }
   bsOff[B] = static_cast<uint32_t>(bsTo.size());
@@ -402,122 +378,145 @@ DefUse computeDefUseWindowed(std::span<const int> order, const PcLists& successo
       for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k)
         bpTo[fill[static_cast<size_t>(bsTo[k])]++] = static_cast<int32_t>(b);
   }
-
-  // Per block: registers written and the last site of each (GEN), for the transfer.
-  std::vector<regMask> blockWritten(B);
-  std::vector<std::vector<uint32_t>> blockGen(B);
-  {
-    std::vector<int32_t> lastSite(256, -1);
-    for (size_t b = 0; b < B; ++b) {
-      regMask written;
-      for (uint32_t k = blocks[b].start; k < blocks[b].end; ++k) {
-        size_t p = static_cast<size_t>(arranged[k]);
-        for (uint32_t s = siteBegin[p]; s < siteBegin[p + 1]; ++s) {
-          written.add(siteReg[s]);
-          lastSite[static_cast<size_t>(siteReg[s])] = static_cast<int32_t>(s);
-        }
-      }
-      blockWritten[b] = written;
-      written.forEach([&](int r) {
-        blockGen[b].push_back(static_cast<uint32_t>(lastSite[static_cast<size_t>(r)]));
-      });
-      std::sort(blockGen[b].begin(), blockGen[b].end());
-    }
-  }
   const int32_t entryBlock = entryPos >= 0 ? blockOf[static_cast<size_t>(entryPos)] : -1;
 
-  // The site space is processed in windows so that the per-block sets stay
-  // bounded for very large prototypes; the sites of each window are independent.
-  const size_t budgetWords = size_t(1) << 22;
-  size_t windowWords = std::max<size_t>(16, std::min(words, budgetWords / std::max<size_t>(B, 1)));
-  if (windowWordsLimit > 0) windowWords = std::min(windowWords, windowWordsLimit);
-  std::vector<Triple> useDefs, defUses;
-  std::vector<uint64_t> IN, OUT, KILL, GEN, cur(windowWords);
-  for (size_t w0 = 0; w0 < words; w0 += windowWords) {
-    const size_t ww = std::min(windowWords, words - w0);
-    IN.assign(B * ww, 0);
-    OUT.assign(B * ww, 0);
-    KILL.assign(B * ww, 0);
-    GEN.assign(B * ww, 0);
-    auto inWindow = [&](size_t s) { return s / 64 >= w0 && s / 64 < w0 + ww; };
-    // A register's sites restricted to this window, applied with op(dst, bits).
-    auto regSpan = [&](int r, auto&& op) {
-      size_t rr = static_cast<size_t>(r);
-      if (regLo[rr] == UINT32_MAX) return;
-      size_t lo = std::max<size_t>(regLo[rr], w0), hi = std::min<size_t>(regHi[rr], w0 + ww);
-      for (size_t x = lo; x < hi; ++x) op(x - w0, regBits[regOff[rr] + (x - regLo[rr])]);
+  // Blocks in reverse post-order from the entry (blocks it does not reach follow), so that
+  // a worklist taken in this order settles acyclic code in one visit per block.
+  std::vector<int32_t> rpoOf(B, -1), byRpo;
+  byRpo.reserve(B);
+  {
+    std::vector<int32_t> post;
+    post.reserve(B);
+    std::vector<char> seen(B, 0);
+    std::vector<std::pair<int32_t, uint32_t>> st;
+    auto dfs = [&](int32_t root) {
+      if (seen[static_cast<size_t>(root)]) return;
+      seen[static_cast<size_t>(root)] = 1;
+      st.push_back({root, bsOff[static_cast<size_t>(root)]});
+      while (!st.empty()) {
+        auto& [b, k] = st.back();
+        if (k < bsOff[static_cast<size_t>(b) + 1]) {
+          int32_t t = bsTo[k++];
+          if (!seen[static_cast<size_t>(t)]) {
+            seen[static_cast<size_t>(t)] = 1;
+            st.push_back({t, bsOff[static_cast<size_t>(t)]});
+          }
+          continue;
+        }
+        post.push_back(b);
+        st.pop_back();
+      }
     };
-    for (size_t b = 0; b < B; ++b) {
-      uint64_t* kill = &KILL[b * ww];
-      uint64_t* gen = &GEN[b * ww];
-      blockWritten[b].forEach([&](int r) { regSpan(r, [&](size_t x, uint64_t m) { kill[x] |= m; }); });
-      for (uint32_t s : blockGen[b])
-        if (inWindow(s)) gen[s / 64 - w0] |= uint64_t(1) << (s & 63);
-    }
-    if (entryBlock >= 0)
-      for (int i = 0; i < parameters; ++i)
-        if (inWindow(static_cast<size_t>(i)))
-          IN[static_cast<size_t>(entryBlock) * ww + (static_cast<size_t>(i) / 64 - w0)] |=
-              uint64_t(1) << (i & 63);
-    // Worklist: circular FIFO.
-    std::vector<int32_t> queue(B + 1);
-    std::vector<char> queued(B, 1);
-    size_t head = 0, tail = 0;
-    for (size_t b = 0; b < B; ++b) queue[tail++] = static_cast<int32_t>(b);
-    std::vector<uint64_t> nw(ww);
-    while (head != tail) {
-      size_t b = static_cast<size_t>(queue[head]);
-      head = (head + 1) % queue.size();
-      queued[b] = 0;
-      uint64_t* in = &IN[b * ww];
-      for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k)
-        orInto(in, &OUT[static_cast<size_t>(bpTo[k]) * ww], ww);
-      const uint64_t* kill = &KILL[b * ww];
-      const uint64_t* gen = &GEN[b * ww];
-      bool changed = false;
-      uint64_t* out = &OUT[b * ww];
-      for (size_t x = 0; x < ww; ++x) {
-        uint64_t v = (in[x] & ~kill[x]) | gen[x];
-        if (v != out[x]) {
-          out[x] = v;
-          changed = true;
-        }
-      }
-      if (!changed) continue;
-      for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k) {
-        size_t t = static_cast<size_t>(bsTo[k]);
-        if (!queued[t]) {
-          queued[t] = 1;
-          queue[tail] = static_cast<int32_t>(t);
-          tail = (tail + 1) % queue.size();
-        }
-      }
-    }
-    // Chains of this window.
-    for (size_t b = 0; b < B; ++b) {
-      std::memcpy(cur.data(), &IN[b * ww], ww * sizeof(uint64_t));
-      for (uint32_t k = blocks[b].start; k < blocks[b].end; ++k) {
-        size_t p = static_cast<size_t>(arranged[k]);
-        const int pc = order[p];
-        uses[pc].forEach([&](int r) {
-          if (!hasSites(r)) return;
-          regSpan(r, [&](size_t x, uint64_t m) {
-            uint64_t hits = cur[x] & m;
-            while (hits) {
-              size_t s = (w0 + x) * 64 + static_cast<size_t>(__builtin_ctzll(hits));
-              hits &= hits - 1;
-              useDefs.push_back({pc, r, sitePc[s]});
-              defUses.push_back({sitePc[s], r, pc});
-            }
-          });
-        });
-        for (uint32_t s = siteBegin[p]; s < siteBegin[p + 1]; ++s) {
-          regSpan(siteReg[s], [&](size_t x, uint64_t m) { cur[x] &= ~m; });
-          if (inWindow(s)) cur[s / 64 - w0] |= uint64_t(1) << (s & 63);
-        }
-      }
+    // Each depth-first tree (the entry's first) is listed in its own reverse post-order.
+    auto appendTree = [&](int32_t root) {
+      post.clear();
+      dfs(root);
+      byRpo.insert(byRpo.end(), post.rbegin(), post.rend());
+    };
+    if (entryBlock >= 0) appendTree(entryBlock);
+    for (size_t b = 0; b < B; ++b)
+      if (!seen[b]) appendTree(static_cast<int32_t>(b));
+    for (size_t i = 0; i < B; ++i) rpoOf[static_cast<size_t>(byRpo[i])] = static_cast<int32_t>(i);
+  }
+
+  // Per register, the arranged indices that read or write it (block order).
+  std::vector<uint32_t> evOff(257, 0);
+  for (size_t k = 0; k < n; ++k) {
+    const int pc = order[static_cast<size_t>(arranged[k])];
+    ((uses[pc] | writes[pc]) & relevant).forEach([&](int r) {
+      ++evOff[static_cast<size_t>(r) + 1];
+    });
+  }
+  for (size_t r = 0; r < 256; ++r) evOff[r + 1] += evOff[r];
+  std::vector<uint32_t> events(evOff[256]);
+  {
+    std::vector<uint32_t> fill(evOff.begin(), evOff.end() - 1);
+    for (size_t k = 0; k < n; ++k) {
+      const int pc = order[static_cast<size_t>(arranged[k])];
+      ((uses[pc] | writes[pc]) & relevant).forEach([&](int r) {
+        events[fill[static_cast<size_t>(r)]++] = static_cast<uint32_t>(k);
+      });
     }
   }
+
+  std::vector<Triple> useDefs, defUses;
+  std::vector<int> lastWrite(B, INT32_MIN);  // pc of the block's last write of r
+  std::vector<std::vector<int>> in(B);
+  std::vector<int32_t> touched;
+  std::vector<uint64_t> work((B + 63) / 64, 0);
+  std::vector<int> scratch, fresh, cur;
+  relevant.forEach([&](int r) {
+    const bool param = r < parameters;
+    // Blocks writing r, and their last write.
+    std::vector<int32_t> writers;
+    for (uint32_t i = evOff[static_cast<size_t>(r)]; i < evOff[static_cast<size_t>(r) + 1]; ++i) {
+      const size_t k = events[i];
+      const int pc = order[static_cast<size_t>(arranged[k])];
+      if (!writes[pc].has(r)) continue;
+      const int32_t b = blockOf[static_cast<size_t>(arranged[k])];
+      if (lastWrite[static_cast<size_t>(b)] == INT32_MIN) writers.push_back(b);
+      lastWrite[static_cast<size_t>(b)] = pc;
+    }
+    auto outOf = [&](size_t b) -> std::span<const int> {
+      if (lastWrite[b] != INT32_MIN) return {&lastWrite[b], 1};
+      return in[b];
+    };
+    // Worklist: a bitset over reverse post-order numbers, swept in ascending order
+    // until no block is pending.
+    size_t pending = 0;
+    auto push = [&](int32_t b) {
+      const size_t i = static_cast<size_t>(rpoOf[static_cast<size_t>(b)]);
+      uint64_t& word = work[i >> 6];
+      const uint64_t bit = uint64_t(1) << (i & 63);
+      if (!(word & bit)) {
+        word |= bit;
+        ++pending;
+      }
+    };
+    for (int32_t b : writers)
+      for (uint32_t k = bsOff[static_cast<size_t>(b)]; k < bsOff[static_cast<size_t>(b) + 1]; ++k)
+        push(bsTo[k]);
+    if (param && entryBlock >= 0) push(entryBlock);
+    while (pending > 0) {
+      for (size_t w = 0; w < work.size(); ++w) {
+        while (work[w]) {
+          const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(work[w]));
+          work[w] &= work[w] - 1;
+          --pending;
+          const size_t b = static_cast<size_t>(byRpo[i]);
+          fresh.clear();
+          if (param && static_cast<int32_t>(b) == entryBlock) fresh.push_back(-1);
+          for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k)
+            mergeInto(fresh, outOf(static_cast<size_t>(bpTo[k])), scratch);
+          if (fresh == in[b]) continue;
+          if (in[b].empty()) touched.push_back(static_cast<int32_t>(b));
+          in[b].assign(fresh.begin(), fresh.end());
+          if (lastWrite[b] == INT32_MIN)
+            for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k) push(bsTo[k]);
+        }
+      }
+    }
+    // Chains: walk the reads and writes of r block by block.
+    int32_t curBlock = -1;
+    for (uint32_t i = evOff[static_cast<size_t>(r)]; i < evOff[static_cast<size_t>(r) + 1]; ++i) {
+      const size_t k = events[i];
+      const size_t p = static_cast<size_t>(arranged[k]);
+      const int pc = order[p];
+      if (blockOf[p] != curBlock) {
+        curBlock = blockOf[p];
+        cur = in[static_cast<size_t>(curBlock)];
+      }
+      if (uses[pc].has(r))
+        for (int d : cur) {
+          useDefs.push_back({pc, r, d});
+          defUses.push_back({d, r, pc});
+        }
+      if (writes[pc].has(r)) cur.assign(1, pc);
+    }
+    for (int32_t b : writers) lastWrite[static_cast<size_t>(b)] = INT32_MIN;
+    for (int32_t b : touched) in[static_cast<size_t>(b)].clear();
+    touched.clear();
+  });
   du.UseDefs = buildSiteLists(useDefs);
   du.DefUses = buildSiteLists(defUses);
   return du;

@@ -1,11 +1,12 @@
 // The facts builder: decoded instructions, control-flow graph with one exit,
 // back edges and loop latches, register effects, liveness, captures, joins,
 // reaching definitions, summary and parameter types of one prototype.
+#include "analysis/facts.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/facts.h"
 #include "analysis/internal.h"
 #include "pipeline/literals.h"
 
@@ -31,8 +32,12 @@ bool isGenericPrep(Op op) {
 
 bool isFastCall(Op op) {
   switch (op) {
-    case Op::FASTCALL: case Op::FASTCALL1: case Op::FASTCALL2: case Op::FASTCALL2K:
-    case Op::FASTCALL3: case Op::FASTPCALL:
+    case Op::FASTCALL:
+    case Op::FASTCALL1:
+    case Op::FASTCALL2:
+    case Op::FASTCALL2K:
+    case Op::FASTCALL3:
+    case Op::FASTPCALL:
       return true;
     default:
       return false;
@@ -57,7 +62,8 @@ Result<PcLists> buildSuccessors(const Emitter& e, const Proto& P, const DecodedI
   size_t at = 0;
   for (const Instruction& i : ins.list) {
     // pcs without an instruction (AUX words) keep empty lists.
-    while (at <= static_cast<size_t>(i.PC)) succ.offsets[at++] = static_cast<uint32_t>(succ.items.size());
+    while (at <= static_cast<size_t>(i.PC))
+      succ.offsets[at++] = static_cast<uint32_t>(succ.items.size());
     const int t = e.jumpTarget(P, i);
     const int n = i.NextPC;
     int out[2];

@@ -77,10 +77,10 @@ struct regMask {
   bool operator==(const regMask& o) const = default;
 };
 
-regMask maskBit(int r);                 // {r}; empty outside 0..255
-regMask maskBits(int start, int n);     // {start .. start+n-1}
-regMask maskSpan(int lo, int hi);       // {lo .. hi} inclusive
-regMask maskAbove(int r, int top);      // {r .. top-1}
+regMask maskBit(int r);              // {r}; empty outside 0..255
+regMask maskBits(int start, int n);  // {start .. start+n-1}
+regMask maskSpan(int lo, int hi);    // {lo .. hi} inclusive
+regMask maskAbove(int r, int top);   // {r .. top-1}
 
 // Register effects of one instruction.
 struct RegEffects {
@@ -153,7 +153,8 @@ class PcBits {
     return (w_[static_cast<size_t>(pc) >> 6] >> (pc & 63)) & 1;
   }
   void set(int pc) {
-    if (pc >= 0 && static_cast<size_t>(pc) < n_) w_[static_cast<size_t>(pc) >> 6] |= uint64_t(1) << (pc & 63);
+    if (pc >= 0 && static_cast<size_t>(pc) < n_)
+      w_[static_cast<size_t>(pc) >> 6] |= uint64_t(1) << (pc & 63);
   }
   bool any() const {
     for (uint64_t x : w_)

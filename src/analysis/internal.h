@@ -14,11 +14,4 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto);
 
 bool isTestOp(Op op);
 
-// computeDefUse with the definition-site space processed in windows of at most
-// windowWordsLimit 64-bit words (0: chosen from the prototype's size).
-DefUse computeDefUseWindowed(std::span<const int> order, const PcLists& successors,
-                             const PcLists& predecessors, const PcVector<regMask>& uses,
-                             const PcVector<regMask>& writes, int parameters, int entry,
-                             size_t windowWordsLimit);
-
 }  // namespace decompiler

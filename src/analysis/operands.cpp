@@ -12,7 +12,6 @@ namespace decompiler {
 
 namespace {
 
-
 Result<std::string> identifierName(std::string_view bytes, const char* message) {
   if (!isIdentBytes(bytes) || isLuauKeyword(bytes)) return DecompileError(message);
   return std::string(bytes);
@@ -22,13 +21,15 @@ Result<std::string> identifierName(std::string_view bytes, const char* message) 
 
 Result<Constant> Emitter::constant(const Proto& proto, int64_t index) const {
   if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size())
-    return DecompileError(formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
+    return DecompileError(
+        formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
   return proto.Constants[static_cast<size_t>(index)];
 }
 
 Result<std::string_view> Emitter::stringConstant(const Proto& proto, int64_t index) const {
   if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size())
-    return DecompileError(formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
+    return DecompileError(
+        formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
   const auto* s = std::get_if<StringConstant>(&proto.Constants[static_cast<size_t>(index)]);
   if (!s)
     return DecompileError(
@@ -49,10 +50,12 @@ Result<std::string> Emitter::methodName(const Proto& proto, const Instruction& i
 
 Result<std::string> Emitter::literal(const Proto& proto, int64_t index) const {
   if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size())
-    return DecompileError(formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
+    return DecompileError(
+        formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
   const Constant& k = proto.Constants[static_cast<size_t>(index)];
   if (const auto* n = std::get_if<NumberConstant>(&k)) return numberLiteral(n->Value);
-  if (const auto* b = std::get_if<BoolConstant>(&k)) return std::string(b->Value ? "true" : "false");
+  if (const auto* b = std::get_if<BoolConstant>(&k))
+    return std::string(b->Value ? "true" : "false");
   if (const auto* s = std::get_if<StringConstant>(&k)) return quoteBytes(s->Value);
   if (std::holds_alternative<NilConstant>(k)) return std::string("nil");
   if (const auto* v = std::get_if<VectorConstant>(&k)) {

@@ -15,7 +15,8 @@ int regMask::count() const {
 std::pair<int, bool> regMask::singleReg() const {
   if (count() != 1) return {0, false};
   for (int i = 0; i < 4; ++i)
-    if (w[static_cast<size_t>(i)]) return {i * 64 + __builtin_ctzll(w[static_cast<size_t>(i)]), true};
+    if (w[static_cast<size_t>(i)])
+      return {i * 64 + __builtin_ctzll(w[static_cast<size_t>(i)]), true};
   return {0, false};
 }
 
@@ -53,7 +54,6 @@ regMask maskAbove(int r, int top) {
 }
 
 namespace {
-
 
 // Results of a count field where 0 means "up to the top of the frame" and k
 // means k - 1 values starting at `from`.
@@ -205,14 +205,47 @@ bool insWritesReg(const Instruction& ins, int r) {
   const int64_t A = ins.A;
   const int64_t R = r;
   switch (ins.op) {
-    case Op::LOADNIL: case Op::LOADB: case Op::LOADN: case Op::LOADK: case Op::LOADKX:
-    case Op::GETGLOBAL: case Op::GETUPVAL: case Op::GETIMPORT: case Op::GETTABLE:
-    case Op::GETTABLEKS: case Op::GETTABLEN: case Op::GETUDATAKS: case Op::NEWTABLE:
-    case Op::DUPTABLE: case Op::MOVE: case Op::ADD: case Op::SUB: case Op::MUL: case Op::DIV:
-    case Op::MOD: case Op::POW: case Op::IDIV: case Op::ADDK: case Op::SUBK: case Op::MULK:
-    case Op::DIVK: case Op::MODK: case Op::POWK: case Op::IDIVK: case Op::AND: case Op::OR:
-    case Op::ANDK: case Op::ORK: case Op::NOT: case Op::MINUS: case Op::LENGTH: case Op::CONCAT:
-    case Op::SUBRK: case Op::DIVRK: case Op::NEWCLOSURE: case Op::DUPCLOSURE:
+    case Op::LOADNIL:
+    case Op::LOADB:
+    case Op::LOADN:
+    case Op::LOADK:
+    case Op::LOADKX:
+    case Op::GETGLOBAL:
+    case Op::GETUPVAL:
+    case Op::GETIMPORT:
+    case Op::GETTABLE:
+    case Op::GETTABLEKS:
+    case Op::GETTABLEN:
+    case Op::GETUDATAKS:
+    case Op::NEWTABLE:
+    case Op::DUPTABLE:
+    case Op::MOVE:
+    case Op::ADD:
+    case Op::SUB:
+    case Op::MUL:
+    case Op::DIV:
+    case Op::MOD:
+    case Op::POW:
+    case Op::IDIV:
+    case Op::ADDK:
+    case Op::SUBK:
+    case Op::MULK:
+    case Op::DIVK:
+    case Op::MODK:
+    case Op::POWK:
+    case Op::IDIVK:
+    case Op::AND:
+    case Op::OR:
+    case Op::ANDK:
+    case Op::ORK:
+    case Op::NOT:
+    case Op::MINUS:
+    case Op::LENGTH:
+    case Op::CONCAT:
+    case Op::SUBRK:
+    case Op::DIVRK:
+    case Op::NEWCLOSURE:
+    case Op::DUPCLOSURE:
       return R == A;
     case Op::NAMECALL:
     case Op::NAMECALLUDATA:
@@ -226,7 +259,10 @@ bool insWritesReg(const Instruction& ins, int r) {
       if (ins.B == 0) return R >= A;
       if (ins.B == 1) return false;
       return A <= R && R <= A + ins.B - 2;
-    case Op::FORNPREP: case Op::FORGPREP: case Op::FORGPREP_NEXT: case Op::FORGPREP_INEXT:
+    case Op::FORNPREP:
+    case Op::FORGPREP:
+    case Op::FORGPREP_NEXT:
+    case Op::FORGPREP_INEXT:
     case Op::FORNLOOP:
       return A <= R && R <= A + 2;
     case Op::FORGLOOP:

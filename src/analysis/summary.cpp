@@ -37,7 +37,8 @@ ProtoSummary analyzeProtoSummary(const DecodedInstructions& instructions,
 std::optional<std::vector<int>> immutableClosureRegs(const facts* f, const Proto& proto) {
   if (!f || f->closures.empty()) return std::nullopt;
   std::vector<int> writeCount(256, 0);
-  for (int pc : f->pcOrder) f->writes[pc].forEach([&](int r) { ++writeCount[static_cast<size_t>(r)]; });
+  for (int pc : f->pcOrder)
+    f->writes[pc].forEach([&](int r) { ++writeCount[static_cast<size_t>(r)]; });
   std::vector<int> out(256, -1);
   bool any = false;
   for (size_t i = 0; i < f->closures.size(); ++i) {
@@ -58,9 +59,9 @@ std::pair<int, bool> closureProtoAtPC(facts* f, int reg, int pc, const Proto& pr
   int held = f->immutableClosure(reg);
   if (held >= 0) return {held, true};
   if (!f->defUse && !f->pcOrder.empty()) {
-    f->defUse = std::make_shared<DefUse>(computeDefUse(f->pcOrder, f->successors, f->preds, f->uses,
-                                                       f->writes, proto.Parameters,
-                                                       f->pcOrder.front()));
+    f->defUse =
+        std::make_shared<DefUse>(computeDefUse(f->pcOrder, f->successors, f->preds, f->uses,
+                                               f->writes, proto.Parameters, f->pcOrder.front()));
   }
   auto [def, ok] = SingleDef(f->defUse.get(), pc, reg);
   if (ok && def != -1) {

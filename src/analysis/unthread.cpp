@@ -12,7 +12,6 @@ namespace decompiler {
 
 namespace {
 
-
 bool isBranch(Op op) {
   return jumpOps.has(op) || isTestOp(op) || forPrepOps.has(op) || op == Op::FORNLOOP ||
          op == Op::FORGLOOP;
@@ -46,7 +45,7 @@ void unthreadTailReturns(DecodedInstructions& instructions, const Proto& proto, 
   };
 
   // Scan: forward tests (by target), loop spans, and the branches into every pc.
-  std::vector<std::pair<int, int>> forwardTests;  // (test pc, target), pc order
+  std::vector<std::pair<int, int>> forwardTests;   // (test pc, target), pc order
   std::vector<std::pair<int, int>> testsByTarget;  // (target, test pc), sorted
   std::vector<loopSpan> spans;
   std::vector<std::vector<int>> incoming(static_cast<size_t>(codeSize) + 1);

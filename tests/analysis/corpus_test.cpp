@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> fixtureChunks() {
   std::vector<fs::path> out;
   for (const auto& entry : fs::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR))
-    if (entry.is_regular_file() && entry.path().extension() == ".luauc") out.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".luauc")
+      out.push_back(entry.path());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -45,10 +46,21 @@ std::unique_ptr<Emitter> emitterFor(const fs::path& p) {
 
 bool twoWay(Op op) {
   switch (op) {
-    case Op::JUMPIF: case Op::JUMPIFNOT: case Op::JUMPIFEQ: case Op::JUMPIFLE:
-    case Op::JUMPIFLT: case Op::JUMPIFNOTEQ: case Op::JUMPIFNOTLE: case Op::JUMPIFNOTLT:
-    case Op::JUMPXEQKNIL: case Op::JUMPXEQKB: case Op::JUMPXEQKN: case Op::JUMPXEQKS:
-    case Op::FORNPREP: case Op::FORNLOOP: case Op::FORGLOOP:
+    case Op::JUMPIF:
+    case Op::JUMPIFNOT:
+    case Op::JUMPIFEQ:
+    case Op::JUMPIFLE:
+    case Op::JUMPIFLT:
+    case Op::JUMPIFNOTEQ:
+    case Op::JUMPIFNOTLE:
+    case Op::JUMPIFNOTLT:
+    case Op::JUMPXEQKNIL:
+    case Op::JUMPXEQKB:
+    case Op::JUMPXEQKN:
+    case Op::JUMPXEQKS:
+    case Op::FORNPREP:
+    case Op::FORNLOOP:
+    case Op::FORGLOOP:
       return true;
     default:
       return false;
@@ -88,12 +100,15 @@ void checkInvariants(const Emitter& e, const Proto& p, const facts& f, const std
     EXPECT_LE(body, l.loop->PC) << where << " latch is not a back edge";
   }
   for (size_t t = 0; t < f.backedges.size(); ++t)
-    for (const Instruction& b : f.backedges.raw()[t]) EXPECT_LE(static_cast<int>(t), b.PC) << where;
+    for (const Instruction& b : f.backedges.raw()[t]) {
+      EXPECT_LE(static_cast<int>(t), b.PC) << where;
+    }
   // Writes are a subset of defs apart from the loop variables.
   for (int pc : f.pcOrder) {
     const Instruction* ins = f.instructionAt(pc);
-    if (ins->op != Op::FORNLOOP && ins->op != Op::FORGLOOP)
+    if (ins->op != Op::FORNLOOP && ins->op != Op::FORGLOOP) {
       EXPECT_TRUE(f.writes[pc].andNot(f.defs[pc]).isZero()) << where << " pc " << pc;
+    }
   }
 }
 
@@ -111,7 +126,8 @@ TEST(Corpus, EveryPrototypeHasFacts) {
       ASSERT_TRUE(f.ok()) << path << " proto " << i << ": " << f.error().Message;
       ++protos;
       if (k % 7 == 0)
-        checkInvariants(*e, e->bytecode.Protos[i], **f, path.string() + " proto " + std::to_string(i));
+        checkInvariants(*e, e->bytecode.Protos[i], **f,
+                        path.string() + " proto " + std::to_string(i));
     }
   }
   EXPECT_GT(protos, 1000u);
@@ -153,9 +169,9 @@ TEST(Precompute, SmallChunksStayLazy) {
   ASSERT_TRUE(e);
   e->bytecode.Protos.resize(15);
   for (auto& p : e->bytecode.Protos)
-    p.Children.erase(std::remove_if(p.Children.begin(), p.Children.end(),
-                                    [](int c) { return c >= 15; }),
-                     p.Children.end());
+    p.Children.erase(
+        std::remove_if(p.Children.begin(), p.Children.end(), [](int c) { return c >= 15; }),
+        p.Children.end());
   precomputeFactsWith(*e, 8);
   EXPECT_TRUE(e->factCache.empty());
 }

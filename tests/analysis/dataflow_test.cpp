@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 
-#include "analysis/internal.h"
 #include "code.h"
 
 namespace decompiler {
@@ -82,9 +83,9 @@ TEST(Dataflow, ExposureNeedsGen) {
 
 TEST(Dataflow, ReachingDefinitionsWithParameters) {
   // Two parameters. 0: JUMPIF r0 -> 2; 1: LOADN r1; 2: MOVE r2 <- r1; 3: RETURN r2
-  auto e = makeEmitter({makeProto({AD(Op::JUMPIF, 0, 1), AD(Op::LOADN, 1, 4),
-                                   ABC(Op::MOVE, 2, 1, 0), ABC(Op::RETURN, 2, 2, 0)},
-                                  8, 2)});
+  auto e = makeEmitter({makeProto(
+      {AD(Op::JUMPIF, 0, 1), AD(Op::LOADN, 1, 4), ABC(Op::MOVE, 2, 1, 0), ABC(Op::RETURN, 2, 2, 0)},
+      8, 2)});
   auto f = e->computeFacts(0);
   ASSERT_TRUE(f.ok());
   const DefUse& du = *(*f)->defUse;
@@ -113,11 +114,46 @@ TEST(Dataflow, UnreachableCycleGetsChains) {
   EXPECT_EQ(vec(du.UseDefs.get(1, 1)), std::vector<int>{2});
 }
 
-// Random graphs: windowed reaching definitions equal the single-window result.
-TEST(Dataflow, WindowedDefinitionsMatch) {
+// Reaching definitions computed naively per instruction, as (use pc, reg) -> def pcs.
+std::map<std::pair<int, int>, std::vector<int>> naiveUseDefs(int n, const PcLists& succ,
+                                                             const PcVector<regMask>& uses,
+                                                             const PcVector<regMask>& writes,
+                                                             int params) {
+  using Defs = std::set<std::pair<int, int>>;  // (reg, def pc)
+  std::vector<Defs> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+  for (int r = 0; r < params; ++r) in[0].insert({r, -1});
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int pc = 0; pc < n; ++pc) {
+      Defs o;
+      for (auto d : in[static_cast<size_t>(pc)])
+        if (!writes[pc].has(d.first)) o.insert(d);
+      writes[pc].forEach([&](int r) { o.insert({r, pc}); });
+      if (o != out[static_cast<size_t>(pc)]) {
+        out[static_cast<size_t>(pc)] = o;
+        changed = true;
+      }
+      for (int s : succ[pc])
+        if (s < n)
+          for (auto d : o) changed |= in[static_cast<size_t>(s)].insert(d).second;
+    }
+  }
+  std::map<std::pair<int, int>, std::vector<int>> result;
+  for (int pc = 0; pc < n; ++pc)
+    uses[pc].forEach([&](int r) {
+      for (auto d : in[static_cast<size_t>(pc)])
+        if (d.first == r) result[{pc, r}].push_back(d.second);
+    });
+  return result;
+}
+
+// Random graphs with loops, dead code and shared registers: the chains match the naive
+// per-instruction fixed point, and DefUses is the exact inverse of UseDefs.
+TEST(Dataflow, ReachingDefinitionsMatchNaiveFixedPoint) {
   std::mt19937 rng(7);
-  for (int round = 0; round < 20; ++round) {
-    const int n = 60 + round * 13;
+  for (int round = 0; round < 30; ++round) {
+    const int n = 20 + round * 11;
     std::vector<std::vector<int>> lists(static_cast<size_t>(n) + 1);
     PcVector<regMask> uses, writes;
     uses.resize(static_cast<size_t>(n) + 1);
@@ -125,21 +161,34 @@ TEST(Dataflow, WindowedDefinitionsMatch) {
     std::vector<int> order;
     for (int pc = 0; pc < n; ++pc) {
       order.push_back(pc);
-      lists[static_cast<size_t>(pc)].push_back(pc + 1);
+      if (rng() % 9 != 0) lists[static_cast<size_t>(pc)].push_back(pc + 1);
       if (rng() % 4 == 0) lists[static_cast<size_t>(pc)].push_back(static_cast<int>(rng() % n));
-      for (int k = 0; k < 3; ++k) {
-        if (rng() % 2) uses.at(pc).add(static_cast<int>(rng() % 12));
-        if (rng() % 2) writes.at(pc).add(static_cast<int>(rng() % 12));
+      for (int k = 0; k < 2; ++k) {
+        if (rng() % 2) uses.at(pc).add(static_cast<int>(rng() % 10));
+        if (rng() % 3 == 0) writes.at(pc).add(static_cast<int>(rng() % 10));
       }
     }
     PcLists succ = PcLists::fromLists(lists);
     std::vector<int> nodes = order;
     nodes.push_back(n);
-    PcLists pred = predecessors(nodes, succ);
-    DefUse whole = computeDefUse(order, succ, pred, uses, writes, 3, 0);
-    DefUse windowed = computeDefUseWindowed(order, succ, pred, uses, writes, 3, 0, 1);
-    EXPECT_TRUE(whole == windowed) << "round " << round;
-    EXPECT_FALSE(whole.UseDefs.empty());
+    DefUse du = computeDefUse(order, succ, predecessors(nodes, succ), uses, writes, 3, 0);
+    auto want = naiveUseDefs(n, succ, uses, writes, 3);
+    size_t pairs = 0;
+    for (const auto& e : du.UseDefs.entries) {
+      auto l = du.UseDefs.listOf(e);
+      auto it = want.find({e.key.pc, e.key.reg});
+      ASSERT_NE(it, want.end()) << "round " << round;
+      EXPECT_EQ(std::vector<int>(l.begin(), l.end()), it->second) << "round " << round;
+      pairs += l.size();
+      for (int d : l) {
+        auto back = du.DefUses.get(d, e.key.reg);
+        EXPECT_TRUE(std::binary_search(back.begin(), back.end(), e.key.pc));
+      }
+    }
+    size_t backPairs = 0;
+    for (const auto& e : du.DefUses.entries) backPairs += e.count;
+    EXPECT_EQ(du.UseDefs.size(), want.size()) << "round " << round;
+    EXPECT_EQ(pairs, backPairs);
   }
 }
 

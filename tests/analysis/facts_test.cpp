@@ -79,7 +79,8 @@ TEST(Facts, ErrorMessages) {
       {"jump into an AUX word",
        {makeProto({AD(Op::JUMP, 0, 1), AD(Op::GETGLOBAL, 0, 0), 0, ABC(Op::RETURN, 0, 1, 0)})},
        "Invalid control-flow target at word 0"},
-      {"orphan capture", {makeProto({ABC(Op::CAPTURE, 0, 1, 0), ABC(Op::RETURN, 0, 1, 0)})},
+      {"orphan capture",
+       {makeProto({ABC(Op::CAPTURE, 0, 1, 0), ABC(Op::RETURN, 0, 1, 0)})},
        "Orphan CAPTURE instruction"},
       {"orphan after closure", {orphanAfterClosure, child}, "Orphan CAPTURE instruction"},
       {"register at stack size",
@@ -90,7 +91,8 @@ TEST(Facts, ErrorMessages) {
       {"closure prototype", {dupBadProto, child0}, "Invalid closure prototype index"},
       {"negative constant", {dupNegative, child0}, "Invalid constant index -1"},
       {"missing capture", {missingCapture, child}, "Invalid closure capture at word 1"},
-      {"dupclosure by reference", {dupByRef, child},
+      {"dupclosure by reference",
+       {dupByRef, child},
        "DUPCLOSURE cannot capture a register by reference"},
       {"upvalue index", {badUpvalue, child}, "Invalid upvalue index 3"},
       {"capture register", {captureOutsideFrame, child}, "Invalid register 8 (stack size 8)"},
@@ -180,17 +182,17 @@ TEST(Facts, BackEdgesAndEndlessLoops) {
   EXPECT_EQ(f->join(3), 4);
 
   // A test jumping backwards from an unreachable pc is no back edge.
-  auto e2 = makeEmitter({makeProto({AD(Op::JUMP, 0, 1), AD(Op::JUMPIF, 0, -2),
-                                    ABC(Op::RETURN, 0, 1, 0)})});
+  auto e2 = makeEmitter(
+      {makeProto({AD(Op::JUMP, 0, 1), AD(Op::JUMPIF, 0, -2), ABC(Op::RETURN, 0, 1, 0)})});
   auto f2 = build(*e2);
   ASSERT_TRUE(f2);
   EXPECT_FALSE(f2->isLoopHead(0));
 }
 
 TEST(Facts, DuplicateFinalReturns) {
-  auto e = makeEmitter({makeProto({AD(Op::JUMPIF, 0, 1), ABC(Op::RETURN, 3, 2, 0),
-                                   AD(Op::JUMPIF, 0, 1), ABC(Op::RETURN, 4, 2, 0),
-                                   ABC(Op::RETURN, 3, 2, 0)})});
+  auto e =
+      makeEmitter({makeProto({AD(Op::JUMPIF, 0, 1), ABC(Op::RETURN, 3, 2, 0), AD(Op::JUMPIF, 0, 1),
+                              ABC(Op::RETURN, 4, 2, 0), ABC(Op::RETURN, 3, 2, 0)})});
   auto f = build(*e);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->join(1), 4);  // same value as the final RETURN: redirected
@@ -214,9 +216,8 @@ TEST(Facts, FastcallImports) {
 
 TEST(Facts, SharedClosureConstants) {
   Proto child = makeProto({ABC(Op::RETURN, 0, 1, 0)});
-  Proto p = makeProto(
-      {AD(Op::DUPCLOSURE, 0, 0), AD(Op::DUPCLOSURE, 1, 0), AD(Op::DUPCLOSURE, 2, 1),
-       ABC(Op::RETURN, 0, 1, 0)});
+  Proto p = makeProto({AD(Op::DUPCLOSURE, 0, 0), AD(Op::DUPCLOSURE, 1, 0), AD(Op::DUPCLOSURE, 2, 1),
+                       ABC(Op::RETURN, 0, 1, 0)});
   p.Constants = {ClosureConstant{1}, ClosureConstant{1}};
   auto e = makeEmitter({p, child});
   auto f = build(*e);
@@ -234,9 +235,9 @@ Proto captureChild() {
 }
 
 TEST(Facts, ReuseAfterCloseInLoop) {
-  Proto p = makeProto({ABC(Op::LOADNIL, 4, 0, 0), AD(Op::NEWCLOSURE, 5, 0),
-                       ABC(Op::CAPTURE, 1, 4, 0), ABC(Op::CLOSEUPVALS, 4, 0, 0),
-                       AD(Op::JUMPBACK, 0, -5), ABC(Op::RETURN, 0, 1, 0)});
+  Proto p =
+      makeProto({ABC(Op::LOADNIL, 4, 0, 0), AD(Op::NEWCLOSURE, 5, 0), ABC(Op::CAPTURE, 1, 4, 0),
+                 ABC(Op::CLOSEUPVALS, 4, 0, 0), AD(Op::JUMPBACK, 0, -5), ABC(Op::RETURN, 0, 1, 0)});
   p.Children = {1};
   auto e = makeEmitter({p, captureChild()});
   auto f = build(*e);
@@ -272,9 +273,9 @@ TEST(Facts, ClosureUsesAndImmutableRegisters) {
   // Closure in register 1 captures register 1 by value (its own destination: no use) and 2.
   Proto child = makeProto({ABC(Op::RETURN, 0, 1, 0)});
   child.Upvalues = 3;
-  Proto p = makeProto({AD(Op::NEWCLOSURE, 1, 0), ABC(Op::CAPTURE, 0, 1, 0),
-                       ABC(Op::CAPTURE, 0, 2, 0), ABC(Op::CAPTURE, 2, 0, 0),
-                       ABC(Op::CALL, 1, 1, 1), ABC(Op::RETURN, 0, 1, 0)});
+  Proto p =
+      makeProto({AD(Op::NEWCLOSURE, 1, 0), ABC(Op::CAPTURE, 0, 1, 0), ABC(Op::CAPTURE, 0, 2, 0),
+                 ABC(Op::CAPTURE, 2, 0, 0), ABC(Op::CALL, 1, 1, 1), ABC(Op::RETURN, 0, 1, 0)});
   p.Children = {1};
   p.Upvalues = 1;
   p.Parameters = 1;
@@ -330,8 +331,8 @@ TEST(Facts, WrittenUpvaluesAndSummary) {
   EXPECT_EQ(e->writtenCache.count(1), 1u);
 
   // A closure whose child is the prototype itself: all captured slots count as written.
-  Proto self = makeProto({AD(Op::NEWCLOSURE, 1, 0), ABC(Op::CAPTURE, 2, 0, 0),
-                          ABC(Op::RETURN, 0, 1, 0)});
+  Proto self =
+      makeProto({AD(Op::NEWCLOSURE, 1, 0), ABC(Op::CAPTURE, 2, 0, 0), ABC(Op::RETURN, 0, 1, 0)});
   self.Upvalues = 1;
   self.Children = {0};
   auto e2 = makeEmitter({self});

@@ -29,10 +29,9 @@ TEST(Operands, JumpTargetHopsOverJumpX) {
   EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMP, 0, 0, 0)), 3);       // to 1, a JUMPX to 3
   EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMPIFNOT, 0, 0, 0)), 3);  // a test hops too
   EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMPX, 1)), 3);            // a JUMPX uses its own word
-  EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMP, 2, 0, 0)), 3);       // lands on JUMPX 3 -> 1 (one hop)
+  EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMP, 2, 0, 0)), 1);       // lands on JUMPX 3 -> 1 (one hop)
   EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMP, 0, 0, 40)), 41);     // outside the code: unchanged
   EXPECT_EQ(e.jumpTarget(p, ins(Op::ADD, 0, 0, 0)), 1);        // no hop for other opcodes
-  EXPECT_EQ(e.jumpTarget(p, ins(Op::JUMP, 2, 0, 0)), 3);
 }
 
 TEST(Operands, JumpTargetRobloxEncoding) {
@@ -49,12 +48,15 @@ TEST(Operands, ImportsGlobalsAndLiterals) {
   Proto p = makeProto({});
   const uint32_t path2 = (2u << 30) | (0u << 20) | (1u << 10);
   const uint32_t path3 = (3u << 30) | (0u << 20) | (1u << 10) | 4u;
-  p.Constants = {StringConstant{"math"}, StringConstant{"floor"}, ImportConstant{path2 | 7u},
-                 StringConstant{"end"},  StringConstant{"x y"},   NumberConstant{0.5},
-                 VectorConstant{{1, 2, 3, -0.0}}, VectorConstant{{1, 2, 3, 4}}, ImportConstant{path3},
-                 TableConstant{}};
+  p.Constants = {StringConstant{"math"},          StringConstant{"floor"},
+                 ImportConstant{path2 | 7u},      StringConstant{"end"},
+                 StringConstant{"x y"},           NumberConstant{0.5},
+                 VectorConstant{{1, 2, 3, -0.0}}, VectorConstant{{1, 2, 3, 4}},
+                 ImportConstant{path3},           TableConstant{}};
   Emitter e;
-  auto load = [&](uint32_t aux, int d) { return e.loadExpression(p, ins(Op::GETIMPORT, 0, 0, d, aux)); };
+  auto load = [&](uint32_t aux, int d) {
+    return e.loadExpression(p, ins(Op::GETIMPORT, 0, 0, d, aux));
+  };
   EXPECT_EQ(*load(path2, 2), "math.floor");  // ids beyond the length may differ
   EXPECT_EQ(*load(path3, 8), "math.floor[\"x y\"]");
   EXPECT_EQ(load(path2 & 0x3FFFFFFF, 2).error().Message, "Invalid import path length");
