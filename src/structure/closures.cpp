@@ -39,8 +39,7 @@ struct wrapperParam {
 bool usableDebugName(const std::string& name) { return !name.empty() && isIdentifier(name); }
 
 std::string regCopyName(const Function& fn, int reg, int pc) {
-  return fn.prefix + std::to_string(static_cast<int64_t>(reg) + fn.base) + "_" +
-         std::to_string(pc);
+  return fn.prefix + std::to_string(static_cast<int64_t>(reg) + fn.base) + "_" + std::to_string(pc);
 }
 
 std::string joinLines(const Lines& lines) {
@@ -107,7 +106,8 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
     return DecompileError(formatMessage("Invalid closure prototype %d", child));
   // Copied out: emitting the child may not touch the prototype list, but the
   // fields are small and a copy keeps this independent of it.
-  const std::string childDebugName = fn.emitter->bytecode.Protos[static_cast<size_t>(child)].DebugName;
+  const std::string childDebugName =
+      fn.emitter->bytecode.Protos[static_cast<size_t>(child)].DebugName;
   const bool childNative = (fn.emitter->bytecode.Protos[static_cast<size_t>(child)].Flags & 4) != 0;
   const bool normal = fn.mode == "normal";
 
@@ -126,8 +126,8 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
       KR_ASSIGN_OR_RETURN(Lines lines, fn.emitter->emitFunction(child, false, 0, &none));
       if (!lines.empty()) {
         std::string head = lines[0].size() >= 8 ? lines[0].substr(8) : std::string();
-        lines[0] = std::string(childNative ? "@native " : "") + "local function " + hoistName +
-                   head;
+        lines[0] =
+            std::string(childNative ? "@native " : "") + "local function " + hoistName + head;
       }
       fn.hoisted[hoistName] = std::move(lines);
       fn.hoistedOrder.push_back(hoistName);
@@ -140,8 +140,8 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
 
   KR_ASSIGN_OR_RETURN(std::set<int> written, fn.emitter->writtenUpvalues(child));
   const int captureCount = static_cast<int>(info->captures.size());
-  const int used = static_cast<int>(fn.hoisted.size()) + fn.snapshots + 16 +
-                   (normal ? fn.proto.StackSize : 0);
+  const int used =
+      static_cast<int>(fn.hoisted.size()) + fn.snapshots + 16 + (normal ? fn.proto.StackSize : 0);
   const bool wrapping = maxLocals - used < captureCount + 1;
 
   std::vector<wrapperParam> params;
@@ -185,12 +185,13 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
         bind.protoIdx = snap->second.protoIdx;
       } else {
         KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> got, b.take({makeOperand(r, ins.PC)}, {}));
-        if (got.empty() || !got[0]) return DecompileError(formatMessage("Invalid register %d (stack size %d)", r, fn.proto.StackSize));
+        if (got.empty() || !got[0])
+          return DecompileError(
+              formatMessage("Invalid register %d (stack size %d)", r, fn.proto.StackSize));
         ValuePtr v = got[0];
-        const bool constLike =
-            isConstantValue(v) &&
-            (v->Prec == kPrecAtom ||
-             (!v->Text.empty() && v->Text[0] == '-' && v->Text.find(' ') == std::string::npos));
+        const bool constLike = isConstantValue(v) &&
+                               (v->Prec == kPrecAtom || (!v->Text.empty() && v->Text[0] == '-' &&
+                                                         v->Text.find(' ') == std::string::npos));
         if (!writtenK && constLike) {
           bind.name = v->Text;
           bind.kind = "const";
@@ -203,7 +204,8 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
             bind.hasProto = true;
             bind.protoIdx = v->CalleeProto;
           }
-          if (!wrapping && !writtenK && !fn.isBoxed(r) && !fn.exposed(r, ins.PC) && !b.pendingAt(r)) {
+          if (!wrapping && !writtenK && !fn.isBoxed(r) && !fn.exposed(r, ins.PC) &&
+              !b.pendingAt(r)) {
             Result<std::string> own = fn.name(r);
             if (own.ok() && v->Text == *own)
               b.valSnapshots[r] = valSnapshot{copyName, bind.hasProto, bind.protoIdx};
@@ -286,7 +288,8 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
   }
 
   const int cbase = childBase(bindingsOut, fn.prefix, normal, ins.A, fn.base);
-  KR_ASSIGN_OR_RETURN(Lines childLines, fn.emitter->emitFunction(child, false, cbase, &bindingsOut));
+  KR_ASSIGN_OR_RETURN(Lines childLines,
+                      fn.emitter->emitFunction(child, false, cbase, &bindingsOut));
   if (childLines.empty()) childLines.emplace_back("function() end");
 
   ValuePtr value;
@@ -307,8 +310,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
     value = newValue(joinLines(wrapped), kPrecName);
     regMask regs = lexicalRegs;
     for (const wrapperParam& p : params) {
-      value->Effects.insert(value->Effects.end(), p.value->Effects.begin(),
-                            p.value->Effects.end());
+      value->Effects.insert(value->Effects.end(), p.value->Effects.begin(), p.value->Effects.end());
       regs |= p.value->Regs;
     }
     value->Effects.push_back(ins.PC);

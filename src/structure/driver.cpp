@@ -127,8 +127,7 @@ Result<Lines> dispatchFallback(Emitter& em, int index, bool main, int base,
 }  // namespace
 
 Result<Lines> emitStructuredFunction(Function& fn) {
-  KR_ASSIGN_OR_RETURN(regionResult r,
-                      region(fn, 0, codeWords(fn), nullptr, 0, true, -1, nullptr));
+  KR_ASSIGN_OR_RETURN(regionResult r, region(fn, 0, codeWords(fn), nullptr, 0, true, -1, nullptr));
   return finish(fn, std::move(r.lines), Lines{});
 }
 
@@ -182,8 +181,7 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
     }
     Lines lines = std::move(emitted).value();
     if (mode == "normal" && fn->proto.StackSize > kTableCheckFrame) {
-      size_t limit = static_cast<size_t>(
-          std::min(250 - fn->proto.StackSize, kMaxSourceParameters));
+      size_t limit = static_cast<size_t>(std::min(250 - fn->proto.StackSize, kMaxSourceParameters));
       if (250 - fn->proto.StackSize < 0 || distinctRegisterNames(lines, prefix) > limit) {
         std::map<int, bool> all;
         fn->F().refs.forEach([&](int r) { all[r] = true; });

@@ -234,9 +234,8 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   // 10. The return annotation.
   if (!exact && (!types.empty() || (proto.Flags & 4) != 0)) {
     if (!f.returnTypeInferred) {
-      f.summary.ReturnType =
-          leastInferProtoReturnType(f, f.summary, proto, fn.emitter ? fn.emitter->typeDetector
-                                                                     : nullptr);
+      f.summary.ReturnType = leastInferProtoReturnType(
+          f, f.summary, proto, fn.emitter ? fn.emitter->typeDetector : nullptr);
       f.returnTypeInferred = true;
     }
     std::string text = annotationText(f.summary.ReturnType);

@@ -172,11 +172,11 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
       }
 #endif
 #ifdef KESTRUNE_HAVE_CONTROL
-      bool leadingAllowed = loop && loop->kind == "while" && loop->hasHead &&
-                            loop->head == start && !hasLeading;
+      bool leadingAllowed =
+          loop && loop->kind == "while" && loop->hasHead && loop->head == start && !hasLeading;
       bool trailingAllowed = leadingAllowed && loop->hasLatch && loop->latch == end;
-      KR_ASSIGN_OR_RETURN(branchOutcome out, branch(fn, b, end, J, loop, depth, leadingAllowed,
-                                                    trailingAllowed, ins));
+      KR_ASSIGN_OR_RETURN(branchOutcome out,
+                          branch(fn, b, end, J, loop, depth, leadingAllowed, trailingAllowed, ins));
       if (out.kind == "next") {
         pc = out.next;
       } else if (out.kind == "leading") {
@@ -262,12 +262,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
       break;
     }
 
-    int next = 0;
-    if (closureOps.has(ins.op)) {
-      KR_ASSIGN_OR_RETURN(next, translateClosure(fn, b, ins));
-    } else {
-      KR_ASSIGN_OR_RETURN(next, translate(b, ins));
-    }
+    KR_ASSIGN_OR_RETURN(int next, translate(b, ins));
     if (next > end)
       return DecompileError(formatMessage("Closure captures cross a branch at word %d", pc));
     // Translation always moves forward; guard against a stuck walk all the same.
@@ -292,8 +287,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
     res.cond = rendered ? rendered->Text : std::string();
     res.condPC = 0;
 #else
-    return UnstructuredControlFlowError(
-        formatMessage("Unstructured jump at word %d", guard->PC));
+    return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", guard->PC));
 #endif
   } else if (hasTrailing && !terminated) {
     res.hasCond = true;

@@ -3,9 +3,9 @@
 // locals were closed and reused, and which captures no block accounts for.
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -142,8 +142,8 @@ Result<Instruction> at(const Function& fn, int pc, int end) {
   return *ins;
 }
 
-bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs,
-                            int closePC, int afterPC, int reg) {
+bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs, int closePC,
+                            int afterPC, int reg) {
   const facts& f = factsOf(fn);
   // 1. The lifetime: backwards from the close through pcs where reg is live or exposed.
   PcBits life = emptyBits(f);
@@ -386,8 +386,8 @@ std::optional<int> findDoBlock(Function& fn, int s, int regionStart, int regionE
       for (int y : f.successors[pc]) {
         if (blk[y]) continue;
         if (y == e || y == f.exitPC()) continue;
-        if (loop && (y == loop->exit || (loop->altExit >= 1 && y == loop->altExit) ||
-                     loop->isContinue(y)))
+        if (loop &&
+            (y == loop->exit || (loop->altExit >= 1 && y == loop->altExit) || loop->isContinue(y)))
           continue;
         ok = false;
       }

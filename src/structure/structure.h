@@ -33,13 +33,13 @@ class block;
 
 // What a walk of one pc range gives back.
 struct regionResult {
-  Lines lines;               // statements, not indented; nesting inside is indented
-  bool terminated = false;   // ends in return / break / continue
-  bool hasLeading = false;   // a leading guard of the enclosing while loop was found
-  std::string leadingCond;   // that guard's loop condition
-  bool hasCond = false;      // a loop-end condition was found
-  std::string cond;          // the until condition, or a final break guard's condition
-  int condPC = 0;            // pc of the test behind a break guard's condition; 0 for until
+  Lines lines;                  // statements, not indented; nesting inside is indented
+  bool terminated = false;      // ends in return / break / continue
+  bool hasLeading = false;      // a leading guard of the enclosing while loop was found
+  std::string leadingCond;      // that guard's loop condition
+  bool hasCond = false;         // a loop-end condition was found
+  std::string cond;             // the until condition, or a final break guard's condition
+  int condPC = 0;               // pc of the test behind a break guard's condition; 0 for until
   bool declaresLocals = false;  // set by `body` only
 };
 
@@ -49,12 +49,12 @@ struct loopInfo {
   bool hasHead = false;
   int head = 0;  // the pc the loop jumps back to
   bool hasLatch = false;
-  int latch = 0;                // the pc of the instruction that jumps back
-  std::vector<int> continues;   // pcs a jump to which is a `continue`
-  int exit = 0;                 // pc after the latch; a jump there is a `break`
-  int altExit = 0;              // second break target beyond the loop (for loops), 0 for none
-  std::string altFlag;          // flag set before a break to altExit; empty for none
-  bool hasContinue = false;     // a `continue` of this loop was written
+  int latch = 0;               // the pc of the instruction that jumps back
+  std::vector<int> continues;  // pcs a jump to which is a `continue`
+  int exit = 0;                // pc after the latch; a jump there is a `break`
+  int altExit = 0;             // second break target beyond the loop (for loops), 0 for none
+  std::string altFlag;         // flag set before a break to altExit; empty for none
+  bool hasContinue = false;    // a `continue` of this loop was written
 
   bool isExit(int pc) const { return pc == exit || (altExit > 0 && pc == altExit); }
   bool isContinue(int pc) const {
@@ -117,8 +117,8 @@ Result<Instruction> at(const Function& fn, int pc, int end);
 // nor a pc outside `allowed` (when given).
 PcBits reach(const Function& fn, int from, const PcBits* allowed, int stop);
 
-bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs,
-                            int closePC, int afterPC, int reg);
+bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs, int closePC,
+                            int afterPC, int reg);
 bool isClosedAndReusedInScope(const Function& fn, const PcBits& blockPcs, int blockStart,
                               int fromPC, int reg);
 bool isClosedAndReusedInScope(const Function& fn, const std::set<int>& blockPcs, int blockStart,
@@ -140,7 +140,7 @@ Result<Lines> emitStructuredFunction(Function& fn);
 
 // NEWCLOSURE / DUPCLOSURE with its captures: emits the child through the driver
 // and defines the function value for the target register; gives the pc after
-// the captures. (Function::closure is meant to be exactly this.)
+// the captures. Function::closure delegates to it.
 Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
 
 // The child's register base from its bindings' generated names (digit runs

@@ -54,12 +54,12 @@ TEST(ChildBase, LargestGeneratedNumberPlusOne) {
       {{}, true, 3, 0, 0},
       {{"x", "count"}, true, 3, 0, 0},
       {{"r2", "x"}, false, 3, 0, 3},
-      {{"r2", "r7_12"}, false, 0, 0, 8},           // leading digits of a copy name
-      {{"r2"}, true, 5, 10, 16},                   // raised to A + base + 1
-      {{"r40"}, true, 5, 10, 41},                  // already larger
-      {{"r_up0_4", "r_shared3"}, true, 1, 0, 0},   // no digit right after the prefix
-      {{"r123456789"}, false, 0, 0, 123456790},    // nine digits still count
-      {{"r1234567890"}, false, 0, 0, 0},           // ten digits are ignored
+      {{"r2", "r7_12"}, false, 0, 0, 8},                  // leading digits of a copy name
+      {{"r2"}, true, 5, 10, 16},                          // raised to A + base + 1
+      {{"r40"}, true, 5, 10, 41},                         // already larger
+      {{"r_up0_4", "r_shared3"}, true, 1, 0, 0},          // no digit right after the prefix
+      {{"r123456789"}, false, 0, 0, 123456790},           // nine digits still count
+      {{"r1234567890"}, false, 0, 0, 0},                  // ten digits are ignored
       {{"r99999999999999999999", "r4"}, false, 0, 0, 5},  // twenty digits do not overflow
       {{"r99999999999999999999"}, true, 2, 0, 0},
   };
@@ -94,7 +94,9 @@ TEST(EmitFunction, RefusesBadPrototypeShapes) {
   std::vector<shapeCase> cases = {
       {{withParam}, 0, true, "Main prototype has fixed parameters"},
       {{withUpvalueAndParam}, 0, true, "Main prototype requires unbound upvalues"},
-      {{proto({kReturnNothing}), many}, 1, false,
+      {{proto({kReturnNothing}), many},
+       1,
+       false,
        "Prototype exceeds conservative source-parameter limit"},
       {{proto({kReturnNothing})}, 3, false, "Invalid closure prototype 3"},
       {{proto({kReturnNothing})}, -1, false, "Invalid closure prototype -1"},
@@ -134,8 +136,8 @@ TEST(EmitFunction, DeepChainFailsAtFortyActivePrototypes) {
   std::vector<Proto> protos;
   const int n = 41;
   for (int i = 0; i < n; ++i) {
-    Proto p = i + 1 < n ? proto({AD(Op::NEWCLOSURE, 0, 0), kReturnNothing})
-                        : proto({kReturnNothing});
+    Proto p =
+        i + 1 < n ? proto({AD(Op::NEWCLOSURE, 0, 0), kReturnNothing}) : proto({kReturnNothing});
     if (i + 1 < n) p.Children = {static_cast<int>(i + 1)};
     protos.push_back(p);
   }
