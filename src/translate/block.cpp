@@ -8,7 +8,6 @@
 
 namespace decompiler {
 
-const std::string kLineGapSentinel("--\0", 3);
 
 namespace {
 
@@ -113,7 +112,7 @@ void block::emitLineGap(int lo, int hi) {
     lines.push_back(lineTagText(lo));
   } else if (lastLine > 0 && lo > lastLine + 1 && !lines.empty() &&
              lines.back() != kLineGapSentinel) {
-    lines.push_back(kLineGapSentinel);
+    lines.emplace_back(kLineGapSentinel);
   }
   lastLine = std::max(lastLine, hi >= 1 ? hi : lo);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lines/lines.h"
 #include "translate/function.h"
 #include "translate/value.h"
 
@@ -35,7 +36,6 @@ struct valSnapshot {
 };
 
 // The line-gap sentinel: the source skipped lines between two statements.
-extern const std::string kLineGapSentinel;
 
 class block {
  public:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/facts.h"
+#include "naming/naming.h"
 #include "pipeline/emitter.h"
 #include "pipeline/error.h"
 
@@ -26,14 +27,6 @@ struct upvalueBinding {
   std::string kind;  // "value", "const", "box" or "shared"
   bool hasProto = false;
   int protoIdx = 0;
-};
-
-// A naming hint for a register local, consumed by the local renaming.
-struct closureDebugHint {
-  std::string reg;
-  std::string name;
-  bool native = false;
-  bool isFunc = false;
 };
 
 // One open block on the scope stack (pushed by the structurer).
