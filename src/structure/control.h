@@ -53,9 +53,8 @@ struct branchOutcome {
 // same condition) into a guard, a leading while condition, a boolean
 // assignment or an `if` statement emitted into `b`. `join` is the region's join
 // (the caller's join, or the region end when there is none).
-Result<branchOutcome> branch(Function& fn, block& b, int end, int join, loopInfo* loop,
-                             int depth, bool leadingAllowed, bool trailingAllowed,
-                             const Instruction& first);
+Result<branchOutcome> branch(Function& fn, block& b, int end, int join, loopInfo* loop, int depth,
+                             bool leadingAllowed, bool trailingAllowed, const Instruction& first);
 
 // One step of growing a test chain: the next test after the chain's last one,
 // when only condition-building code lies between them.
@@ -83,8 +82,7 @@ bool mirrored(Function& fn, block& b, int left, int right, int pc);
 // Decides and emits the statement form of a parsed chain (see branchOutcome).
 Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
                             const std::vector<Instruction>& chain, int end, int join,
-                            loopInfo* loop, int depth, bool leadingAllowed,
-                            bool trailingAllowed);
+                            loopInfo* loop, int depth, bool leadingAllowed, bool trailingAllowed);
 
 // The lines of one whole `if` statement. `fn` may be null (no exact layout);
 // `elsePart` null for none; `p` the line of a leading exact tag (0 for none).
@@ -108,8 +106,7 @@ bool onlyNoOps(const Function& fn, int from, int to);
 
 // The while / repeat loop whose head is `head`, when a back edge that ends
 // within the region jumps there.
-std::optional<loopInfo> findLoop(const Function& fn, int head, int end,
-                                 const loopInfo* enclosing);
+std::optional<loopInfo> findLoop(const Function& fn, int head, int end, const loopInfo* enclosing);
 
 // The lines of a whole while or repeat loop (not indented).
 Result<Lines> emitLoop(Function& fn, loopInfo& loop, int depth);

@@ -71,8 +71,8 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
   // 1. The loop instruction.
   const Instruction* latchPtr = F.latchOf(prep.PC);
   if (!latchPtr || latchPtr->NextPC > end)
-    return UnstructuredControlFlowError(formatMessage(
-        "Unstructured %s at word %d", std::string(prep.Name).c_str(), prep.PC));
+    return UnstructuredControlFlowError(
+        formatMessage("Unstructured %s at word %d", std::string(prep.Name).c_str(), prep.PC));
   const Instruction latch = *latchPtr;
   const int exitPC = latch.NextPC;
 
@@ -226,8 +226,8 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
     names.push_back(formatMessage("%s_loop%d", fn.prefix.c_str(), prep.PC));
   } else {
     for (size_t i = 0; i < vars.size(); ++i)
-      names.push_back(formatMessage("%s_loop%d_%d", fn.prefix.c_str(), prep.PC,
-                                    static_cast<int>(i)));
+      names.push_back(
+          formatMessage("%s_loop%d_%d", fn.prefix.c_str(), prep.PC, static_cast<int>(i)));
   }
 
   // 13. Header.

@@ -124,8 +124,8 @@ bool appendElse(Lines& out, const Lines& elseLines) {
         bool whole = true;
         for (size_t k = thenIdx + 1; k + 1 < total && whole; ++k) {
           const std::string& l = elseLines[k];
-          whole = isInner(l) || l == "else" || l == "then" || l == "elseif" ||
-                  startsWith(l, "elseif ");
+          whole =
+              isInner(l) || l == "else" || l == "then" || l == "elseif" || startsWith(l, "elseif ");
         }
         if (whole) {
           if (!tag.empty()) out.push_back(tag);
@@ -323,8 +323,7 @@ bool allInChain(const facts& F, int pc, const std::vector<Instruction>& chain) {
 
 Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
                             const std::vector<Instruction>& chain, int end, int join,
-                            loopInfo* loop, int depth, bool leadingAllowed,
-                            bool trailingAllowed) {
+                            loopInfo* loop, int depth, bool leadingAllowed, bool trailingAllowed) {
   const facts& F = fn.F();
   const Instruction& last = chain.back();
   const int target = fn.target(last);
@@ -336,12 +335,15 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
 
   // A. Exit guard: the chain leaves the construct through the enclosing loop.
   if (target < after || (target > end && target != join)) {
-    if (!loop || !(loop->isExit(target) || loop->isContinue(target))) return branchOutcome{};
-    const bool isBreak = loop->isExit(target);
+    if (!loop) return branchOutcome{};
+    // A jump to code that only jumps on to where the loop's exit leads (the
+    // compiler threads breaks past such jumps) leaves the loop like a break.
+    const bool isBreak =
+        loop->isExit(target) || (!loop->isContinue(target) && sameExit(fn, target, loop->exit));
+    if (!isBreak && !loop->isContinue(target)) return branchOutcome{};
     const std::string keyword = isBreak ? "break" : "continue";
     if (!isBreak) loop->hasContinue = true;
-    const bool flagged =
-        loop->altExit > 0 && loop->altExit == target && !loop->altFlag.empty();
+    const bool flagged = loop->altExit > 0 && loop->altExit == target && !loop->altFlag.empty();
     if (leadingAllowed && isBreak && !flagged && blockIsEmpty(b))
       return outcome("leading", condText(cond.get()), after);
     KR_TRY(b.flushAll());
@@ -369,11 +371,10 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
   if (target < end) {
     const Instruction* first = F.instructionAt(after);
     const Instruction* second = F.instructionAt(target);
-    if (first && second && first->op == Op::LOADB && first->C == 1 &&
-        first->NextPC == target && second->op == Op::LOADB && second->C == 0 &&
-        second->A == first->A && (first->B == 0 || first->B == 1) &&
-        second->B == 1 - first->B && allInChain(F, after, chain) &&
-        allInChain(F, target, chain)) {
+    if (first && second && first->op == Op::LOADB && first->C == 1 && first->NextPC == target &&
+        second->op == Op::LOADB && second->C == 0 && second->A == first->A &&
+        (first->B == 0 || first->B == 1) && second->B == 1 - first->B &&
+        allInChain(F, after, chain) && allInChain(F, target, chain)) {
       condPtr valueCond = first->B == 1 ? cond : cond->negate();
       if (condBoolean(valueCond.get())) {
         ValuePtr v = renderCond(valueCond.get());

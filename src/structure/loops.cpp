@@ -53,8 +53,7 @@ std::string_view trimmed(std::string_view s) { return trimSpace(s); }
 
 // ---- Finding a loop -------------------------------------------------------------------
 
-std::optional<loopInfo> findLoop(const Function& fn, int head, int end,
-                                 const loopInfo* enclosing) {
+std::optional<loopInfo> findLoop(const Function& fn, int head, int end, const loopInfo* enclosing) {
   // The walk of a loop's own body starts at its head: no second loop there.
   if (enclosing && enclosing->hasHead && enclosing->head == head) return std::nullopt;
   const Instruction* latch = nullptr;

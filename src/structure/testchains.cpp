@@ -122,12 +122,13 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
         KR_ASSIGN_OR_RETURN(constant, fn.emitter->literal(fn.proto, test.Aux & 0xffffff));
       }
       KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take({makeOperand(test.A, test.PC)}, {}));
-      out = compareLeaf(vals[0], "==", literalValue(std::move(constant)),
-                        (test.Aux >> 31) != 0, {});
+      out =
+          compareLeaf(vals[0], "==", literalValue(std::move(constant)), (test.Aux >> 31) != 0, {});
       break;
     }
     default:
-      return DecompileError(formatMessage("Unsupported condition %s", std::string(test.Name).c_str()));
+      return DecompileError(
+          formatMessage("Unsupported condition %s", std::string(test.Name).c_str()));
   }
   if (line > 0) {
     out->line = line;
@@ -141,9 +142,9 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
 
 namespace {
 
-constexpr OpSet kChainStops{Op::JUMP,         Op::JUMPBACK,      Op::JUMPX,          Op::FORNPREP,
-                            Op::FORGPREP,     Op::FORGPREP_NEXT, Op::FORGPREP_INEXT, Op::NEWCLOSURE,
-                            Op::DUPCLOSURE,   Op::RETURN,        Op::CAPTURE,        Op::CLOSEUPVALS};
+constexpr OpSet kChainStops{Op::JUMP,       Op::JUMPBACK,      Op::JUMPX,          Op::FORNPREP,
+                            Op::FORGPREP,   Op::FORGPREP_NEXT, Op::FORGPREP_INEXT, Op::NEWCLOSURE,
+                            Op::DUPCLOSURE, Op::RETURN,        Op::CAPTURE,        Op::CLOSEUPVALS};
 
 // One extension step; `inChain` marks the pcs of the chain's tests.
 Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& last,
@@ -234,37 +235,49 @@ struct memoKeyHash {
   }
 };
 
+// The parse builds a binary tree of sub-chain results in an arena and turns the
+// accepted one into a condition tree once, so that long chains do not copy
+// ever-growing groups at every split.
+struct parseNode {
+  enum Kind : uint8_t { Leaf, And, Or } kind = Leaf;
+  int leaf = 0;   // Leaf: the test's index; its value is the fall-through condition
+  int left = -1;  // And / Or: arena indices
+  int right = -1;
+  bool negLeft = false;  // Or: the left part enters negated
+};
+
 class TestParser {
  public:
   TestParser(const std::vector<int>& targets, const std::vector<Instruction>& chain,
-             const std::vector<condPtr>& leaves, int64_t& budget)
-      : targets_(targets), chain_(chain), leaves_(leaves), budget_(budget) {}
+             int64_t& budget)
+      : targets_(targets), chain_(chain), budget_(budget) {}
 
-  condPtr parse(int i, int j, int fail) {
+  // Arena index of the condition of tests i..j-1 failing to `fail`, or -1.
+  int parse(int i, int j, int fail) {
     // The last test of any sub-chain jumps to the sub-chain's fail pc.
-    if (targets_[static_cast<size_t>(j - 1)] != fail) return nullptr;
+    if (targets_[static_cast<size_t>(j - 1)] != fail) return -1;
     const memoKey key{i, j, fail};
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
-    condPtr result;
+    int result = -1;
     if (j == i + 1) {
-      result = leaves_[static_cast<size_t>(i)]->negate();
+      result = add(parseNode{parseNode::Leaf, i, -1, -1, false});
     } else {
       const int success = chain_[static_cast<size_t>(j - 1)].NextPC;
-      for (int d = j - 1; d >= i + 1 && !result; --d) {
+      for (int d = j - 1; d >= i + 1 && result < 0; --d) {
         if (--budget_ < 0) break;
         const int t = targets_[static_cast<size_t>(d - 1)];
         if (t == fail) {
-          condPtr left = parse(i, d, fail);
-          if (!left) continue;
-          condPtr right = parse(d, j, fail);
-          if (!right) continue;
-          result = groupCond("and", {left, right});
+          const int left = parse(i, d, fail);
+          if (left < 0) continue;
+          const int right = parse(d, j, fail);
+          if (right < 0) continue;
+          result = add(parseNode{parseNode::And, 0, left, right, false});
         } else if (t == success) {
-          condPtr left = parse(i, d, t);
-          if (!left) continue;
-          condPtr right = parse(d, j, fail);
-          if (!right) continue;
-          result = groupCond("or", {left->negate(), right});
+          const int left = parse(i, d, t);
+          if (left < 0) continue;
+          const int right = parse(d, j, fail);
+          if (right < 0) continue;
+          result = add(parseNode{parseNode::Or, 0, left, right, true});
         }
       }
     }
@@ -272,22 +285,65 @@ class TestParser {
     return result;
   }
 
+  // The condition tree of arena node n (negated when `neg`), with negations
+  // pushed to the leaves and same-operator groups merged.
+  condPtr build(int n, bool neg, const std::vector<condPtr>& leaves) const {
+    const parseNode& node = nodes_[static_cast<size_t>(n)];
+    if (node.kind == parseNode::Leaf) {
+      const condPtr& l = leaves[static_cast<size_t>(node.leaf)];
+      return neg ? l : l->negate();
+    }
+    const bool isAnd = (node.kind == parseNode::And) != neg;
+    auto g = std::make_shared<condGroup>();
+    g->op = isAnd ? "and" : "or";
+    collect(n, neg, g->op == "and" ? parseNode::And : parseNode::Or, leaves, g->items);
+    return g;
+  }
+
  private:
+  int add(const parseNode& node) {
+    nodes_.push_back(node);
+    return static_cast<int>(nodes_.size()) - 1;
+  }
+
+  // Appends the items of the group rooted at n: children that form a group of
+  // the same operator contribute their own items.
+  void collect(int n, bool neg, parseNode::Kind want, const std::vector<condPtr>& leaves,
+               std::vector<condPtr>& items) const {
+    const parseNode& node = nodes_[static_cast<size_t>(n)];
+    const bool leftNeg = neg != node.negLeft;
+    for (int side = 0; side < 2; ++side) {
+      const int child = side == 0 ? node.left : node.right;
+      const bool childNeg = side == 0 ? leftNeg : neg;
+      const parseNode& c = nodes_[static_cast<size_t>(child)];
+      if (c.kind != parseNode::Leaf) {
+        // The child's operator after its negation.
+        const bool childAnd = (c.kind == parseNode::And) != childNeg;
+        if ((want == parseNode::And) == childAnd) {
+          collect(child, childNeg, want, leaves, items);
+          continue;
+        }
+      }
+      items.push_back(build(child, childNeg, leaves));
+    }
+  }
+
   const std::vector<int>& targets_;
   const std::vector<Instruction>& chain_;
-  const std::vector<condPtr>& leaves_;
   int64_t& budget_;
-  std::unordered_map<memoKey, condPtr, memoKeyHash> memo_;
+  std::vector<parseNode> nodes_;
+  std::unordered_map<memoKey, int, memoKeyHash> memo_;
 };
 
 condPtr parseWithBudget(const Function& fn, const std::vector<Instruction>& chain,
-                        const std::vector<condPtr>& leaves, size_t n, int fail,
-                        int64_t& budget) {
+                        const std::vector<condPtr>& leaves, size_t n, int fail, int64_t& budget) {
   if (n == 0 || n > chain.size() || n > leaves.size()) return nullptr;
   std::vector<int> targets(n);
   for (size_t k = 0; k < n; ++k) targets[k] = fn.target(chain[k]);
-  TestParser parser(targets, chain, leaves, budget);
-  return parser.parse(0, static_cast<int>(n), fail);
+  TestParser parser(targets, chain, budget);
+  const int root = parser.parse(0, static_cast<int>(n), fail);
+  if (root < 0) return nullptr;
+  return parser.build(root, false, leaves);
 }
 
 }  // namespace
@@ -306,15 +362,16 @@ condPtr parseTests(const Function& fn, const std::vector<Instruction>& chain,
 
 // ---- branch ---------------------------------------------------------------------------
 
-Result<branchOutcome> branch(Function& fn, block& b, int end, int join, loopInfo* loop,
-                             int depth, bool leadingAllowed, bool trailingAllowed,
-                             const Instruction& first) {
+Result<branchOutcome> branch(Function& fn, block& b, int end, int join, loopInfo* loop, int depth,
+                             bool leadingAllowed, bool trailingAllowed, const Instruction& first) {
   // The first leaf reads the region's own block, so pending values fold into it.
   KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> firstLeaf, leaf(fn, b, first));
   std::vector<Instruction> chain{first};
   std::vector<condPtr> leaves{firstLeaf};
   PcBits inChain = chainSet(fn, chain);
-  while (true) {
+  // The parse recurses once per test; chains longer than this are structured in parts.
+  constexpr size_t kMaxChain = 1024;
+  while (chain.size() < kMaxChain) {
     KR_ASSIGN_OR_RETURN(std::optional<chainStep> step,
                         nextTestFrom(fn, chain.back(), inChain, end));
     if (!step) break;

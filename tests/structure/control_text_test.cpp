@@ -79,17 +79,15 @@ TEST(ControlUnnestLoopGuardElse, RepeatsOnTheNewTail) {
                 "    if e then", "        f()", "    else", "        g1()", "        g2()",
                 "        g3()", "        g4()", "        g5()", "    end", "end"});
   Lines out = unnestLoopGuardElse(in);
-  Lines want = L({"if c then", "    b()", "    continue", "end", "d1()", "d2()", "d3()", "d4()",
-                  "if e then", "    f()", "    continue", "end", "g1()", "g2()", "g3()", "g4()",
-                  "g5()"});
+  Lines want =
+      L({"if c then", "    b()", "    continue", "end", "d1()", "d2()", "d3()", "d4()", "if e then",
+         "    f()", "    continue", "end", "g1()", "g2()", "g3()", "g4()", "g5()"});
   EXPECT_EQ(out, want);
 }
 
 // ---- if statements ----------------------------------------------------------------
 
-condPtr leafOf(const char* text) {
-  return truthLeaf(newValue(text, kPrecName), true);
-}
+condPtr leafOf(const char* text) { return truthLeaf(newValue(text, kPrecName), true); }
 
 regionResult part(Lines lines) {
   regionResult r;
@@ -126,8 +124,8 @@ TEST(ControlIfLines, ElseFoldsIntoElseif) {
   // Code before the nested if keeps a plain else.
   regionResult plain = part(L({"z()", "if b then", "    y()", "end"}));
   EXPECT_EQ(ifLinesAt(nullptr, c.get(), &plain, 0, part(L({"x()"}))),
-            L({"if a then", "    x()", "else", "    z()", "    if b then", "        y()",
-               "    end", "end"}));
+            L({"if a then", "    x()", "else", "    z()", "    if b then", "        y()", "    end",
+               "end"}));
 }
 
 TEST(ControlIfLines, GroupConditions) {

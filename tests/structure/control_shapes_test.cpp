@@ -1,0 +1,139 @@
+// Conditions, ifs and loops as they come out of whole real chunks, and loop
+// latches the structured emitter must refuse.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/code.h"
+#include "pipeline/pipeline.h"
+#include "structure/control.h"
+#include "structure/structure.h"
+#include "translate/function.h"
+
+namespace decompiler {
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string decompileSnippet(const std::string& name) {
+  const std::string path = std::string(KESTRUNE_FIXTURES_DIR) + "/snippets/run/" + name;
+  const std::string data = readFile(path);
+  if (data.empty()) return "missing fixture " + path;
+  auto out = decompileUncachedWithMode(data, name.find(".roblox.") != std::string::npos, "", "none",
+                                       false, true);
+  if (!out.ok()) return "error: " + out.error().message();
+  return out.value();
+}
+
+struct ShapeCase {
+  const char* chunk;
+  std::vector<const char*> lines;  // each must appear, trimmed, as a whole line
+};
+
+bool hasLine(const std::string& text, const std::string& want) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t a = line.find_first_not_of(' ');
+    if (a != std::string::npos && line.substr(a) == want) return true;
+  }
+  return false;
+}
+
+TEST(ControlShapes, ConditionsAndLoopsReadAsWritten) {
+  const std::vector<ShapeCase> cases = {
+      {"if_and_conditions.O1g1.luauc",
+       {"if r0 and r1 then", "if r0 and r1 and r2 then", "if r0 and r1 > 1 then",
+        "if not r0 and not r2 then"}},
+      {"if_or_conditions.O2g2.luauc",
+       {"if a or b then", "if a or b or c then", "if a == 1 or b == 2 then"}},
+      // '10 < v' reads 'v > 10'; the negated constant compare gives '~='.
+      {"if_compare_constants.O2g2.luauc",
+       {"if v > 10 then", "if v ~= \"stop\" then", "if v == 42 then"}},
+      {"if_compare_constants.O1g1.roblox.luauc", {"if r0 > 10 then"}},
+      {"loop_while_basic.O2g2.luauc", {"while #r2 < N do"}},
+      {"loop_numeric_steps.O2g2.luauc", {"for i = N or 10, 1, -3 do", "for i3 = 1, 7, r1 do"}},
+      {"loop_repeat_forms.O2g2.luauc", {"repeat", "until r2 >= 4 and r3 > 5 or r3 > 100"}},
+      {"loop_generic_many_vars.O2g2.luauc", {"for i, v, d, tr in quad, {1, 2, 3}, 0 do"}},
+      // A break that the compiler threaded past the else part leaves the loop as a break.
+      {"loop_break_in_then_with_else.O2g2.luauc", {"if i == 3 then break end", "else"}},
+  };
+  for (const ShapeCase& c : cases) {
+    const std::string text = decompileSnippet(c.chunk);
+    EXPECT_EQ(text.find("_pc"), std::string::npos) << c.chunk << " fell back:\n" << text;
+    for (const char* want : c.lines)
+      EXPECT_TRUE(hasLine(text, want)) << c.chunk << " lacks '" << want << "':\n" << text;
+  }
+}
+
+TEST(ControlShapes, ElseifChainsFold) {
+  const std::string text = decompileSnippet("if_elseif_statements.O2g2.luauc");
+  EXPECT_NE(text.find("elseif "), std::string::npos) << text;
+  EXPECT_EQ(text.find("_pc"), std::string::npos) << text;
+}
+
+// ---- refused latches ---------------------------------------------------------------
+
+using kestrune_test::ABC;
+using kestrune_test::AD;
+
+uint32_t JUMPX(int e) { return static_cast<uint32_t>(Op::JUMPX) | (static_cast<uint32_t>(e) << 8); }
+
+TEST(ControlLoops, BackwardJumpxLatchIsUnstructured) {
+  // 0: LOADN r0 0; 1: ADDK r0 r0 k0; 2: JUMPX -> 1; 3: RETURN r0 1
+  Proto p = kestrune_test::makeProto(
+      {AD(Op::LOADN, 0, 0), ABC(Op::ADDK, 0, 0, 0), JUMPX(-2), ABC(Op::RETURN, 0, 2, 0)}, 2);
+  p.Constants.push_back(NumberConstant{1});
+  Bytecode bc;
+  bc.Version = 6;
+  bc.Protos.push_back(p);
+  auto em = NewEmitter(bc, false);
+  std::map<int, bool> boxed;
+  auto fn = newFunction(*em, 0, true, 0, nullptr, "normal", &boxed);
+  ASSERT_TRUE(fn.ok()) << fn.error().message();
+  std::optional<loopInfo> loop = findLoop(**fn, 1, 4, nullptr);
+  ASSERT_TRUE(loop.has_value());
+  EXPECT_EQ(loop->latch, 2);
+  auto lines = emitLoop(**fn, *loop, 0);
+  ASSERT_FALSE(lines.ok());
+  EXPECT_TRUE(lines.error().isUnstructured());
+  EXPECT_EQ(lines.error().message(), "Unstructured jump at word 2");
+
+  // The whole chunk still decompiles (through the dispatch loop).
+  auto whole = NewEmitter(bc, false)->EmitFunction(0, true);
+  ASSERT_TRUE(whole.ok()) << whole.error().message();
+}
+
+TEST(ControlLoops, EnclosingHeadAndLateBackEdgesStartNoLoop) {
+  // 0: LOADN r0 0; 1: ADDK r0 r0 k0; 2: JUMPBACK -> 1; 3: RETURN r0 1
+  Proto p = kestrune_test::makeProto({AD(Op::LOADN, 0, 0), ABC(Op::ADDK, 0, 0, 0),
+                                      AD(Op::JUMPBACK, 0, -2), ABC(Op::RETURN, 0, 2, 0)},
+                                     2);
+  p.Constants.push_back(NumberConstant{1});
+  Bytecode bc;
+  bc.Version = 6;
+  bc.Protos.push_back(p);
+  auto em = NewEmitter(bc, false);
+  std::map<int, bool> boxed;
+  auto fn = newFunction(*em, 0, true, 0, nullptr, "normal", &boxed);
+  ASSERT_TRUE(fn.ok()) << fn.error().message();
+  std::optional<loopInfo> loop = findLoop(**fn, 1, 4, nullptr);
+  ASSERT_TRUE(loop.has_value());
+  EXPECT_EQ(loop->kind, "while");
+  EXPECT_EQ(loop->exit, 3);
+  EXPECT_EQ(loop->continues, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(findLoop(**fn, 1, 4, &*loop).has_value());   // the loop's own body walk
+  EXPECT_FALSE(findLoop(**fn, 1, 2, nullptr).has_value());  // latch ends past the region
+}
+
+}  // namespace
+}  // namespace decompiler
