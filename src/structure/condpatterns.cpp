@@ -44,8 +44,8 @@ Result<pick> choice(const Function& fn, const valueRegionShape& region, const Va
     if (region.existingTarget)
       return UnstructuredControlFlowError(
           "Multi-line assignment to existing local is an if-statement");
-  } else if (hasNewline || (v->Text.size() > kMaxOneLineChoice &&
-                            !(fn.hasLineInfo() && v->StartLine != 0))) {
+  } else if (hasNewline ||
+             (v->Text.size() > kMaxOneLineChoice && !(fn.hasLineInfo() && v->StartLine != 0))) {
     return UnstructuredControlFlowError("If-expression is clearer as a statement");
   }
   return valuePick(std::move(v));

@@ -26,10 +26,9 @@ std::map<std::string, int> mentions(const Lines& lines, const std::set<std::stri
 namespace {
 
 // Instructions that never belong to a value region.
-constexpr OpSet kRegionBarriers{Op::FORNPREP,      Op::FORGPREP,   Op::FORGPREP_NEXT,
-                                Op::FORGPREP_INEXT, Op::RETURN,     Op::JUMPBACK,
-                                Op::FORNLOOP,      Op::FORGLOOP,   Op::CLOSEUPVALS,
-                                Op::SETGLOBAL,     Op::SETUPVAL};
+constexpr OpSet kRegionBarriers{
+    Op::FORNPREP, Op::FORGPREP, Op::FORGPREP_NEXT, Op::FORGPREP_INEXT, Op::RETURN,  Op::JUMPBACK,
+    Op::FORNLOOP, Op::FORGLOOP, Op::CLOSEUPVALS,   Op::SETGLOBAL,      Op::SETUPVAL};
 
 // Nested regions have budgets of their own; this bounds the total number of
 // instructions one top-level attempt may translate, so that nesting cannot
@@ -55,9 +54,8 @@ bool hasNode(const valueRegionShape& r, int pc) {
 // the tested value reads the register again at the join.
 Result<std::shared_ptr<condLeaf>> directLeaf(Function& fn, block& b, const Instruction& test) {
   const int line = fn.hasLineInfo() ? b.validLineOfPC(test.PC) : 0;
-  KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals,
-                      b.take({makeOperand(test.A, test.PC)}, {}, false, {}, regMask{},
-                             maskBit(test.A)));
+  KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take({makeOperand(test.A, test.PC)}, {}, false,
+                                                         {}, regMask{}, maskBit(test.A)));
   const ValuePtr& v = vals[0];
   std::shared_ptr<condLeaf> out = truthLeaf(v, test.op == Op::JUMPIF);
   if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
@@ -243,8 +241,8 @@ std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end,
         if (!settled) return std::nullopt;
         continue;
       }
-      size_t i = static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), pc) -
-                                     nodes.begin());
+      size_t i =
+          static_cast<size_t>(std::lower_bound(nodes.begin(), nodes.end(), pc) - nodes.begin());
       char& mark = visited[i * 2 + (settled ? 1 : 0)];
       if (mark) continue;
       mark = 1;

@@ -45,7 +45,8 @@ bool branchTarget(const Function& fn, const Instruction& ins, int& t) {
 // Whether a line calls table.pack or table.unpack (the statement block writes
 // them for open lists that a single-instruction walk may produce).
 bool callsLibraryTable(std::string_view line) {
-  for (std::string_view fname : {std::string_view("table.pack("), std::string_view("table.unpack(")}) {
+  for (std::string_view fname :
+       {std::string_view("table.pack("), std::string_view("table.unpack(")}) {
     size_t at = 0;
     while ((at = line.find(fname, at)) != std::string_view::npos) {
       if (at == 0 || !(isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_' ||
@@ -180,8 +181,7 @@ Result<Lines> dispatcher::region(int from, int to) {
       blk.body.insert(blk.body.end(), std::make_move_iterator(s.lines.begin()),
                       std::make_move_iterator(s.lines.end()));
       // Every step moves forward; anything else would loop for ever.
-      if (s.next <= d)
-        return DecompileError(formatMessage("Invalid block boundary at word %d", d));
+      if (s.next <= d) return DecompileError(formatMessage("Invalid block boundary at word %d", d));
       if (s.endsBlock) {
         c = s.next;
         break;
@@ -198,8 +198,7 @@ Result<Lines> dispatcher::region(int from, int to) {
   }
   if (blocks.empty()) return Lines{};
   Lines out;
-  out.push_back("while " + pcVar + " >= " + num(from) + " and " + pcVar + " < " + num(to) +
-                " do");
+  out.push_back("while " + pcVar + " >= " + num(from) + " and " + pcVar + " < " + num(to) + " do");
   appendIndented(out, switchBlocks(blocks, 0, blocks.size()));
   out.push_back("end");
   return out;
@@ -269,8 +268,7 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
     case Op::NAMECALLUDATA: {
       const Instruction* c = instructions->find(ins.NextPC);
       if (!c || !callOps.has(c->op) || c->A != ins.A)
-        return DecompileError(
-            formatMessage("NAMECALL without matching CALL at word %d", ins.PC));
+        return DecompileError(formatMessage("NAMECALL without matching CALL at word %d", ins.PC));
       if (boundaries[c->PC])
         return DecompileError(formatMessage("Branch splits NAMECALL/CALL at word %d", ins.PC));
       KR_ASSIGN_OR_RETURN(std::string method, emitter->methodName(fn->proto, ins));
@@ -294,8 +292,8 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
       } else {
         KR_TRY(fn->registerIndex(ins.A));
         s.lines = arguments(ins.A);
-        s.lines.push_back("return table.unpack(" + args() + ", 1, " + topVar + " - " +
-                          num(ins.A) + ")");
+        s.lines.push_back("return table.unpack(" + args() + ", 1, " + topVar + " - " + num(ins.A) +
+                          ")");
         usesTable = true;
       }
       s.endsBlock = true;
@@ -320,8 +318,8 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
         s.lines.push_back("assert(" + topVar + " >= " + num(ins.B) +
                           ", \"Invalid recovered dynamic stack\")");
         s.lines.push_back("for " + indexVar + " = " + num(ins.B) + ", " + topVar + " - 1 do");
-        s.lines.push_back("    " + t + "[" + num(ins.Aux) + " + " + indexVar + " - " +
-                          num(ins.B) + "] = " + registersVar + "[" + indexVar + "][1]");
+        s.lines.push_back("    " + t + "[" + num(ins.Aux) + " + " + indexVar + " - " + num(ins.B) +
+                          "] = " + registersVar + "[" + indexVar + "][1]");
         s.lines.push_back("end");
         s.lines.push_back(topVar + " = " + num(stackSize));
         return s;
@@ -541,9 +539,9 @@ Result<Lines> emitDispatchLoop(Function& fn) {
   for (std::string_view name : needed) {
     std::string clash = shadowedGlobal(fn, {name});
     if (!clash.empty())
-      return DecompileError(formatMessage(
-          "Dispatch loop of prototype %d needs the global %s, which a local shadows", fn.index,
-          clash.c_str()));
+      return DecompileError(
+          formatMessage("Dispatch loop of prototype %d needs the global %s, which a local shadows",
+                        fn.index, clash.c_str()));
   }
   return finish(fn, std::move(bodyLines), std::move(setupLines));
 }

@@ -36,11 +36,11 @@ class dispatcher {
   bool variadic = false;
   const DecodedInstructions* instructions = nullptr;
   std::string prefix;
-  std::string pcVar;         // prefix + "_pc"
-  std::string topVar;        // prefix + "_top"
-  std::string registersVar;  // prefix + "_registers"
-  std::string indexVar;      // prefix + "_slot"
-  PcBits boundaries;         // pcs where blocks may start or must end
+  std::string pcVar;                 // prefix + "_pc"
+  std::string topVar;                // prefix + "_top"
+  std::string registersVar;          // prefix + "_registers"
+  std::string indexVar;              // prefix + "_slot"
+  PcBits boundaries;                 // pcs where blocks may start or must end
   std::map<int, Instruction> loops;  // loop preparation pc -> its latch
   // Library functions the emitted code calls by name.
   bool usesTable = false;

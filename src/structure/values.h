@@ -33,11 +33,11 @@ inline constexpr int kValueRegionPathBudget = 64;
 // One candidate value region: the code from a conditional jump up to its join
 // that writes one register live at the join.
 struct valueRegionShape {
-  int first = 0;          // pc of the conditional jump
-  int join = 0;           // immediate post-dominator of `first`; not part of the region
+  int first = 0;           // pc of the conditional jump
+  int join = 0;            // immediate post-dominator of `first`; not part of the region
   std::vector<int> nodes;  // the region's pcs, ascending (`first` included)
-  regMask written;        // every register some node writes
-  int target = 0;         // the register receiving the value
+  regMask written;         // every register some node writes
+  int target = 0;          // the register receiving the value
   int budget = kValueRegionPathBudget;  // path walks still allowed (shared by nested tests)
   bool existingTarget = false;          // the target held a value before the region
 };
@@ -47,9 +47,9 @@ struct pickParts;
 // What one path, or a combination of paths, yields for the target.
 struct pick {
   ValuePtr value;
-  std::string kind = "value";  // "value", "seed" or "same"
-  int test = -1;               // for "same": the pc of the test whose register the path kept
-  bool truthy = false;         // known truthy and not the literal `true`
+  std::string kind = "value";        // "value", "seed" or "same"
+  int test = -1;                     // for "same": the pc of the test whose register the path kept
+  bool truthy = false;               // known truthy and not the literal `true`
   std::shared_ptr<pickParts> parts;  // set on and/or compositions
 };
 
@@ -61,10 +61,10 @@ struct pickParts {
 
 // The walk state handed down the paths of a region.
 struct valueWalkState {
-  ValuePtr seed;        // a boolean literal pending before the region, or null
-  ValuePtr tested;      // the value of a direct test of the target, or null
-  int testedPC = -1;    // pc of that test
-  bool plain = false;   // the target still holds its own contents
+  ValuePtr seed;       // a boolean literal pending before the region, or null
+  ValuePtr tested;     // the value of a direct test of the target, or null
+  int testedPC = -1;   // pc of that test
+  bool plain = false;  // the target still holds its own contents
 };
 
 // Offers the conditional jump `ins` to the conditional-value recovery. When the
@@ -76,8 +76,7 @@ struct valueWalkState {
 Result<std::optional<int>> valueRegion(Function& fn, block& b, int end, const Instruction& ins);
 
 // The candidate region of a jump, or nullopt. Reads only.
-std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end,
-                                           const Instruction& ins);
+std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end, const Instruction& ins);
 
 // Prepares the block for the region and gives the combined pick.
 Result<pick> valueEntry(Function& fn, block& b, valueRegionShape& region, const Instruction& ins);

@@ -1,6 +1,8 @@
 // The dispatch-loop fallback on hand-assembled prototypes: the exact prologue, a
 // loop entered in its middle, open calls and returns, a dispatched numeric for
 // loop, the builder's checks, and library names shadowed by locals.
+#include "structure/dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +19,6 @@
 #include "pipeline/emitter.h"
 #include "pipeline/opcodes.h"
 #include "pipeline/pipeline.h"
-#include "structure/dispatch.h"
 #include "translate/function.h"
 
 namespace decompiler {
@@ -45,17 +46,17 @@ std::vector<uint32_t> irreducibleLoop(int first, int limit, int K_print_import, 
   // first: pc of the first word (the code sits at [first, first + 12))
   const int H = first + 3, M = first + 4;
   return {
-      AD(Op::LOADN, 0, 0),                          // first+0
-      ABC(Op::LOADB, 1, 1, 0),                      // +1
-      AD(Op::JUMPIF, 1, M - (first + 2) - 1),       // +2 -> M
-      ABC(Op::ADDK, 0, 0, K_one),                   // +3 H
-      AD(Op::GETIMPORT, 2, K_print_import),         // +4 M
-      0,                                            // +5 aux, patched below
-      ABC(Op::MOVE, 3, 0, 0),                       // +6
-      ABC(Op::CALL, 2, 2, 1),                       // +7
-      AD(Op::LOADN, 4, limit),                      // +8
-      AD(Op::JUMPIFLT, 0, H - (first + 9) - 1),     // +9 -> H
-      4,                                            // +10 aux: R4
+      AD(Op::LOADN, 0, 0),                       // first+0
+      ABC(Op::LOADB, 1, 1, 0),                   // +1
+      AD(Op::JUMPIF, 1, M - (first + 2) - 1),    // +2 -> M
+      ABC(Op::ADDK, 0, 0, K_one),                // +3 H
+      AD(Op::GETIMPORT, 2, K_print_import),      // +4 M
+      0,                                         // +5 aux, patched below
+      ABC(Op::MOVE, 3, 0, 0),                    // +6
+      ABC(Op::CALL, 2, 2, 1),                    // +7
+      AD(Op::LOADN, 4, limit),                   // +8
+      AD(Op::JUMPIFLT, 0, H - (first + 9) - 1),  // +9 -> H
+      4,                                         // +10 aux: R4
   };
 }
 
@@ -112,13 +113,14 @@ void expectRuns(const std::string& source, const std::string& expected) {
   if (!fs::exists(root / "node_modules" / "luau-web") || !fs::exists(tool) ||
       std::system("node --version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "luau-web is not installed";
-  const fs::path dir = fs::temp_directory_path() / ("kestrune_dispatch_" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("kestrune_dispatch_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path src = dir / "out.luau", want = dir / "out.out", log = dir / "log.txt";
   std::ofstream(src) << source;
   std::ofstream(want) << expected;
-  std::string cmd = "cd '" + root.string() + "' && node '" + tool.string() + "' '" +
-                    src.string() + "' '" + want.string() + "' > '" + log.string() + "' 2>&1";
+  std::string cmd = "cd '" + root.string() + "' && node '" + tool.string() + "' '" + src.string() +
+                    "' '" + want.string() + "' > '" + log.string() + "' 2>&1";
   int rc = std::system(cmd.c_str());
   std::stringstream ss;
   ss << std::ifstream(log).rdbuf();
@@ -175,25 +177,25 @@ std::vector<Proto> openListChunk() {
   loop[5] = importAux(0);
   c.insert(c.end(), loop.begin(), loop.end());
   const std::vector<uint32_t> rest = {
-      AD(Op::LOADN, 1, 3),                 // 12 limit
-      AD(Op::LOADN, 2, 1),                 // 13 step
-      AD(Op::LOADN, 3, 1),                 // 14 index
-      AD(Op::FORNPREP, 1, 25 - 15 - 1),    // 15 -> 25
-      AD(Op::GETIMPORT, 5, 2),             // 16
-      importAux(0),                        // 17
-      AD(Op::GETIMPORT, 6, 3),             // 18
-      importAux(1),                        // 19
-      ABC(Op::MOVE, 7, 3, 0),              // 20
-      ABC(Op::GETVARARGS, 8, 0, 0),        // 21 ... open
-      ABC(Op::CALL, 6, 0, 0),              // 22 select(i, ...) open results
-      ABC(Op::CALL, 5, 0, 1),              // 23 print(open)
-      AD(Op::FORNLOOP, 1, 16 - 24 - 1),    // 24 -> 16
-      AD(Op::GETIMPORT, 0, 3),             // 25
-      importAux(1),                        // 26
-      AD(Op::LOADN, 1, 2),                 // 27
-      ABC(Op::GETVARARGS, 2, 0, 0),        // 28
-      ABC(Op::CALL, 0, 0, 0),              // 29
-      ABC(Op::RETURN, 0, 0, 0),            // 30 open return
+      AD(Op::LOADN, 1, 3),               // 12 limit
+      AD(Op::LOADN, 2, 1),               // 13 step
+      AD(Op::LOADN, 3, 1),               // 14 index
+      AD(Op::FORNPREP, 1, 25 - 15 - 1),  // 15 -> 25
+      AD(Op::GETIMPORT, 5, 2),           // 16
+      importAux(0),                      // 17
+      AD(Op::GETIMPORT, 6, 3),           // 18
+      importAux(1),                      // 19
+      ABC(Op::MOVE, 7, 3, 0),            // 20
+      ABC(Op::GETVARARGS, 8, 0, 0),      // 21 ... open
+      ABC(Op::CALL, 6, 0, 0),            // 22 select(i, ...) open results
+      ABC(Op::CALL, 5, 0, 1),            // 23 print(open)
+      AD(Op::FORNLOOP, 1, 16 - 24 - 1),  // 24 -> 16
+      AD(Op::GETIMPORT, 0, 3),           // 25
+      importAux(1),                      // 26
+      AD(Op::LOADN, 1, 2),               // 27
+      ABC(Op::GETVARARGS, 2, 0, 0),      // 28
+      ABC(Op::CALL, 0, 0, 0),            // 29
+      ABC(Op::RETURN, 0, 0, 0),          // 30 open return
   };
   c.insert(c.end(), rest.begin(), rest.end());
   Proto child = mainProto(std::move(c), 10);
@@ -201,15 +203,15 @@ std::vector<Proto> openListChunk() {
 
   Proto mainP = mainProto(
       {
-          AD(Op::GETIMPORT, 0, 2),        // 0 print
-          importAux(0),                   // 1
-          AD(Op::NEWCLOSURE, 1, 0),       // 2 child
-          AD(Op::LOADK, 2, 3),            // 3 "x"
-          AD(Op::LOADK, 3, 4),            // 4 "y"
-          AD(Op::LOADK, 4, 5),            // 5 "z"
-          ABC(Op::CALL, 1, 4, 0),         // 6 f("x", "y", "z") open
-          ABC(Op::CALL, 0, 0, 1),         // 7 print(open)
-          ABC(Op::RETURN, 0, 1, 0),       // 8
+          AD(Op::GETIMPORT, 0, 2),   // 0 print
+          importAux(0),              // 1
+          AD(Op::NEWCLOSURE, 1, 0),  // 2 child
+          AD(Op::LOADK, 2, 3),       // 3 "x"
+          AD(Op::LOADK, 3, 4),       // 4 "y"
+          AD(Op::LOADK, 4, 5),       // 5 "z"
+          ABC(Op::CALL, 1, 4, 0),    // 6 f("x", "y", "z") open
+          ABC(Op::CALL, 0, 0, 1),    // 7 print(open)
+          ABC(Op::RETURN, 0, 1, 0),  // 8
       },
       5);
   mainP.Constants = {str("print"), str("unused"), import(0), str("x"), str("y"), str("z")};
@@ -237,14 +239,14 @@ TEST(Dispatch, OpenCallsOpenReturnAndNumericForRun) {
 TEST(Dispatch, JumpIntoAForBodyIsRefused) {
   Proto p = mainProto(
       {
-          AD(Op::LOADN, 0, 2),              // 0
-          AD(Op::LOADN, 1, 1),              // 1
-          AD(Op::LOADN, 2, 1),              // 2
-          AD(Op::JUMP, 0, 5 - 3 - 1),       // 3 -> 5 (inside the body)
-          AD(Op::FORNPREP, 0, 7 - 4 - 1),   // 4 -> 7
-          ABC(Op::MOVE, 3, 2, 0),           // 5 body
-          AD(Op::FORNLOOP, 0, 5 - 6 - 1),   // 6 -> 5
-          ABC(Op::RETURN, 0, 1, 0),         // 7
+          AD(Op::LOADN, 0, 2),             // 0
+          AD(Op::LOADN, 1, 1),             // 1
+          AD(Op::LOADN, 2, 1),             // 2
+          AD(Op::JUMP, 0, 5 - 3 - 1),      // 3 -> 5 (inside the body)
+          AD(Op::FORNPREP, 0, 7 - 4 - 1),  // 4 -> 7
+          ABC(Op::MOVE, 3, 2, 0),          // 5 body
+          AD(Op::FORNLOOP, 0, 5 - 6 - 1),  // 6 -> 5
+          ABC(Op::RETURN, 0, 1, 0),        // 7
       },
       4);
   Built b = dispatchFunction({p}, 0);
