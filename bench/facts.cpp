@@ -126,6 +126,34 @@ void BM_FactsSynthetic30k(benchmark::State& state) {
 }
 BENCHMARK(BM_FactsSynthetic30k)->Unit(benchmark::kMillisecond);
 
+// `if c then f() end` repeated `blocks` times, c a parameter: the function register is
+// written only inside the separate blocks. With range(1) = 1 the register is instead
+// assigned in every block and read once after the last one.
+std::vector<Proto> ifChainProtos(int blocks, bool readAfter) {
+  Proto p;
+  p.StackSize = 4;
+  p.Parameters = 1;
+  std::vector<uint32_t>& c = p.Code;
+  for (int i = 0; i < blocks; ++i) {
+    c.push_back(AD(Op::JUMPIFNOT, 0, readAfter ? 1 : 2));
+    c.push_back(AD(Op::LOADN, 1, i & 0x7FFF));
+    if (!readAfter) c.push_back(ABC(Op::CALL, 1, 1, 1));
+  }
+  c.push_back(readAfter ? ABC(Op::RETURN, 1, 2, 0) : ABC(Op::RETURN, 0, 1, 0));
+  return {std::move(p)};
+}
+
+void BM_FactsIfChain(benchmark::State& state) {
+  auto e = emitterOf(ifChainProtos(static_cast<int>(state.range(0)), state.range(1) != 0));
+  for (auto _ : state) {
+    auto f = e->computeFacts(0);
+    if (!f.ok()) state.SkipWithError(f.error().Message.c_str());
+    if (f.ok()) state.counters["chains"] = static_cast<double>((*f)->defUse->UseDefs.pool.size());
+    benchmark::DoNotOptimize(f);
+  }
+}
+BENCHMARK(BM_FactsIfChain)->Args({5000, 0})->Args({5000, 1})->Unit(benchmark::kMillisecond);
+
 // A chunk of all corpus prototypes in one: one worker (sequential) against many.
 std::vector<Proto> bigChunk() {
   std::vector<Proto> out;

@@ -86,7 +86,6 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
   PcVector<regMask> gen, closed;
   gen.resize(slots);
   closed.resize(slots);
-  f.captured.assign(256, {});
   // Closure constants duplicated by several capture-free DUPCLOSUREs.
   {
     std::vector<int> ks;
@@ -100,7 +99,16 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
       if (ks[i] == ks[i - 1] && (f.shared.empty() || f.shared.back() != ks[i]))
         f.shared.push_back(ks[i]);
   }
-  // References.
+  // References. `captured` only reaches the highest register captured by reference
+  // (capturedBy reads the rest as empty): most prototypes capture nothing and keep
+  // no table at all.
+  {
+    int top = -1;
+    for (const closureCaptureInfo& info : f.closures.entries())
+      for (const Instruction& cap : info.captures)
+        if (cap.A == 1 && cap.B >= 0 && cap.B <= 255) top = std::max(top, cap.B);
+    f.captured.assign(static_cast<size_t>(top + 1), {});
+  }
   for (size_t i = 0; i < f.closures.size(); ++i) {
     const int pc = f.closures.pcs()[i];
     for (const Instruction& cap : f.closures.entries()[i].captures) {
@@ -124,41 +132,114 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
   f.reusedAtClose.resize(slots);
   if (f.refs.isZero()) return;
 
-  // Reuse after closing: walk (pc, after-call) states from each CLOSEUPVALS.
+  // Reuse after closing. A CLOSEUPVALS reuses the registers it closes that some path
+  // from it writes, or reads after passing a call. The walk is over (pc, after-call)
+  // states; the writes and after-call reads reachable from every state are unions
+  // over its strongly connected component and the components it leads to, found
+  // once for all CLOSEUPVALS (Tarjan), so each state is visited once in total.
   const int exit = f.codeSize;
-  std::vector<int> visitedStamp(2 * slots, -1);
-  struct closeWalkState {
-    int pc;
-    bool afterCall;
-  };
-  std::vector<closeWalkState> stack;
+  std::vector<int> starts;
   for (int c : closePCs) {
-    const regMask X = f.exposedIn[c] & closed[c];
-    if (X.isZero()) continue;
-    const Instruction* ci = f.instructions.find(c);
-    regMask W, U;
-    stack.assign(1, {ci->NextPC, false});
-    auto idx = [&](int pc, bool after) { return static_cast<size_t>(pc) * 2 + (after ? 1 : 0); };
-    while (!stack.empty()) {
-      closeWalkState st = stack.back();
-      stack.pop_back();
-      if (st.pc == exit || st.pc < 0 || static_cast<size_t>(st.pc) >= slots) continue;
-      if (visitedStamp[idx(st.pc, st.afterCall)] == c) continue;
-      visitedStamp[idx(st.pc, st.afterCall)] = c;
-      W |= f.writes[st.pc];
-      if (st.afterCall) U |= f.uses[st.pc];
-      const Instruction* q = f.instructions.find(st.pc);
-      bool flag = st.afterCall || (q && callOps.has(q->op));
-      for (int s : f.successors[st.pc]) {
-        if (s < 0 || static_cast<size_t>(s) >= slots) continue;
-        if (visitedStamp[idx(s, flag)] != c) stack.push_back({s, flag});
+    if ((f.exposedIn[c] & closed[c]).isZero()) continue;
+    starts.push_back(c);
+  }
+  if (!starts.empty()) {
+    const size_t states = 2 * slots;
+    auto valid = [&](int pc) { return pc >= 0 && pc != exit && static_cast<size_t>(pc) < slots; };
+    auto stateOf = [](int pc, bool after) {
+      return static_cast<int32_t>(pc) * 2 + (after ? 1 : 0);
+    };
+    auto afterOf = [&](int32_t v) {
+      const int pc = v >> 1;
+      if (v & 1) return true;
+      const Instruction* q = f.instructions.find(pc);
+      return q != nullptr && callOps.has(q->op);
+    };
+    std::vector<int32_t> index(states, -1), low(states, 0), comp(states, -1);
+    std::vector<regMask> reachW(states), reachU(states);
+    std::vector<int32_t> sccStack, members;
+    struct frame {
+      int32_t v;
+      uint32_t k;
+    };
+    std::vector<frame> dfs;
+    int32_t counter = 0, comps = 0;
+    auto open = [&](int32_t v) {
+      index[static_cast<size_t>(v)] = low[static_cast<size_t>(v)] = counter++;
+      sccStack.push_back(v);
+      dfs.push_back({v, 0});
+    };
+    auto visit = [&](int32_t root) {
+      if (index[static_cast<size_t>(root)] >= 0) return;
+      open(root);
+      while (!dfs.empty()) {
+        frame& fr = dfs.back();
+        const int32_t v = fr.v;
+        const auto succ = f.successors[v >> 1];
+        if (fr.k < succ.size()) {
+          const int s = succ[fr.k++];
+          if (!valid(s)) continue;
+          const int32_t w = stateOf(s, afterOf(v));
+          if (index[static_cast<size_t>(w)] < 0) {
+            open(w);
+          } else if (comp[static_cast<size_t>(w)] < 0) {
+            low[static_cast<size_t>(v)] =
+                std::min(low[static_cast<size_t>(v)], index[static_cast<size_t>(w)]);
+          }
+          continue;
+        }
+        dfs.pop_back();
+        if (!dfs.empty()) {
+          const size_t parent = static_cast<size_t>(dfs.back().v);
+          low[parent] = std::min(low[parent], low[static_cast<size_t>(v)]);
+        }
+        if (low[static_cast<size_t>(v)] != index[static_cast<size_t>(v)]) continue;
+        // v roots a component: its members, then the union over it and what it leads to.
+        members.clear();
+        const int32_t id = comps++;
+        for (;;) {
+          const int32_t m = sccStack.back();
+          sccStack.pop_back();
+          comp[static_cast<size_t>(m)] = id;
+          members.push_back(m);
+          if (m == v) break;
+        }
+        regMask W, U;
+        for (int32_t m : members) {
+          const int pc = m >> 1;
+          W |= f.writes[pc];
+          if (m & 1) U |= f.uses[pc];
+          const bool after = afterOf(m);
+          for (int s : f.successors[pc]) {
+            if (!valid(s)) continue;
+            const size_t w = static_cast<size_t>(stateOf(s, after));
+            if (comp[w] == id) continue;
+            W |= reachW[w];
+            U |= reachU[w];
+          }
+        }
+        for (int32_t m : members) {
+          reachW[static_cast<size_t>(m)] = W;
+          reachU[static_cast<size_t>(m)] = U;
+        }
       }
+    };
+    for (int c : starts) {
+      const Instruction* ci = f.instructions.find(c);
+      const int next = ci->NextPC;
+      regMask W, U;
+      if (valid(next)) {
+        const int32_t st = stateOf(next, false);
+        visit(st);
+        W = reachW[static_cast<size_t>(st)];
+        U = reachU[static_cast<size_t>(st)];
+      }
+      const regMask R = f.exposedIn[c] & closed[c] & (W | U);
+      if (R.isZero()) continue;
+      f.reusedAtClose.at(c) = R;
+      f.reusedClosePCs.push_back(c);
+      f.reused |= R;
     }
-    const regMask R = X & (W | U);
-    if (R.isZero()) continue;
-    f.reusedAtClose.at(c) = R;
-    f.reusedClosePCs.push_back(c);
-    f.reused |= R;
   }
 
   // Reused captures: the first CLOSEUPVALS closing r on some path from the closure.

@@ -3,8 +3,10 @@
 // definitions and immediate post-dominators. Nodes are addressed by their
 // position in the node list through a dense pc -> position table.
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
@@ -286,22 +288,18 @@ SiteLists buildSiteLists(std::vector<Triple>& triples) {
   return out;
 }
 
-// Sorted union of b into a (both ascending, no duplicates).
-void mergeInto(std::vector<int>& a, std::span<const int> b, std::vector<int>& scratch) {
-  if (b.empty()) return;
-  scratch.clear();
-  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(scratch));
-  a.swap(scratch);
-}
-
 }  // namespace
 
-// Reaching definitions. The positions are grouped into basic blocks; the
-// problem is then solved one register at a time, with the definitions of that
-// register reaching each block entry held as a small sorted list of pcs (-1 for
-// the parameter). Within a block a register's last write is the only one that
-// leaves it, so a block either passes its entry set through or emits one pc.
-// Memory stays proportional to the code plus the chains themselves.
+// Reaching definitions by SSA construction. The positions are grouped into basic
+// blocks; a root block R leads to a parameter block P (which defines every
+// parameter register as -1 and leads to the entry) and to one block of every part of
+// the graph the entry does not reach, so every block has a dominator. phi nodes
+// are placed at the iterated dominance frontiers of each register's defining blocks
+// (only for registers some block reads before writing them), then one walk of the
+// dominator tree names the value every read sees: a definition pc, -1, nothing, or
+// a phi. The definitions behind a phi are the definitions its operands lead to,
+// collected once per phi that some read sees. Time and memory stay proportional to
+// the code, the phi nodes and the chains themselves.
 DefUse computeDefUse(std::span<const int> order, const PcLists& successors, const PcLists&,
                      const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
                      int entry) {
@@ -319,6 +317,7 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
   }
   if (defined.isZero()) return du;
   const regMask relevant = defined & used;
+  if (relevant.isZero()) return du;
 
   // Degrees and successor positions.
   PosGraph succ = positionsOf(order, successors, pos);
@@ -359,40 +358,34 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
   for (size_t p = 0; p < n; ++p)
     if (blockOf[p] < 0) extend(p);
   const size_t B = blocks.size();
+  const int32_t entryBlock = entryPos >= 0 ? blockOf[static_cast<size_t>(entryPos)] : -1;
 
-  // Block edges (successors from each block's last position) and predecessors.
-  std::vector<uint32_t> bsOff(B + 1), bpOff(B + 1, 0);
+  // The block graph with the parameter block P = B and the root R = B + 1. The root
+  // leads to P and to the first block of every part that P does not reach.
+  const int32_t paramBlock = static_cast<int32_t>(B), root = static_cast<int32_t>(B + 1);
+  const size_t NB = B + 2;
+  std::vector<uint32_t> bsOff(NB + 1), bpOff(NB + 1, 0);
   std::vector<int32_t> bsTo;
+  bsTo.reserve(succ.to.size() + 2);
   for (size_t b = 0; b < B; ++b) {
     bsOff[b] = static_cast<uint32_t>(bsTo.size());
     const size_t last = static_cast<size_t>(arranged[blocks[b].end - 1]);
     for (int32_t q : succ.at(last)) bsTo.push_back(blockOf[static_cast<size_t>(q)]);
   }
   bsOff[B] = static_cast<uint32_t>(bsTo.size());
-  std::vector<int32_t> bpTo(bsTo.size());
-  for (int32_t t : bsTo) ++bpOff[static_cast<size_t>(t) + 1];
-  for (size_t b = 0; b < B; ++b) bpOff[b + 1] += bpOff[b];
+  if (entryBlock >= 0) bsTo.push_back(entryBlock);
+  bsOff[B + 1] = static_cast<uint32_t>(bsTo.size());
+  bsTo.push_back(paramBlock);
+  // Depth-first post-order from the root; the root's further successors are found as
+  // the walk goes.
+  std::vector<int32_t> post;
+  post.reserve(NB);
   {
-    std::vector<uint32_t> fill(bpOff.begin(), bpOff.end() - 1);
-    for (size_t b = 0; b < B; ++b)
-      for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k)
-        bpTo[fill[static_cast<size_t>(bsTo[k])]++] = static_cast<int32_t>(b);
-  }
-  const int32_t entryBlock = entryPos >= 0 ? blockOf[static_cast<size_t>(entryPos)] : -1;
-
-  // Blocks in reverse post-order from the entry (blocks it does not reach follow), so that
-  // a worklist taken in this order settles acyclic code in one visit per block.
-  std::vector<int32_t> rpoOf(B, -1), byRpo;
-  byRpo.reserve(B);
-  {
-    std::vector<int32_t> post;
-    post.reserve(B);
-    std::vector<char> seen(B, 0);
+    std::vector<char> seen(NB, 0);
     std::vector<std::pair<int32_t, uint32_t>> st;
-    auto dfs = [&](int32_t root) {
-      if (seen[static_cast<size_t>(root)]) return;
-      seen[static_cast<size_t>(root)] = 1;
-      st.push_back({root, bsOff[static_cast<size_t>(root)]});
+    auto dfs = [&](int32_t start) {
+      seen[static_cast<size_t>(start)] = 1;
+      st.push_back({start, bsOff[static_cast<size_t>(start)]});
       while (!st.empty()) {
         auto& [b, k] = st.back();
         if (k < bsOff[static_cast<size_t>(b) + 1]) {
@@ -407,116 +400,270 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
         st.pop_back();
       }
     };
-    // Each depth-first tree (the entry's first) is listed in its own reverse post-order.
-    auto appendTree = [&](int32_t root) {
-      post.clear();
-      dfs(root);
-      byRpo.insert(byRpo.end(), post.rbegin(), post.rend());
-    };
-    if (entryBlock >= 0) appendTree(entryBlock);
-    for (size_t b = 0; b < B; ++b)
-      if (!seen[b]) appendTree(static_cast<int32_t>(b));
-    for (size_t i = 0; i < B; ++i) rpoOf[static_cast<size_t>(byRpo[i])] = static_cast<int32_t>(i);
+    seen[static_cast<size_t>(root)] = 1;
+    dfs(paramBlock);
+    for (size_t b = 0; b < B; ++b) {
+      if (seen[b]) continue;
+      bsTo.push_back(static_cast<int32_t>(b));
+      dfs(static_cast<int32_t>(b));
+    }
+    bsOff[NB] = static_cast<uint32_t>(bsTo.size());
+    post.push_back(root);
+  }
+  // Predecessors.
+  std::vector<int32_t> bpTo(bsTo.size());
+  for (int32_t t : bsTo) ++bpOff[static_cast<size_t>(t) + 1];
+  for (size_t b = 0; b < NB; ++b) bpOff[b + 1] += bpOff[b];
+  {
+    std::vector<uint32_t> fill(bpOff.begin(), bpOff.end() - 1);
+    for (size_t b = 0; b < NB; ++b)
+      for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k)
+        bpTo[fill[static_cast<size_t>(bsTo[k])]++] = static_cast<int32_t>(b);
   }
 
-  // Per register, the arranged indices that read or write it (block order).
-  std::vector<uint32_t> evOff(257, 0);
-  for (size_t k = 0; k < n; ++k) {
-    const int pc = order[static_cast<size_t>(arranged[k])];
-    ((uses[pc] | writes[pc]) & relevant).forEach([&](int r) {
-      ++evOff[static_cast<size_t>(r) + 1];
+  // Immediate dominators (iterative, over post-order numbers).
+  std::vector<int32_t> postNum(NB);
+  for (size_t i = 0; i < NB; ++i) postNum[static_cast<size_t>(post[i])] = static_cast<int32_t>(i);
+  std::vector<int32_t> idom(NB, -1);
+  idom[static_cast<size_t>(root)] = root;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = NB - 1; i-- > 0;) {
+      const size_t b = static_cast<size_t>(post[i]);
+      int32_t cand = -1;
+      for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k) {
+        int32_t p = bpTo[k];
+        if (idom[static_cast<size_t>(p)] < 0) continue;
+        if (cand < 0) {
+          cand = p;
+          continue;
+        }
+        while (p != cand) {
+          while (postNum[static_cast<size_t>(p)] < postNum[static_cast<size_t>(cand)])
+            p = idom[static_cast<size_t>(p)];
+          while (postNum[static_cast<size_t>(cand)] < postNum[static_cast<size_t>(p)])
+            cand = idom[static_cast<size_t>(cand)];
+        }
+      }
+      if (cand >= 0 && cand != idom[b]) {
+        idom[b] = cand;
+        changed = true;
+      }
+    }
+  }
+
+  // Dominance frontiers, flat.
+  std::vector<uint32_t> dfOff(NB + 1, 0);
+  std::vector<int32_t> dfTo;
+  {
+    std::vector<std::pair<int32_t, int32_t>> pairs;  // (block, frontier block)
+    std::vector<int32_t> lastAdded(NB, -1);
+    for (size_t b = 0; b < NB; ++b) {
+      if (bpOff[b + 1] - bpOff[b] < 2) continue;
+      for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k) {
+        for (int32_t x = bpTo[k]; x != idom[b] && x >= 0; x = idom[static_cast<size_t>(x)]) {
+          if (lastAdded[static_cast<size_t>(x)] == static_cast<int32_t>(b)) break;
+          lastAdded[static_cast<size_t>(x)] = static_cast<int32_t>(b);
+          pairs.push_back({x, static_cast<int32_t>(b)});
+          if (x == root) break;
+        }
+      }
+    }
+    for (const auto& pr : pairs) ++dfOff[static_cast<size_t>(pr.first) + 1];
+    for (size_t b = 0; b < NB; ++b) dfOff[b + 1] += dfOff[b];
+    dfTo.resize(pairs.size());
+    std::vector<uint32_t> fill(dfOff.begin(), dfOff.end() - 1);
+    for (const auto& pr : pairs) dfTo[fill[static_cast<size_t>(pr.first)]++] = pr.second;
+  }
+
+  // Per register: the blocks writing it, and whether some block reads it before writing it.
+  std::array<std::vector<int32_t>, 256> defBlocks;
+  regMask exposed;
+  for (size_t b = 0; b < B; ++b) {
+    regMask written;
+    for (uint32_t k = blocks[b].start; k < blocks[b].end; ++k) {
+      const int pc = order[static_cast<size_t>(arranged[k])];
+      exposed |= uses[pc].andNot(written);
+      written |= writes[pc];
+    }
+    (written & relevant).forEach([&](int r) { defBlocks[static_cast<size_t>(r)].push_back(b); });
+  }
+  const regMask paramMask = maskBits(0, parameters) & relevant;
+  const regMask global = exposed & relevant;
+
+  // phi placement at the iterated frontiers.
+  struct Phi {
+    int32_t reg;
+    uint32_t opBegin;
+    uint32_t opFill;
+  };
+  std::vector<Phi> phis;
+  std::vector<std::pair<int32_t, int32_t>> phiAt;  // (block, phi id)
+  {
+    std::vector<uint32_t> placed(NB, 0), queued(NB, 0);
+    std::vector<int32_t> work;
+    uint32_t gen = 0;
+    global.forEach([&](int r) {
+      ++gen;
+      work.assign(defBlocks[static_cast<size_t>(r)].begin(),
+                  defBlocks[static_cast<size_t>(r)].end());
+      if (paramMask.has(r)) work.push_back(paramBlock);
+      for (int32_t b : work) queued[static_cast<size_t>(b)] = gen;
+      while (!work.empty()) {
+        const size_t x = static_cast<size_t>(work.back());
+        work.pop_back();
+        for (uint32_t k = dfOff[x]; k < dfOff[x + 1]; ++k) {
+          const size_t y = static_cast<size_t>(dfTo[k]);
+          if (placed[y] == gen) continue;
+          placed[y] = gen;
+          phiAt.push_back({static_cast<int32_t>(y), static_cast<int32_t>(phis.size())});
+          phis.push_back({r, 0, 0});
+          if (queued[y] != gen) {
+            queued[y] = gen;
+            work.push_back(static_cast<int32_t>(y));
+          }
+        }
+      }
     });
   }
-  for (size_t r = 0; r < 256; ++r) evOff[r + 1] += evOff[r];
-  std::vector<uint32_t> events(evOff[256]);
+  // phis by block, and their operand slots (one per incoming edge).
+  std::vector<uint32_t> pbOff(NB + 1, 0);
+  std::vector<int32_t> pbTo(phiAt.size());
+  for (const auto& pa : phiAt) ++pbOff[static_cast<size_t>(pa.first) + 1];
+  for (size_t b = 0; b < NB; ++b) pbOff[b + 1] += pbOff[b];
+  uint32_t operandCount = 0;
   {
-    std::vector<uint32_t> fill(evOff.begin(), evOff.end() - 1);
-    for (size_t k = 0; k < n; ++k) {
-      const int pc = order[static_cast<size_t>(arranged[k])];
-      ((uses[pc] | writes[pc]) & relevant).forEach([&](int r) {
-        events[fill[static_cast<size_t>(r)]++] = static_cast<uint32_t>(k);
-      });
+    std::vector<uint32_t> fill(pbOff.begin(), pbOff.end() - 1);
+    for (const auto& pa : phiAt) {
+      const size_t b = static_cast<size_t>(pa.first);
+      pbTo[fill[b]++] = pa.second;
+      Phi& ph = phis[static_cast<size_t>(pa.second)];
+      ph.opBegin = ph.opFill = operandCount;
+      operandCount += bpOff[b + 1] - bpOff[b];
     }
   }
 
-  std::vector<Triple> useDefs, defUses;
-  std::vector<int> lastWrite(B, INT32_MIN);  // pc of the block's last write of r
-  std::vector<std::vector<int>> in(B);
-  std::vector<int32_t> touched;
-  std::vector<uint64_t> work((B + 63) / 64, 0);
-  std::vector<int> scratch, fresh, cur;
-  relevant.forEach([&](int r) {
-    const bool param = r < parameters;
-    // Blocks writing r, and their last write.
-    std::vector<int32_t> writers;
-    for (uint32_t i = evOff[static_cast<size_t>(r)]; i < evOff[static_cast<size_t>(r) + 1]; ++i) {
-      const size_t k = events[i];
-      const int pc = order[static_cast<size_t>(arranged[k])];
-      if (!writes[pc].has(r)) continue;
-      const int32_t b = blockOf[static_cast<size_t>(arranged[k])];
-      if (lastWrite[static_cast<size_t>(b)] == INT32_MIN) writers.push_back(b);
-      lastWrite[static_cast<size_t>(b)] = pc;
+  // Values: a pc (>= 0), -1 (parameter), kNone, or kPhiBase - phi id.
+  constexpr int32_t kNone = INT32_MIN;
+  auto phiValue = [](size_t id) { return -2 - static_cast<int32_t>(id); };
+  std::vector<int32_t> operands(operandCount, kNone);
+  struct Read {
+    int pc;
+    int reg;
+    int32_t value;
+  };
+  std::vector<Read> reads;
+  {
+    std::array<int32_t, 256> cur;
+    cur.fill(kNone);
+    std::vector<std::pair<int32_t, int32_t>> undo;  // (register, previous value)
+    // Dominator tree children.
+    std::vector<uint32_t> chOff(NB + 1, 0);
+    std::vector<int32_t> chTo(NB);
+    for (size_t b = 0; b < NB; ++b)
+      if (static_cast<int32_t>(b) != root) ++chOff[static_cast<size_t>(idom[b]) + 1];
+    for (size_t b = 0; b < NB; ++b) chOff[b + 1] += chOff[b];
+    {
+      std::vector<uint32_t> fill(chOff.begin(), chOff.end() - 1);
+      for (size_t b = 0; b < NB; ++b)
+        if (static_cast<int32_t>(b) != root)
+          chTo[fill[static_cast<size_t>(idom[b])]++] = static_cast<int32_t>(b);
     }
-    auto outOf = [&](size_t b) -> std::span<const int> {
-      if (lastWrite[b] != INT32_MIN) return {&lastWrite[b], 1};
-      return in[b];
+    auto set = [&](int r, int32_t v) {
+      undo.push_back({r, cur[static_cast<size_t>(r)]});
+      cur[static_cast<size_t>(r)] = v;
     };
-    // Worklist: a bitset over reverse post-order numbers, swept in ascending order
-    // until no block is pending.
-    size_t pending = 0;
-    auto push = [&](int32_t b) {
-      const size_t i = static_cast<size_t>(rpoOf[static_cast<size_t>(b)]);
-      uint64_t& word = work[i >> 6];
-      const uint64_t bit = uint64_t(1) << (i & 63);
-      if (!(word & bit)) {
-        word |= bit;
-        ++pending;
+    struct Visit {
+      int32_t block;
+      uint32_t child;
+      size_t undoMark;
+    };
+    std::vector<Visit> st;
+    auto enter = [&](int32_t blk) {
+      const size_t b = static_cast<size_t>(blk);
+      st.push_back({blk, chOff[b], undo.size()});
+      for (uint32_t k = pbOff[b]; k < pbOff[b + 1]; ++k) {
+        const size_t id = static_cast<size_t>(pbTo[k]);
+        set(phis[id].reg, phiValue(id));
       }
-    };
-    for (int32_t b : writers)
-      for (uint32_t k = bsOff[static_cast<size_t>(b)]; k < bsOff[static_cast<size_t>(b) + 1]; ++k)
-        push(bsTo[k]);
-    if (param && entryBlock >= 0) push(entryBlock);
-    while (pending > 0) {
-      for (size_t w = 0; w < work.size(); ++w) {
-        while (work[w]) {
-          const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(work[w]));
-          work[w] &= work[w] - 1;
-          --pending;
-          const size_t b = static_cast<size_t>(byRpo[i]);
-          fresh.clear();
-          if (param && static_cast<int32_t>(b) == entryBlock) fresh.push_back(-1);
-          for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k)
-            mergeInto(fresh, outOf(static_cast<size_t>(bpTo[k])), scratch);
-          if (fresh == in[b]) continue;
-          if (in[b].empty()) touched.push_back(static_cast<int32_t>(b));
-          in[b].assign(fresh.begin(), fresh.end());
-          if (lastWrite[b] == INT32_MIN)
-            for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k) push(bsTo[k]);
+      if (blk == paramBlock) {
+        paramMask.forEach([&](int r) { set(r, -1); });
+      } else if (b < B) {
+        for (uint32_t k = blocks[b].start; k < blocks[b].end; ++k) {
+          const int pc = order[static_cast<size_t>(arranged[k])];
+          (uses[pc] & relevant).forEach([&](int r) {
+            const int32_t v = cur[static_cast<size_t>(r)];
+            if (v != kNone) reads.push_back({pc, r, v});
+          });
+          (writes[pc] & relevant).forEach([&](int r) { set(r, pc); });
         }
       }
-    }
-    // Chains: walk the reads and writes of r block by block.
-    int32_t curBlock = -1;
-    for (uint32_t i = evOff[static_cast<size_t>(r)]; i < evOff[static_cast<size_t>(r) + 1]; ++i) {
-      const size_t k = events[i];
-      const size_t p = static_cast<size_t>(arranged[k]);
-      const int pc = order[p];
-      if (blockOf[p] != curBlock) {
-        curBlock = blockOf[p];
-        cur = in[static_cast<size_t>(curBlock)];
-      }
-      if (uses[pc].has(r))
-        for (int d : cur) {
-          useDefs.push_back({pc, r, d});
-          defUses.push_back({d, r, pc});
+      for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k) {
+        const size_t s = static_cast<size_t>(bsTo[k]);
+        for (uint32_t j = pbOff[s]; j < pbOff[s + 1]; ++j) {
+          Phi& ph = phis[static_cast<size_t>(pbTo[j])];
+          operands[ph.opFill++] = cur[static_cast<size_t>(ph.reg)];
         }
-      if (writes[pc].has(r)) cur.assign(1, pc);
+      }
+    };
+    enter(root);
+    while (!st.empty()) {
+      Visit& v = st.back();
+      if (v.child < chOff[static_cast<size_t>(v.block) + 1]) {
+        enter(chTo[v.child++]);
+        continue;
+      }
+      for (size_t i = undo.size(); i-- > v.undoMark;)
+        cur[static_cast<size_t>(undo[i].first)] = undo[i].second;
+      undo.resize(v.undoMark);
+      st.pop_back();
     }
-    for (int32_t b : writers) lastWrite[static_cast<size_t>(b)] = INT32_MIN;
-    for (int32_t b : touched) in[static_cast<size_t>(b)].clear();
-    touched.clear();
-  });
+  }
+
+  // Chains. The definitions behind a phi are collected once, the first time a read sees it.
+  std::vector<Triple> useDefs;
+  useDefs.reserve(reads.size());
+  std::vector<uint32_t> phiListBegin(phis.size(), UINT32_MAX), phiListCount(phis.size(), 0);
+  std::vector<int32_t> phiDefs, walk;
+  std::vector<uint32_t> phiSeen(phis.size(), 0), defSeen(pos.of.size() + 1, 0);
+  uint32_t stamp = 0;
+  for (const Read& rd : reads) {
+    if (rd.value >= -1) {
+      useDefs.push_back({rd.pc, rd.reg, rd.value});
+      continue;
+    }
+    const size_t id = static_cast<size_t>(-2 - rd.value);
+    if (phiListBegin[id] == UINT32_MAX) {
+      ++stamp;
+      phiListBegin[id] = static_cast<uint32_t>(phiDefs.size());
+      walk.assign(1, static_cast<int32_t>(id));
+      phiSeen[id] = stamp;
+      while (!walk.empty()) {
+        const Phi& ph = phis[static_cast<size_t>(walk.back())];
+        walk.pop_back();
+        for (uint32_t k = ph.opBegin; k < ph.opFill; ++k) {
+          const int32_t v = operands[k];
+          if (v == kNone) continue;
+          if (v >= -1) {
+            if (defSeen[static_cast<size_t>(v + 1)] == stamp) continue;
+            defSeen[static_cast<size_t>(v + 1)] = stamp;
+            phiDefs.push_back(v);
+          } else {
+            const size_t q = static_cast<size_t>(-2 - v);
+            if (phiSeen[q] == stamp) continue;
+            phiSeen[q] = stamp;
+            walk.push_back(static_cast<int32_t>(q));
+          }
+        }
+      }
+      phiListCount[id] = static_cast<uint32_t>(phiDefs.size()) - phiListBegin[id];
+    }
+    for (uint32_t k = 0; k < phiListCount[id]; ++k)
+      useDefs.push_back({rd.pc, rd.reg, phiDefs[phiListBegin[id] + k]});
+  }
+  std::vector<Triple> defUses(useDefs.size());
+  for (size_t i = 0; i < useDefs.size(); ++i)
+    defUses[i] = {useDefs[i].b, useDefs[i].reg, useDefs[i].a};
   du.UseDefs = buildSiteLists(useDefs);
   du.DefUses = buildSiteLists(defUses);
   return du;

@@ -152,8 +152,8 @@ std::map<std::pair<int, int>, std::vector<int>> naiveUseDefs(int n, const PcList
 // per-instruction fixed point, and DefUses is the exact inverse of UseDefs.
 TEST(Dataflow, ReachingDefinitionsMatchNaiveFixedPoint) {
   std::mt19937 rng(7);
-  for (int round = 0; round < 30; ++round) {
-    const int n = 20 + round * 11;
+  for (int round = 0; round < 60; ++round) {
+    const int n = 20 + (round % 30) * 11;
     std::vector<std::vector<int>> lists(static_cast<size_t>(n) + 1);
     PcVector<regMask> uses, writes;
     uses.resize(static_cast<size_t>(n) + 1);
@@ -164,8 +164,9 @@ TEST(Dataflow, ReachingDefinitionsMatchNaiveFixedPoint) {
       if (rng() % 9 != 0) lists[static_cast<size_t>(pc)].push_back(pc + 1);
       if (rng() % 4 == 0) lists[static_cast<size_t>(pc)].push_back(static_cast<int>(rng() % n));
       for (int k = 0; k < 2; ++k) {
-        if (rng() % 2) uses.at(pc).add(static_cast<int>(rng() % 10));
-        if (rng() % 3 == 0) writes.at(pc).add(static_cast<int>(rng() % 10));
+        const int regs = round % 2 ? 10 : 4;
+        if (rng() % 2) uses.at(pc).add(static_cast<int>(rng() % regs));
+        if (rng() % 3 == 0) writes.at(pc).add(static_cast<int>(rng() % regs));
       }
     }
     PcLists succ = PcLists::fromLists(lists);
@@ -189,6 +190,34 @@ TEST(Dataflow, ReachingDefinitionsMatchNaiveFixedPoint) {
     for (const auto& e : du.DefUses.entries) backPairs += e.count;
     EXPECT_EQ(du.UseDefs.size(), want.size()) << "round " << round;
     EXPECT_EQ(pairs, backPairs);
+  }
+}
+
+// A register written only inside many separate `if` blocks, and one assigned in every
+// block and read after the last: the chains of the whole prototype match the naive fixed
+// point.
+TEST(Dataflow, IfChainMatchesNaiveFixedPoint) {
+  for (bool readAfter : {false, true}) {
+    std::vector<uint32_t> code;
+    for (int i = 0; i < 150; ++i) {
+      code.push_back(AD(Op::JUMPIFNOT, 0, readAfter ? 1 : 2));
+      code.push_back(AD(Op::LOADN, 1, i));
+      if (!readAfter) code.push_back(ABC(Op::CALL, 1, 1, 1));
+    }
+    code.push_back(readAfter ? ABC(Op::RETURN, 1, 2, 0) : ABC(Op::RETURN, 0, 1, 0));
+    auto e = makeEmitter({makeProto(code, 4, 1)});
+    auto f = e->computeFacts(0);
+    ASSERT_TRUE(f.ok());
+    const facts& F = **f;
+    auto want = naiveUseDefs(F.codeSize, F.successors, F.uses, F.writes, 1);
+    const DefUse& du = *F.defUse;
+    ASSERT_EQ(du.UseDefs.size(), want.size());
+    for (const auto& en : du.UseDefs.entries) {
+      auto it = want.find({en.key.pc, en.key.reg});
+      ASSERT_NE(it, want.end());
+      EXPECT_EQ(vec(du.UseDefs.listOf(en)), it->second);
+    }
+    if (readAfter) EXPECT_EQ(du.UseDefs.get(F.codeSize - 1, 1).size(), 150u);
   }
 }
 

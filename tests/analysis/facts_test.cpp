@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "code.h"
 
 namespace decompiler {
@@ -379,6 +385,54 @@ TEST(Facts, ProtoGlobals) {
   p.Children = {1};
   auto e = makeEmitter({p, child});
   EXPECT_EQ(e->protoGlobals(0), (std::set<std::string>{"game", "math"}));
+}
+
+}  // namespace
+}  // namespace decompiler
+
+namespace decompiler {
+namespace {
+
+// The reuse after every CLOSEUPVALS of the fixture chunks matches a plain walk of the
+// (pc, after-call) states from each CLOSEUPVALS.
+TEST(Facts, ReuseAfterCloseMatchesPlainWalk) {
+  size_t checked = 0;
+  for (const auto& ent : std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR)) {
+    if (!ent.is_regular_file() || ent.path().extension() != ".luauc") continue;
+    std::ifstream in(ent.path(), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bc = ParseBytecode(data);
+    if (!bc.ok()) continue;
+    Emitter e;
+    e.bytecode = std::move(bc).value();
+    e.roblox = ent.path().filename().string().find(".roblox.") != std::string::npos;
+    for (size_t i = 0; i < e.bytecode.Protos.size(); ++i) {
+      auto r = e.computeFacts(static_cast<int>(i));
+      if (!r.ok()) continue;
+      const facts& f = **r;
+      const int exit = f.codeSize;
+      for (const Instruction& c : f.instructions.list) {
+        if (c.op != Op::CLOSEUPVALS) continue;
+        const regMask X = f.exposedIn[c.PC] & maskAbove(c.A, e.bytecode.Protos[i].StackSize);
+        regMask W, U;
+        std::set<std::pair<int, bool>> seen;
+        std::vector<std::pair<int, bool>> stack{{c.NextPC, false}};
+        while (!stack.empty()) {
+          auto [pc, after] = stack.back();
+          stack.pop_back();
+          if (pc < 0 || pc >= exit || !seen.insert({pc, after}).second) continue;
+          W |= f.writes[pc];
+          if (after) U |= f.uses[pc];
+          const Instruction* q = f.instructions.find(pc);
+          const bool next = after || (q && callOps.has(q->op));
+          for (int s : f.successors[pc]) stack.push_back({s, next});
+        }
+        EXPECT_EQ(f.reusedAtClose[c.PC], X & (W | U)) << ent.path() << " proto " << i;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0u);
 }
 
 }  // namespace
