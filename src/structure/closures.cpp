@@ -63,14 +63,6 @@ std::string joinNames(const std::vector<std::string>& parts) {
   return out;
 }
 
-bool capturesByRef(const facts& f, int pc, int reg) {
-  const closureCaptureInfo* info = f.closureAt(pc);
-  if (!info) return false;
-  for (const Instruction& c : info->captures)
-    if (c.A == kCaptureRef && c.B == reg) return true;
-  return false;
-}
-
 }  // namespace
 
 int childBase(const std::vector<upvalueBinding>& bindings, const std::string& prefix,

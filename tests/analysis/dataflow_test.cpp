@@ -217,7 +217,9 @@ TEST(Dataflow, IfChainMatchesNaiveFixedPoint) {
       ASSERT_NE(it, want.end());
       EXPECT_EQ(vec(du.UseDefs.listOf(en)), it->second);
     }
-    if (readAfter) EXPECT_EQ(du.UseDefs.get(F.codeSize - 1, 1).size(), 150u);
+    if (readAfter) {
+      EXPECT_EQ(du.UseDefs.get(F.codeSize - 1, 1).size(), 150u);
+    }
   }
 }
 
