@@ -69,7 +69,7 @@ struct Proto {
   int Upvalues = 0;
   bool Variadic = false;
   uint8_t Flags = 0;
-  std::string TypeInfo;                              // raw type-information blob
+  std::string TypeInfo;                                // raw type-information blob
   std::optional<std::vector<std::string>> ParamTypes;  // absent: no list at all
   std::optional<std::vector<std::string>> UpvalTypes;
   std::vector<LocalTypeInfo> LocalTypes;

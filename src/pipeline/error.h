@@ -90,9 +90,9 @@ class [[nodiscard]] Status {
 }  // namespace decompiler
 
 // Propagate an error out of a function returning Result<...> or Status.
-#define KR_TRY(expr)                                   \
-  do {                                                 \
-    auto&& kr_try_status_ = (expr);                    \
+#define KR_TRY(expr)                                         \
+  do {                                                       \
+    auto&& kr_try_status_ = (expr);                          \
     if (!kr_try_status_.ok()) return kr_try_status_.error(); \
   } while (0)
 

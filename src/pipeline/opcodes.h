@@ -16,19 +16,25 @@
 
 namespace decompiler {
 
-#define KR_OPCODE_LIST(X)                                                                     \
-  X(NOP) X(BREAK) X(LOADNIL) X(LOADB) X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL)    \
-  X(GETUPVAL) X(SETUPVAL) X(CLOSEUPVALS) X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) \
-  X(SETTABLEKS) X(GETTABLEN) X(SETTABLEN) X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN)       \
-  X(JUMP) X(JUMPBACK) X(JUMPIF) X(JUMPIFNOT) X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT)             \
-  X(JUMPIFNOTEQ) X(JUMPIFNOTLE) X(JUMPIFNOTLT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(POW)    \
-  X(ADDK) X(SUBK) X(MULK) X(DIVK) X(MODK) X(POWK) X(AND) X(OR) X(ANDK) X(ORK) X(CONCAT)     \
-  X(NOT) X(MINUS) X(LENGTH) X(NEWTABLE) X(DUPTABLE) X(SETLIST) X(FORNPREP) X(FORNLOOP)      \
-  X(FORGLOOP) X(FORGPREP_INEXT) X(FASTCALL3) X(FORGPREP_NEXT) X(NATIVECALL) X(GETVARARGS)   \
-  X(DUPCLOSURE) X(PREPVARARGS) X(LOADKX) X(JUMPX) X(FASTCALL) X(COVERAGE) X(CAPTURE)        \
-  X(SUBRK) X(DIVRK) X(FASTCALL1) X(FASTCALL2) X(FASTCALL2K) X(FORGPREP) X(JUMPXEQKNIL)      \
-  X(JUMPXEQKB) X(JUMPXEQKN) X(JUMPXEQKS) X(IDIV) X(IDIVK) X(GETUDATAKS) X(SETUDATAKS)       \
-  X(NAMECALLUDATA) X(NEWCLASSMEMBER) X(CALLFB) X(CMPPROTO) X(FASTPCALL)
+#define KR_OPCODE_LIST(X)                                                                         \
+  X(NOP)                                                                                          \
+  X(BREAK) X(LOADNIL) X(LOADB) X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL)    \
+      X(SETUPVAL) X(CLOSEUPVALS) X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) X(SETTABLEKS) \
+          X(GETTABLEN) X(SETTABLEN) X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN) X(JUMP)           \
+              X(JUMPBACK) X(JUMPIF) X(JUMPIFNOT) X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT)              \
+                  X(JUMPIFNOTEQ) X(JUMPIFNOTLE) X(JUMPIFNOTLT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) \
+                      X(POW) X(ADDK) X(SUBK) X(MULK) X(DIVK) X(MODK) X(POWK) X(AND) X(OR) X(ANDK) \
+                          X(ORK) X(CONCAT) X(NOT) X(MINUS) X(LENGTH) X(NEWTABLE) X(DUPTABLE)      \
+                              X(SETLIST) X(FORNPREP) X(FORNLOOP) X(FORGLOOP) X(FORGPREP_INEXT)    \
+                                  X(FASTCALL3) X(FORGPREP_NEXT) X(NATIVECALL) X(GETVARARGS)       \
+                                      X(DUPCLOSURE) X(PREPVARARGS) X(LOADKX) X(JUMPX) X(FASTCALL) \
+                                          X(COVERAGE) X(CAPTURE) X(SUBRK) X(DIVRK) X(FASTCALL1)   \
+                                              X(FASTCALL2) X(FASTCALL2K) X(FORGPREP)              \
+                                                  X(JUMPXEQKNIL) X(JUMPXEQKB) X(JUMPXEQKN)        \
+                                                      X(JUMPXEQKS) X(IDIV) X(IDIVK) X(GETUDATAKS) \
+                                                          X(SETUDATAKS) X(NAMECALLUDATA)          \
+                                                              X(NEWCLASSMEMBER) X(CALLFB)         \
+                                                                  X(CMPPROTO) X(FASTPCALL)
 
 enum class Op : uint8_t {
 #define KR_OPCODE_ENUM(name) name,
@@ -85,7 +91,8 @@ class OpSet {
  public:
   constexpr OpSet() = default;
   constexpr OpSet(std::initializer_list<Op> ops) {
-    for (Op op : ops) bits_[static_cast<int>(op) >> 6] |= uint64_t(1) << (static_cast<int>(op) & 63);
+    for (Op op : ops)
+      bits_[static_cast<int>(op) >> 6] |= uint64_t(1) << (static_cast<int>(op) & 63);
   }
   constexpr bool has(Op op) const {
     return (bits_[static_cast<int>(op) >> 6] >> (static_cast<int>(op) & 63)) & 1;
@@ -95,30 +102,31 @@ class OpSet {
   uint64_t bits_[2] = {0, 0};
 };
 
-inline constexpr OpSet forPrepOps{Op::FORNPREP, Op::FORGPREP, Op::FORGPREP_NEXT, Op::FORGPREP_INEXT};
+inline constexpr OpSet forPrepOps{Op::FORNPREP, Op::FORGPREP, Op::FORGPREP_NEXT,
+                                  Op::FORGPREP_INEXT};
 inline constexpr OpSet jumpOps{Op::JUMP, Op::JUMPBACK, Op::JUMPX};
 inline constexpr OpSet nopOps{Op::NOP, Op::COVERAGE, Op::PREPVARARGS};
 inline constexpr OpSet closureOps{Op::NEWCLOSURE, Op::DUPCLOSURE};
 inline constexpr OpSet callOps{Op::CALL, Op::CALLFB};
 inline constexpr OpSet namecallOps{Op::NAMECALL, Op::NAMECALLUDATA};
 inline constexpr OpSet loadOps{Op::LOADNIL, Op::LOADB, Op::LOADN, Op::LOADK, Op::LOADKX};
-inline constexpr OpSet simpleProducerOps{Op::LOADNIL,   Op::LOADB,     Op::LOADN,    Op::LOADK,
-                                         Op::LOADKX,    Op::GETGLOBAL, Op::GETUPVAL, Op::GETIMPORT,
-                                         Op::NEWTABLE,  Op::DUPTABLE};
+inline constexpr OpSet simpleProducerOps{Op::LOADNIL,  Op::LOADB,     Op::LOADN,    Op::LOADK,
+                                         Op::LOADKX,   Op::GETGLOBAL, Op::GETUPVAL, Op::GETIMPORT,
+                                         Op::NEWTABLE, Op::DUPTABLE};
 inline constexpr OpSet testOps{Op::JUMPIF, Op::JUMPIFNOT};
-inline constexpr OpSet barrierOps{Op::FORNPREP, Op::FORGPREP,  Op::FORGPREP_NEXT, Op::FORGPREP_INEXT,
-                                  Op::RETURN,   Op::JUMPBACK,  Op::FORNLOOP,      Op::FORGLOOP,
-                                  Op::CLOSEUPVALS, Op::SETGLOBAL, Op::SETUPVAL};
+inline constexpr OpSet barrierOps{
+    Op::FORNPREP, Op::FORGPREP, Op::FORGPREP_NEXT, Op::FORGPREP_INEXT, Op::RETURN,  Op::JUMPBACK,
+    Op::FORNLOOP, Op::FORGLOOP, Op::CLOSEUPVALS,   Op::SETGLOBAL,      Op::SETUPVAL};
 inline constexpr OpSet tableStoreOps{Op::SETTABLE, Op::SETTABLEKS, Op::SETTABLEN, Op::SETUDATAKS};
 
 // ---- Operator tables (empty view when the opcode has no entry) --------------
 
-std::string_view arithOp(Op op);     // ADD "+", SUB "-", MUL "*", DIV "/", MOD "%", POW "^", IDIV "//"
-std::string_view arithKOp(Op op);    // ADDK ... IDIVK
-std::string_view logicOp(Op op);     // AND "and", OR "or"
-std::string_view logicKOp(Op op);    // ANDK "and", ORK "or"
-std::string_view unaryOp(Op op);     // NOT "not", MINUS "-", LENGTH "#"
-std::string_view compareOp(Op op);   // JUMPIFEQ "==", JUMPIFLE "<=", JUMPIFLT "<"
+std::string_view arithOp(Op op);  // ADD "+", SUB "-", MUL "*", DIV "/", MOD "%", POW "^", IDIV "//"
+std::string_view arithKOp(Op op);   // ADDK ... IDIVK
+std::string_view logicOp(Op op);    // AND "and", OR "or"
+std::string_view logicKOp(Op op);   // ANDK "and", ORK "or"
+std::string_view unaryOp(Op op);    // NOT "not", MINUS "-", LENGTH "#"
+std::string_view compareOp(Op op);  // JUMPIFEQ "==", JUMPIFLE "<=", JUMPIFLT "<"
 std::string_view flippedCompareOp(std::string_view op);  // "<" -> ">", "<=" -> ">="
 
 }  // namespace decompiler

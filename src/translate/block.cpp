@@ -4,10 +4,10 @@
 
 #include "analysis/analysis.h"
 #include "naming/rhs_names.h"
+#include "structure/dispatch.h"
 #include "translate/translate.h"
 
 namespace decompiler {
-
 
 namespace {
 
@@ -22,6 +22,33 @@ int maxEffect(const Value& v) {
 }
 
 }  // namespace
+
+// ---- library globals ----------------------------------------------------------------
+
+Status requireGlobal(Function& fn, std::string_view name, int pc) {
+  std::string key(name);
+  bool clash = false;
+  if (!fn.checkedGlobals.count(key)) {
+    // The whole scope chain once per function; it does not change afterwards.
+    clash = !shadowedGlobal(fn, {name}).empty();
+    if (!clash) fn.checkedGlobals.insert(std::move(key));
+  } else {
+    // Names that emission may still add: registers, hoisted locals, parameters
+    // and upvalue bindings (each bounded by the prototype's own counts).
+    for (const auto& [reg, n] : fn.regNames)
+      if (n == name) clash = true;
+    if (fn.hoisted.count(key)) clash = true;
+    for (int i = 0; !clash && i < fn.proto.Parameters; ++i)
+      if (fn.parameter(i) == name) clash = true;
+    if (fn.bindings)
+      for (const upvalueBinding& u : *fn.bindings)
+        if (u.name == name) clash = true;
+  }
+  if (!clash) return Status::Ok();
+  return DecompileError(
+      formatMessage("Open value list at word %d needs the global %s, which a local shadows", pc,
+                    std::string(name).c_str()));
+}
 
 block::block(Function* f) : fn(f) {}
 
@@ -182,6 +209,7 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
     for (int r = start; r < start + width; ++r) nilRegs.erase(r);
   }
   if (v->Multi) {
+    KR_TRY(requireGlobal(*fn, "table", v->LastPC));
     std::string h = fn->helper("multi");
     return statementAtBounds(h + " = table.pack(" + v->Text + ")", effects, v->Origin, v->LastPC,
                              true, 0, 0);
@@ -509,6 +537,7 @@ Result<ValuePtr> block::read(const operand& op) {
     if (packedMulti >= 0) {
       int k = op.reg - packedMulti + 1;
       if (k < 1) return UnstructuredControlFlowError("Open result list starts after its consumer");
+      KR_TRY(requireGlobal(*fn, "table", op.pc));
       std::string h = fn->helper("multi");
       packedMulti = -1;
       ValuePtr v =

@@ -64,6 +64,9 @@ class Function {
   std::map<int, bool>* boxed = nullptr;
   std::string prefix;
   std::set<std::string> helpers;
+  // Library globals already checked against every name in scope (see
+  // `requireGlobal`); later checks only look at names that change during emission.
+  std::set<std::string> checkedGlobals;
   std::map<std::string, std::vector<std::string>> hoisted;
   std::vector<std::string> hoistedOrder;
   std::vector<scopeEntry> scopes;

@@ -279,6 +279,13 @@ bool collidesWithList(const TableBuilder& tb, const tableKey& key) {
   return k == std::floor(k) && k >= 1 && k <= static_cast<double>(tb.nextIndex);
 }
 
+// A store with this key can raise ("table index is nil", "table index is
+// NaN"): only a constant string, boolean or ordinary number is known not to.
+// Such a store is an effect of its own and keeps its place among the others.
+bool keyMayRaise(const Value& key) {
+  return !(isPureString(&key) || isPureBool(&key) || parsePureNumber(&key));
+}
+
 Status storeStatement(block& b, const std::string& target, const ValuePtr& value,
                       std::vector<int> effects, int pc) {
   effects.push_back(pc);
@@ -382,6 +389,7 @@ Status tableStore(block& b, const Instruction& ins) {
       tb.putAt(static_cast<int64_t>(tb.entries.size()), std::nullopt, std::move(e));
       mergeEntry(*cand, *keyV, pc, line);
       mergeEntry(*cand, *val, pc, line);
+      if (keyMayRaise(*keyV)) cand->Effects.push_back(pc);
       return Status::Ok();
     }
     if (b.pendingAt(ins.B) == cand) KR_TRY(b.flush(ins.B));
@@ -477,6 +485,7 @@ Status setlist(block& b, const Instruction& ins) {
     }
     return Status::Ok();
   }
+  KR_TRY(requireGlobal(fn, "table", pc));
   std::string h = fn.helper("list");
   KR_TRY(b.statement(h + " = table.pack(" + arguments(vals, true) + ")", er.effects));
   b.emit("table.move(" + h + ", 1, " + h + ".n, " + std::to_string(ins.Aux) + ", " + table + ")");

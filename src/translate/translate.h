@@ -75,6 +75,14 @@ Result<ValuePtr> load(Function& fn, const Instruction& ins);
 ValuePtr compoundFieldBase(block& b, const Instruction& ins);
 std::string assignment(const Function& fn, const std::string& target, const Value& v, bool global);
 
+// ---- library globals --------------------------------------------------------------------
+
+// Fails with a DecompileError when a local, parameter or upvalue visible in fn
+// may bind `name`: generated code that calls that library global by name (the
+// open value list helpers: table.pack, table.unpack, table.move) would then call
+// the wrong thing. `pc` is the word that needs the helper.
+Status requireGlobal(Function& fn, std::string_view name, int pc);
+
 // ---- calls and returns -----------------------------------------------------------------
 
 Status call(block& b, const std::string& method, int extraPC, const Instruction& ins);

@@ -201,7 +201,8 @@ TEST(Translate, LinesGapsAndExactTags) {
   ASSERT_TRUE(t.ok());
   auto r = translateLinear(*t.value());
   ASSERT_TRUE(r.ok()) << r.error().message();
-  std::vector<std::string> expect = {"print(1)", std::string(kLineGapSentinel), "print(2)", "return"};
+  std::vector<std::string> expect = {"print(1)", std::string(kLineGapSentinel), "print(2)",
+                                     "return"};
   EXPECT_EQ(r.value().lines, expect);
   auto te = prepare(cb.build());
   ASSERT_TRUE(te.ok());
