@@ -297,24 +297,44 @@ async function roundtrip(chunks, script, jobs) {
     byKey.get(h).push(c);
   }
   const groups = [...byKey.values()];
-  for (let i = 0; i < groups.length; i += ROUNDTRIP_BATCH) {
-    const part = groups.slice(i, i + ROUNDTRIP_BATCH);
+  // roundtrip.mjs prints one line per pair, "same NAME", "differs NAME: ..." or
+  // "error NAME: ...", in the order given. Verdicts are matched by name when the
+  // names of a batch are unique (a message spanning lines cannot shift them),
+  // else by position; pairs left without a verdict are run once more on their own.
+  const runBatch = async (part) => {
     const args = [script];
     for (const g of part) args.push(g[0].output, g[0].expected);
     const r = await run(process.execPath, args,
       { timeoutMs: 120000 + Math.ceil(part.length / jobs) * 31000 });
     if (r.code === 2) throw new Error(`roundtrip.mjs failed: ${firstLine(r.stderr, 'bad usage')}`);
-    const lines = r.stdout.split('\n');
+    const names = part.map((g) => basename(g[0].output));
+    const unique = new Set(names).size === names.length;
+    const verdictLines = r.stdout.split('\n').filter((l) => /^(same|differs|error) /.test(l));
+    const byName = new Map();
+    for (const line of verdictLines) {
+      const rest = line.slice(line.indexOf(' ') + 1);
+      const name = line.startsWith('same ') ? rest : rest.slice(0, rest.indexOf(': ') < 0 ? rest.length : rest.indexOf(': '));
+      if (!byName.has(name)) byName.set(name, line);
+    }
+    const missing = [];
     part.forEach((g, k) => {
-      const line = lines[k] || '';
+      const line = unique ? byName.get(names[k]) || '' : verdictLines[k] || '';
       let verdict;
       if (line.startsWith('same ')) verdict = null;
       else if (line.startsWith('differs ') || line.startsWith('error ')) {
         const colon = line.indexOf(': ');
         verdict = `${line.split(' ')[0]}: ${colon < 0 ? line : line.slice(colon + 2)}`.slice(0, 300);
-      } else verdict = r.timedOut ? 'roundtrip timed out' : 'roundtrip gave no verdict';
+      } else {
+        verdict = r.timedOut ? 'roundtrip timed out' : 'roundtrip gave no verdict';
+        missing.push(g);
+      }
       for (const c of g) c.runError = verdict;
     });
+    return r.timedOut ? [] : missing;
+  };
+  for (let i = 0; i < groups.length; i += ROUNDTRIP_BATCH) {
+    const missing = await runBatch(groups.slice(i, i + ROUNDTRIP_BATCH));
+    for (const g of missing) await runBatch([g]);
   }
   return groups.length;
 }
