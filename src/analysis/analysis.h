@@ -67,6 +67,9 @@ std::pair<int, bool> closureProtoAtPC(facts* f, int reg, int pc, const Proto& pr
 
 // ---- Operands and unthreading ----------------------------------------------------
 
+// True for the conditional jumps (JUMPIF*, JUMPXEQK*).
+bool isTestOp(Op op);
+
 // Branch target with one hop over a JUMPX at the target (see Emitter::jumpTarget).
 int jumpTargetOf(const Proto& proto, const Instruction& ins, bool roblox);
 

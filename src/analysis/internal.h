@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "analysis/analysis.h"
 #include "analysis/facts.h"
 
 namespace decompiler {
@@ -11,7 +12,5 @@ namespace decompiler {
 // reusedCaptures and shared from the record's instructions, graph, uses, writes
 // and closures. `nodes` is pcOrder followed by the exit pc.
 void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto);
-
-bool isTestOp(Op op);
 
 }  // namespace decompiler

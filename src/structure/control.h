@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "pipeline/emitter.h"
 #include "pipeline/error.h"
 #include "pipeline/opcodes.h"
@@ -33,8 +34,6 @@ class block;
 
 // True for the conditional jumps: names beginning "JUMPIF" or "JUMPXEQK".
 bool isTestOp(std::string_view name);
-// The same test by opcode (defined with the analysis, which classifies back edges by it).
-bool isTestOp(Op op);
 
 // What a structured conditional gives back to the region walk.
 struct branchOutcome {

@@ -45,26 +45,7 @@ std::unique_ptr<Emitter> emitterFor(const fs::path& p) {
 }
 
 bool twoWay(Op op) {
-  switch (op) {
-    case Op::JUMPIF:
-    case Op::JUMPIFNOT:
-    case Op::JUMPIFEQ:
-    case Op::JUMPIFLE:
-    case Op::JUMPIFLT:
-    case Op::JUMPIFNOTEQ:
-    case Op::JUMPIFNOTLE:
-    case Op::JUMPIFNOTLT:
-    case Op::JUMPXEQKNIL:
-    case Op::JUMPXEQKB:
-    case Op::JUMPXEQKN:
-    case Op::JUMPXEQKS:
-    case Op::FORNPREP:
-    case Op::FORNLOOP:
-    case Op::FORGLOOP:
-      return true;
-    default:
-      return false;
-  }
+  return isTestOp(op) || op == Op::FORNPREP || op == Op::FORNLOOP || op == Op::FORGLOOP;
 }
 
 void checkInvariants(const Emitter& e, const Proto& p, const facts& f, const std::string& where) {
