@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "analysis/analysis.h"
 #include "types/internal.h"
 
 namespace decompiler {
@@ -491,8 +492,8 @@ TEST(APIDump, EmbeddedDataIsTheDataFile) {
 // ---- Concurrent first use -------------------------------------------------------------------
 
 TEST(APIDump, ConcurrentFirstUse) {
-  // The process-wide dump: this test runs in a process of its own under ctest, so the calls
-  // below are the first ones.
+  // The process-wide dump. Where ctest runs every test in a process of its own, the calls below
+  // are the first ones.
   constexpr int kThreads = 8;
   std::atomic<int> ready{0};
   std::vector<const RobloxAPIDump*> seen(kThreads);
@@ -533,6 +534,43 @@ TEST(APIDump, ConcurrentFirstUse) {
   ASSERT_NE(got[0], nullptr);
   EXPECT_NE(got[0], seen[0]);
   for (const RobloxAPIDump* p : got) EXPECT_EQ(p, got[0]);
+}
+
+TEST(APIDump, FirstUseFromFactWorkers) {
+  // Parameter evidence and class detection run on the workers of the parallel fact
+  // precomputation, which may be the dump's first users; the answers match a serial run.
+  auto bc = ParseBytecode(
+      readFile(std::string(KESTRUNE_SOURCE_DIR) + "/tests/types/data/param_evidence.O2.luauc"));
+  ASSERT_TRUE(bc.ok());
+  // Enough prototypes for the precomputation to use workers.
+  const size_t n = bc->Protos.size();
+  for (int copy = 0; copy < 3; ++copy)
+    for (size_t i = 0; i < n; ++i) bc->Protos.push_back(bc->Protos[i]);
+  auto resolver = [](const facts& f, const ExternalTypeDetector*, const Proto& proto) {
+    std::vector<std::string> out;
+    for (int p = 0; p < proto.Parameters; ++p) {
+      ParamEvidence ev = collectParamEvidence(&f, p, 7, proto);
+      const RobloxAPIDump* dump = DefaultRobloxAPIDump();
+      std::string cls = dump ? dump->DetectClassFromEvidence(ev) : "";
+      out.push_back(IsRobloxClassName(cls) ? cls : "");
+    }
+    return std::optional<std::vector<std::string>>(std::move(out));
+  };
+  auto parallel = NewAnalysisContext(*bc, false);
+  parallel->resolveParamTypes = resolver;
+  precomputeFactsWith(*parallel, 8);
+  ASSERT_EQ(parallel->factCache.size(), bc->Protos.size());
+  auto serial = NewAnalysisContext(*bc, false);
+  serial->resolveParamTypes = resolver;
+  bool anyClass = false;
+  for (size_t i = 0; i < bc->Protos.size(); ++i) {
+    auto f = serial->computeFacts(static_cast<int>(i));
+    ASSERT_TRUE(f.ok());
+    ASSERT_TRUE((*f)->paramTypes);
+    EXPECT_EQ((*f)->paramTypes, parallel->factCache.at(static_cast<int>(i))->paramTypes) << i;
+    for (const std::string& t : *(*f)->paramTypes) anyClass = anyClass || !t.empty();
+  }
+  EXPECT_TRUE(anyClass);
 }
 
 }  // namespace
