@@ -64,7 +64,6 @@ class dispatcher {
   std::string multi();
 
  private:
-  int depth_ = 0;  // nesting of for-loop dispatch regions
 };
 
 Result<dispatcher> newDispatcher(Function& fn);
