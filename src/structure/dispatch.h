@@ -62,8 +62,6 @@ class dispatcher {
   Result<std::string> reg(int r) const;
   std::string args();
   std::string multi();
-
- private:
 };
 
 Result<dispatcher> newDispatcher(Function& fn);
