@@ -110,7 +110,10 @@ class ReturnTypeInference {
   Packed fromType(const InferredType& t) {
     if (t.Kind == TypeKind::Unset || t.Kind == TypeKind::Any || t.Kind > TypeKind::Any) return kAny;
     if (t.Kind == TypeKind::Nil) return pack(TypeKind::Nil, false, 0);
-    return pack(t.Kind, t.Optional, t.Kind == TypeKind::Named ? internName(t.Name) : 0);
+    if (t.Kind != TypeKind::Named) return pack(t.Kind, t.Optional, 0);
+    // Names live in 24 bits; a type system that keeps inventing names stops being heard.
+    if (names_.size() >= (size_t(1) << 24) && !nameIds_.count(t.Name)) return kAny;
+    return pack(t.Kind, t.Optional, internName(t.Name));
   }
   InferredType toType(Packed t) const {
     return InferredType{kindOf(t), optionalOf(t),
