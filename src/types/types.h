@@ -37,6 +37,11 @@ Result<std::string> NormalizeSmartTypes(std::string_view value);
 // The detector a request uses: nullptr for "none".
 Result<const ExternalTypeDetector*> ResolveExternalTypeDetector(std::string_view value);
 
+// ---- Roblox API knowledge -------------------------------------------------------------
+
+// Whether the name is a Roblox class name (exact, case-sensitive).
+bool IsRobloxClassName(std::string_view name);
+
 // ---- Script-wide passes and parameter types ---------------------------------------
 
 // Annotates locals with their types (third script-wide pass).
