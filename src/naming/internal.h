@@ -42,12 +42,17 @@ class IndexedLines {
 
  private:
   void indexLine(int j);
-  void addMention(const std::string& name, int j);
+  void addMention(std::string_view name, int j);
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
 
   Lines& lines_;
   std::string prefix_;
   IndentIndex layout_;
-  std::unordered_map<std::string, std::vector<int>> mentions_;
+  std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> mentions_;
   std::vector<int> funcLines_;                      // ascending
   std::map<int, std::vector<int>> localsByIndent_;  // indentation -> ascending lines
   std::vector<char> isFunc_;

@@ -14,7 +14,9 @@ namespace {
 // less a margin.
 constexpr int kLocalBudget = 190;
 
-bool wordByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
+bool wordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 bool beginsLocal(std::string_view line, int indent) {
   return line.substr(static_cast<size_t>(indent), 6) == "local ";
@@ -41,33 +43,37 @@ IndexedLines::IndexedLines(Lines& lines, std::string_view prefix)
   for (int j = 0; j < size(); ++j) indexLine(j);
 }
 
-void IndexedLines::addMention(const std::string& name, int j) {
-  std::vector<int>& v = mentions_[name];
+void IndexedLines::addMention(std::string_view name, int j) {
+  auto it = mentions_.find(name);
+  if (it == mentions_.end()) it = mentions_.emplace(std::string(name), std::vector<int>()).first;
+  std::vector<int>& v = it->second;
   if (!v.empty() && v.back() == j) return;
   if (v.empty() || v.back() < j) {
     v.push_back(j);
     return;
   }
-  auto it = std::lower_bound(v.begin(), v.end(), j);
-  if (it == v.end() || *it != j) v.insert(it, j);
+  auto at = std::lower_bound(v.begin(), v.end(), j);
+  if (at == v.end() || *at != j) v.insert(at, j);
 }
 
 void IndexedLines::indexLine(int j) {
   const std::string& s = lines_[static_cast<size_t>(j)];
-  // Register names: every run of word bytes (after leading digits, which a name never starts
-  // with) that has the generated shape.
-  for (size_t a = 0; a < s.size();) {
-    if (!wordByte(s[a])) {
-      ++a;
-      continue;
+  // Register names: every run of word bytes that, after leading digits (which a name never starts
+  // with), has the generated shape.
+  if (!prefix_.empty()) {
+    for (size_t p = s.find(prefix_); p != std::string::npos;) {
+      size_t a = p;
+      while (a > 0 && wordByte(s[a - 1])) --a;
+      bool start = true;
+      for (size_t k = a; k < p; ++k) start = start && s[k] >= '0' && s[k] <= '9';
+      size_t b = p + prefix_.size();
+      while (b < s.size() && wordByte(s[b])) ++b;
+      if (start) {
+        std::string_view word(s.data() + p, b - p);
+        if (isGeneratedReg(word, prefix_)) addMention(word, j);
+      }
+      p = s.find(prefix_, b);
     }
-    size_t b = a;
-    while (b < s.size() && wordByte(s[b])) ++b;
-    size_t w = a;
-    while (w < b && s[w] >= '0' && s[w] <= '9') ++w;
-    std::string_view word(s.data() + w, b - w);
-    if (isGeneratedReg(word, prefix_)) addMention(std::string(word), j);
-    a = b;
   }
   const bool func = s.find("function") != std::string::npos;
   if (func && !isFunc_[static_cast<size_t>(j)]) {
@@ -105,7 +111,7 @@ std::vector<int> IndexedLines::mentions(std::string_view name, int from, int to)
     for (int j = from; j < to; ++j) out.push_back(j);
     return out;
   }
-  auto it = mentions_.find(std::string(name));
+  auto it = mentions_.find(name);
   if (it == mentions_.end()) return out;
   const std::vector<int>& v = it->second;
   for (auto p = std::lower_bound(v.begin(), v.end(), from); p != v.end() && *p < to; ++p)
@@ -250,7 +256,21 @@ bool canPromoteIndexed(const IndexedLines& L, int i, int depth, std::string_view
       break;
     }
   }
-  return L.countLocals(from, to, depth, kLocalBudget) < kLocalBudget;
+  if (L.countLocals(from, to, depth, kLocalBudget) >= kLocalBudget) return false;
+
+  // 6. In a repeat body whose condition reads the name, a local declared after a continue would
+  // leave the condition reading a variable the continue jumps over, which Luau refuses.
+  const int end = layout.blockEnd(i, depth);
+  if (depth > 0 && end > i + 1 && end <= n && startsWith(trimSpace(L[end - 1]), "until") &&
+      identInText(L[end - 1], name)) {
+    for (int k = outer + 1; k < i; ++k) {
+      std::vector<std::string> t;
+      if (L[k].find("continue") == std::string::npos) continue;
+      tokenizeInto(L[k], t);
+      if (std::find(t.begin(), t.end(), "continue") != t.end()) return false;
+    }
+  }
+  return true;
 }
 
 bool canPromoteDeadRegAssign(const Lines& lines, int i, int depth, std::string_view name,

@@ -106,7 +106,8 @@ class Renamer {
           const std::set<std::string>& reserved, bool perFunction,
           const std::vector<closureDebugHint>& hints, bool anyDebugName)
       : L_(lines, prefix), prefix_(prefix), perFunction_(perFunction), anyDebugName_(anyDebugName) {
-    taken_ = collectReserved(lines, prefix);
+    for (std::string_view k : luauKeywords()) taken_.emplace(k);
+    collectReservedInto(lines, prefix, "", taken_);
     taken_.insert(reserved.begin(), reserved.end());
     if (!perFunction) {
       scriptIdent_ = sanitizeScriptName(scriptName);
@@ -136,7 +137,7 @@ class Renamer {
     }
   }
 
-  const std::set<std::string>& taken() const { return taken_; }
+  bool takes(const std::string& name) const { return taken_.count(name) != 0; }
   const std::map<int, int>& nativeMarks() const { return nativeMarks_; }
 
  private:
@@ -162,7 +163,7 @@ class Renamer {
   std::string prefix_;
   bool perFunction_;
   bool anyDebugName_;
-  std::set<std::string> taken_;
+  std::unordered_set<std::string> taken_;
   std::string scriptIdent_;
   int moduleLine_ = -1;
   std::string moduleReg_;
@@ -638,9 +639,20 @@ Lines renameLocals(Lines lines, std::string_view prefix, std::string_view script
                    const std::set<std::string>& reserved, bool perFunction,
                    const std::vector<closureDebugHint>& hints, bool anyDebugName) {
   if (lines.empty()) return lines;
+  if (perFunction && !anyDebugName) {
+    // Per function the hints are the only source of names.
+    bool named = false;
+    for (const closureDebugHint& h : hints) named = named || (!h.reg.empty() && usableName(h.name));
+    if (!named) return lines;
+  }
   Renamer renamer(lines, prefix, scriptName, reserved, perFunction, hints, anyDebugName);
   renamer.run();
-  if (!perFunction) lines = convertClassMethods(std::move(lines), prefix, renamer.taken());
+  // The class-method conversion needs to know only whether the script used `self` before.
+  if (!perFunction) {
+    std::set<std::string> self;
+    if (renamer.takes("self")) self.insert("self");
+    lines = convertClassMethods(std::move(lines), prefix, self);
+  }
   for (const auto& [k, n] : renamer.nativeMarks()) {
     if (k < 0 || static_cast<size_t>(k) >= lines.size()) continue;
     std::string& line = lines[static_cast<size_t>(k)];
