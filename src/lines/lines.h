@@ -172,15 +172,18 @@ LoopBinding forLoopBinding(std::string_view trimmed, std::string_view name,
 std::pair<int, int> findFuncParamParens(std::string_view line);
 
 // The block layout of a line list, for passes that rename in place: every line's indentation and
-// whether it is blank (empty, white space only, or the line-gap sentinel). Renaming keeps both,
-// so one index serves a whole pass; block ends come in logarithmic time.
+// whether it is blank (empty, white space only, or a marker line). Renaming keeps both, so one
+// index serves a whole pass; block ends come in logarithmic time. Unlike blockEnd, a line tag
+// never ends a block: it marks where the next statement stands, and the tag of an "until" line
+// stands at the "until" line's indentation, outside the repeat body whose condition it is.
 class IndentIndex {
  public:
   explicit IndentIndex(const Lines& lines);
   int size() const { return n_; }
   int indent(int j) const;
   bool blank(int j) const;
-  // Same answer as blockEnd(lines, index, depth) for the lines the index was built from.
+  // blockEnd(lines, index, depth) of the lines the index was built from, with line tags read as
+  // empty lines.
   int blockEnd(int index, int depth) const;
   // The last line before `index` that is not blank and has fewer than `depth` leading spaces; -1
   // when there is none.

@@ -82,7 +82,7 @@ IndentIndex::IndentIndex(const Lines& lines) : n_(static_cast<int>(lines.size())
     const std::string& l = lines[j];
     indent_[j] = indentOf(l);
     std::string_view t = trimSpace(l);
-    key_[j] = (t.empty() || t == kLineGapSentinel) ? INT_MAX : indent_[j];
+    key_[j] = (t.empty() || isLineSentinel(t)) ? INT_MAX : indent_[j];
     until_[j] = t.substr(0, 5) == "until";
   }
   size_ = 1;

@@ -96,15 +96,18 @@ TEST(Robustness, RandomLines) {
     (void)minTargetLineInLines(lines);
     std::set<std::string> reserved;
     collectReservedInto(lines, "r", "", reserved);
-    // The layout index answers exactly as the plain walks do.
+    // The layout index answers exactly as the plain walks do, with line tags read as empty lines.
     const IndentIndex layout(lines);
+    Lines untagged = lines;
+    for (std::string& l : untagged)
+      if (isLineSentinel(l)) l.clear();
     const int n = static_cast<int>(lines.size());
     for (int i = -1; i <= n; ++i) {
       for (int depth = -4; depth <= 24; depth += 2) {
-        ASSERT_EQ(layout.blockEnd(i, depth), blockEnd(lines, i, depth)) << i << " " << depth;
+        ASSERT_EQ(layout.blockEnd(i, depth), blockEnd(untagged, i, depth)) << i << " " << depth;
         int want = -1;
         for (int j = std::min(i, n) - 1; j >= 0; --j) {
-          std::string_view t = trimSpace(lines[static_cast<size_t>(j)]);
+          std::string_view t = trimSpace(untagged[static_cast<size_t>(j)]);
           if (t.empty() || t == kLineGapSentinel) continue;
           if (indentOf(lines[static_cast<size_t>(j)]) < depth) {
             want = j;

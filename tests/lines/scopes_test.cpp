@@ -85,6 +85,12 @@ TEST(Scopes, IndentIndexBlockEnds) {
   EXPECT_EQ(layout.lastShallower(3, 8), 2);
   EXPECT_EQ(layout.lastShallower(9, 0), -1);
   EXPECT_EQ(layout.lastShallower(0, 4), -1);
+  // A line tag never ends a block: the tag of an until line stands at the until's indentation.
+  const Lines tagged = {"repeat", "    local r1 = f()", makeExactLineTag(3), "until r1",
+                        "print(1)"};
+  const IndentIndex exact(tagged);
+  EXPECT_EQ(exact.blockEnd(1, 4), 4);
+  EXPECT_TRUE(exact.blank(2));
   const IndentIndex empty(Lines{});
   EXPECT_EQ(empty.blockEnd(0, 4), 0);
   EXPECT_EQ(empty.lastShallower(3, 4), -1);
