@@ -14,6 +14,10 @@ namespace decompiler {
 
 namespace {
 
+// Steps one placement may take beyond a few per code word and match: the estimates walk the
+// code before each body, which a caller with very many bodies cannot afford for all of them.
+constexpr int64_t kCallLineSteps = int64_t(1) << 22;
+
 // The caller's named debug locals that survive the rewrite, by register.
 class namedLocals {
  public:
@@ -59,8 +63,8 @@ class callLinePlacer {
         isMain_(caller == bytecode.Main),
         matches_(matches),
         locals_(matches, proto_),
-        budget_(kMatchStepLimit + 64 * (static_cast<int64_t>(proto_.Code.size()) +
-                                        static_cast<int64_t>(matches.size()))) {
+        budget_(kCallLineSteps + 64 * (static_cast<int64_t>(proto_.Code.size()) +
+                                       static_cast<int64_t>(matches.size()))) {
     const size_t codeSize = proto_.Code.size();
     inBody_.assign(codeSize + 1, false);
     for (size_t i = 0; i < matches_.size(); ++i) {
@@ -143,6 +147,7 @@ class callLinePlacer {
       const int j = matchStartingAt(x);
       if (j < 0 || j <= i) break;
       const inlineMatch& mj = matches_[static_cast<size_t>(j)];
+      if (!budget_.take(1 + static_cast<int64_t>(mj.paramArgs.size()))) return;
       const paramArg* arg = nullptr;
       for (const paramArg& a : mj.paramArgs)
         if (!a.isConst && a.reg == r) {
@@ -156,7 +161,7 @@ class callLinePlacer {
       for (int k = record_.firstAtOrAfter(mj.startPC); k < record_.size(); ++k) {
         const Instruction& ins = record_.at(k);
         if (ins.PC >= mj.exitPC) break;
-        if (facts_.writes[ins.PC].has(r)) return;  // the result is lost
+        if (!budget_.take() || facts_.writes[ins.PC].has(r)) return;  // the result is lost
       }
       x = mj.exitPC;
     }
@@ -295,7 +300,7 @@ class callLinePlacer {
 
     // The line of the next statement, past any restored calls that follow at once.
     int nextPC = x;
-    for (size_t hops = 0; hops <= matches_.size(); ++hops) {
+    for (size_t hops = 0; hops <= matches_.size() && budget_.take(); ++hops) {
       const int j = matchStartingAt(nextPC);
       if (j < 0) break;
       nextPC = matches_[static_cast<size_t>(j)].exitPC;

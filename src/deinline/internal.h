@@ -48,8 +48,12 @@ class deinlineBudget {
   bool spent_ = false;
 };
 
+// Steps a whole search may take: about ten thousand times what finding 2,000 inlined calls in
+// one caller costs, and well under a second of matching.
+inline constexpr int64_t kSearchSteps = int64_t(1) << 24;
+
 // Steps one call of the matcher may take on its own, whatever budget it is also given.
-inline constexpr int64_t kMatchStepLimit = int64_t(1) << 22;
+inline constexpr int64_t kMatchStepLimit = int64_t(1) << 20;
 
 // ---- Records ----------------------------------------------------------------------------------
 

@@ -8,7 +8,9 @@
 // result register and a jump past the body. The callee is walked once in pc order with a cursor
 // into the caller.
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <memory>
 
 #include "analysis/analysis.h"
 #include "deinline/internal.h"
@@ -99,6 +101,101 @@ bool isBooleanAnnotation(std::string_view t) {
 
 bool isJump(const Instruction& ins) { return ins.op == Op::JUMP || ins.op == Op::JUMPX; }
 
+constexpr int64_t kAttemptSteps = 4;
+
+// The matcher's register map: callee register -> caller register, with the reverse lists that
+// keep it one-to-one after a write. Registers are the 8-bit operands plus small offsets, so
+// both sides stay below kRegisters; anything else is refused. The tables are reused from one
+// attempt to the next and cleared by bumping a stamp.
+class registerMap {
+ public:
+  static constexpr int kRegisters = 1024;
+
+  void clear() {
+    if (++stamp_ == 0) {
+      liveF_.fill(0);
+      liveC_.fill(0);
+      stamp_ = 1;
+    }
+  }
+  static bool valid(int r) { return r >= 0 && r < kRegisters; }
+  // The caller register callee register f stands for, or -1.
+  int get(int f) const { return valid(f) && liveF_[f] == stamp_ ? to_[f] : -1; }
+  void set(int f, int c) {
+    unlink(f);
+    liveF_[f] = stamp_;
+    to_[f] = static_cast<int16_t>(c);
+    const int h = head(c);
+    prev_[f] = -1;
+    next_[f] = static_cast<int16_t>(h);
+    if (h >= 0) prev_[h] = static_cast<int16_t>(f);
+    liveC_[c] = stamp_;
+    head_[c] = static_cast<int16_t>(f);
+  }
+  // Removes every callee register standing for c other than keep; calls dropped(g) for each.
+  template <class Fn>
+  void dropOthers(int c, int keep, Fn&& dropped) {
+    for (int g = head(c); g >= 0;) {
+      const int n = next_[g];
+      if (g != keep) {
+        unlink(g);
+        liveF_[g] = 0;
+        dropped(g);
+      }
+      g = n;
+    }
+  }
+
+ private:
+  int head(int c) const { return liveC_[c] == stamp_ ? head_[c] : -1; }
+  void unlink(int f) {
+    if (liveF_[f] != stamp_) return;
+    const int c = to_[f];
+    if (prev_[f] >= 0)
+      next_[prev_[f]] = next_[f];
+    else
+      head_[c] = next_[f];
+    if (next_[f] >= 0) prev_[next_[f]] = prev_[f];
+  }
+
+  uint32_t stamp_ = 1;
+  std::array<uint32_t, kRegisters> liveF_{};
+  std::array<uint32_t, kRegisters> liveC_{};
+  std::array<int16_t, kRegisters> to_{};
+  std::array<int16_t, kRegisters> next_{};
+  std::array<int16_t, kRegisters> prev_{};
+  std::array<int16_t, kRegisters> head_{};
+};
+
+// One register map per thread, lent to one attempt at a time.
+class registerMapLease {
+ public:
+  registerMapLease() {
+    static thread_local registerMap shared;
+    static thread_local bool lent = false;
+    if (!lent) {
+      lent = true;
+      lent_ = &lent;
+      map_ = &shared;
+    } else {
+      own_ = std::make_unique<registerMap>();
+      map_ = own_.get();
+    }
+    map_->clear();
+  }
+  ~registerMapLease() {
+    if (lent_) *lent_ = false;
+  }
+  registerMapLease(const registerMapLease&) = delete;
+  registerMapLease& operator=(const registerMapLease&) = delete;
+  registerMap& operator*() { return *map_; }
+
+ private:
+  registerMap* map_ = nullptr;
+  bool* lent_ = nullptr;
+  std::unique_ptr<registerMap> own_;
+};
+
 // One attempt of matching a callee body at one caller position.
 class bodyMatcher final : public regBinder {
  public:
@@ -123,19 +220,13 @@ class bodyMatcher final : public regBinder {
 
   // ---- register steps ----
   bool defReg(int f, int c) override {
-    if (isParam(f)) return false;
+    if (isParam(f) || !registerMap::valid(f) || !registerMap::valid(c)) return false;
     // The caller register now holds f's value: every other callee register that it stood for
     // is gone, so the map stays one-to-one.
-    for (size_t n = 0; n < regMap_.size();) {
-      if (regMap_[n].second == c && regMap_[n].first != f) {
-        if (isParam(regMap_[n].first)) stale_[static_cast<size_t>(regMap_[n].first)] = true;
-        regMap_[n] = regMap_.back();
-        regMap_.pop_back();
-      } else {
-        ++n;
-      }
-    }
-    setMap(f, c);
+    regs_.dropOthers(c, f, [&](int g) {
+      if (isParam(g)) stale_[static_cast<size_t>(g)] = true;
+    });
+    regs_.set(f, c);
     return true;
   }
 
@@ -145,12 +236,13 @@ class bodyMatcher final : public regBinder {
       pendingUsed_ = true;
       return true;
     }
-    if (const int* m = mapped(f)) return *m == c;
+    if (!registerMap::valid(f) || !registerMap::valid(c)) return false;
+    if (const int m = regs_.get(f); m >= 0) return m == c;
     if (!isParam(f)) return false;  // a callee register read before any write
     const paramArg& a = args_[static_cast<size_t>(f)];
     if (bound_[static_cast<size_t>(f)])
       return !a.isConst && !stale_[static_cast<size_t>(f)] && a.reg == c;
-    setMap(f, c);
+    regs_.set(f, c);
     args_[static_cast<size_t>(f)] = paramArg{false, c, std::nullopt};
     bound_[static_cast<size_t>(f)] = true;
     return true;
@@ -158,20 +250,6 @@ class bodyMatcher final : public regBinder {
 
  private:
   bool isParam(int f) const { return f >= 0 && f < params_; }
-
-  const int* mapped(int f) const {
-    for (const auto& [from, to] : regMap_)
-      if (from == f) return &to;
-    return nullptr;
-  }
-  void setMap(int f, int c) {
-    for (auto& e : regMap_)
-      if (e.first == f) {
-        e.second = c;
-        return;
-      }
-    regMap_.emplace_back(f, c);
-  }
 
   bool bindParamConst(int p, const Constant& k) {
     if (!isParam(p)) return false;
@@ -198,19 +276,22 @@ class bodyMatcher final : public regBinder {
   }
   bool inCaller(int k) const { return k >= 0 && k < ci_.size(); }
 
-  // pc map: callee pc -> caller pc (-1 = the body's exit). Entries come in ascending callee pc.
+  // pc map: callee pc -> caller pc (-1 = the body's exit), sorted by callee pc. The walk goes
+  // up the callee's pcs, so entries are nearly always appended.
   void mapPC(int fpc, int cpc) {
-    for (auto& e : pcMap_)
-      if (e.first == fpc) {
-        e.second = cpc;
-        return;
-      }
-    pcMap_.emplace_back(fpc, cpc);
+    if (pcMap_.empty() || pcMap_.back().first < fpc) {
+      pcMap_.emplace_back(fpc, cpc);
+      return;
+    }
+    auto it = std::lower_bound(pcMap_.begin(), pcMap_.end(), std::make_pair(fpc, INT32_MIN));
+    if (it != pcMap_.end() && it->first == fpc)
+      it->second = cpc;
+    else
+      pcMap_.insert(it, {fpc, cpc});
   }
   const int* pcMapped(int fpc) const {
-    for (const auto& e : pcMap_)
-      if (e.first == fpc) return &e.second;
-    return nullptr;
+    auto it = std::lower_bound(pcMap_.begin(), pcMap_.end(), std::make_pair(fpc, INT32_MIN));
+    return it != pcMap_.end() && it->first == fpc ? &it->second : nullptr;
   }
 
   bool isDead(int fpc) const {
@@ -231,7 +312,8 @@ class bodyMatcher final : public regBinder {
   const protoInfo& fi_;
   int params_;
 
-  std::vector<std::pair<int, int>> regMap_;  // callee register -> caller register
+  registerMapLease lease_;
+  registerMap& regs_ = *lease_;
   std::vector<paramArg> args_;
   std::vector<bool> bound_;
   std::vector<bool> stale_;  // bound to a caller register that the body has since overwritten
@@ -253,6 +335,8 @@ class bodyMatcher final : public regBinder {
 
 bool bodyMatcher::markDeadCalleePCs() {
   const int n = fi_.size();
+  // The walk visits each instruction at most once; the tables are as long as the code.
+  if (!step(1 + n + static_cast<int64_t>(fp_.Code.size() / 64))) return false;
   std::vector<bool> seen(fp_.Code.size() + 1, false);
   std::vector<int> stack{fi_.at(0).PC};
   seen[static_cast<size_t>(fi_.at(0).PC)] = true;
@@ -262,7 +346,6 @@ bool bodyMatcher::markDeadCalleePCs() {
     stack.push_back(pc);
   };
   while (!stack.empty()) {
-    if (!step()) return false;
     const int pc = stack.back();
     stack.pop_back();
     const Instruction* ins = fi_.insts.find(pc);
@@ -306,6 +389,7 @@ bool bodyMatcher::matchReturn(int i, const Instruction& F, int lastPC, bool& end
   bool final = i == last;
   if (!final && anyDead()) {
     bool restDead = true;
+    if (!step(last - i)) return false;
     for (int p = i + 1; p < last && restDead; ++p) restDead = isDead(fi_.at(p).PC);
     const bool callerJumpHere =
         inCaller(k_) && cLine(ci_.at(k_).PC) == fLine(fpc) && isJump(ci_.at(k_));
@@ -330,8 +414,9 @@ bool bodyMatcher::matchReturn(int i, const Instruction& F, int lastPC, bool& end
         if (toNext && !toSelf) ++k_;
       }
     } else if (F.B == 2) {
-      const int* r = mapped(F.A);
-      if (!r) return false;
+      const int mr = regs_.get(F.A);
+      if (mr < 0) return false;
+      const int* r = &mr;
       if (inCaller(k_)) {
         const Instruction& Y = ci_.at(k_);
         if (Y.op == Op::MOVE && Y.B == *r && cLine(Y.PC) == fLine(fpc) &&
@@ -364,8 +449,9 @@ bool bodyMatcher::matchReturn(int i, const Instruction& F, int lastPC, bool& end
     return true;
   }
   if (F.B != 2) return false;
-  const int* r = mapped(F.A);
-  if (!r) return false;
+  const int mr = regs_.get(F.A);
+  if (mr < 0) return false;
+  const int* r = &mr;
   if (Y.op == Op::MOVE && Y.B == *r && inCaller(k_ + 1)) {
     const Instruction& N = ci_.at(k_ + 1);
     if (!isJump(N)) return false;
@@ -440,6 +526,9 @@ bool bodyMatcher::matchPaired(const Instruction& F, int fpc) {
 
 std::optional<inlineMatch> bodyMatcher::run(int start) {
   const int n = fi_.size();
+  // Setting up an attempt costs a few steps of its own, so that many short attempts are paid
+  // for too.
+  if (!step(kAttemptSteps)) return std::nullopt;
   if (n == 0 || fi_.at(n - 1).op != Op::RETURN) return std::nullopt;
   if (!inCaller(start)) return std::nullopt;
   const int lastPC = fi_.at(n - 1).PC;

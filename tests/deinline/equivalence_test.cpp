@@ -228,7 +228,9 @@ TEST(DeinlineEquivalence, InstructionPairs) {
     recordingBinder b;
     instructionMatch m = matchInstruction(ch->bytecode, ch->records, 1, 0, b, pc.c, pc.f);
     EXPECT_EQ(m.ok, pc.ok) << pc.what;
-    if (pc.ok && m.ok) EXPECT_EQ(b.steps, pc.steps) << pc.what;
+    if (pc.ok && m.ok) {
+      EXPECT_EQ(b.steps, pc.steps) << pc.what;
+    }
   }
 }
 

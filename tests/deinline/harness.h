@@ -141,12 +141,18 @@ inline std::string constantText(const Constant& k) {
 inline std::string describe(const loadedChunk& c, const inlineMatch& m) {
   std::ostringstream o;
   const std::string& name = c.proto(m.callee).DebugName;
-  o << (name.empty() ? "#" + std::to_string(m.callee) : name) << "@" << m.startPC << "-" << m.exitPC
-    << "(";
+  if (name.empty())
+    o << "#" << m.callee;
+  else
+    o << name;
+  o << "@" << m.startPC << "-" << m.exitPC << "(";
   for (size_t i = 0; i < m.paramArgs.size(); ++i) {
     if (i) o << ",";
     const paramArg& a = m.paramArgs[i];
-    o << (a.isConst ? constantText(*a.constVal) : "r" + std::to_string(a.reg));
+    if (a.isConst)
+      o << constantText(*a.constVal);
+    else
+      o << "r" << a.reg;
   }
   o << ")";
   if (m.nrets == 1) o << "->r" << m.destReg;

@@ -274,7 +274,9 @@ TEST(DeinlineMatcher, TableTemplates) {
     ASSERT_TRUE(c);
     auto m = matchAt1(*c);
     EXPECT_EQ(shape(*c, m), tc.want) << tc.what << "\n" << listing(*c, 0);
-    if (m) EXPECT_EQ(m->specificity, tc.specificity) << tc.what;
+    if (m) {
+      EXPECT_EQ(m->specificity, tc.specificity) << tc.what;
+    }
   }
 }
 

@@ -135,10 +135,11 @@ TEST(DeinlineSnippets, CallLinesFromArgumentsResultsAndLaterCalls) {
     ASSERT_TRUE(c);
     auto scanned = scanChunk(*c);
     ASSERT_EQ(scanned.size(), lc.lines.size()) << lc.name;
-    for (size_t i = 0; i < scanned.size(); ++i)
-      if (lc.lines[i] >= 0)
-        EXPECT_EQ(scanned[i].match.callLine, lc.lines[i])
-            << lc.name << ": " << describe(*c, scanned[i].match);
+    for (size_t i = 0; i < scanned.size(); ++i) {
+      if (lc.lines[i] < 0) continue;
+      EXPECT_EQ(scanned[i].match.callLine, lc.lines[i])
+          << lc.name << ": " << describe(*c, scanned[i].match);
+    }
   }
 }
 
