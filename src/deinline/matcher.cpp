@@ -4,8 +4,9 @@
 // The compiler compiles an inlined body in the caller's frame: callee registers become caller
 // registers, parameters read the argument registers directly, constant arguments are propagated
 // (a test of such a parameter is dropped, a table template receives the constant, a parameter
-// operand becomes a freshly loaded constant) and every early return becomes a copy into the
-// result register and a jump past the body. The callee is walked once in pc order with a cursor
+// operand becomes a freshly loaded constant or the constant operand of the instruction's
+// constant form, x - 1 as SUBK and x == 5 as JUMPXEQKN) and every early return becomes a copy into
+// the result register and a jump past the body. The callee is walked once in pc order with a cursor
 // into the caller.
 #include <algorithm>
 #include <array>
@@ -301,6 +302,10 @@ class bodyMatcher final : public regBinder {
   bool markDeadCalleePCs();
 
   bool matchReturn(int i, const Instruction& F, int lastPC, bool& ended);
+  std::optional<Constant> callerConstant(int64_t k) const;
+  int matchFoldedOperand(const Instruction& F, const Instruction& Y);
+  int matchFoldedEquality(const Instruction& F, const Instruction& Y);
+  bool readLater(int r, int pc);
   bool matchPaired(const Instruction& F, int fpc);
 
   const Bytecode& bc_;
@@ -473,6 +478,127 @@ bool bodyMatcher::matchReturn(int i, const Instruction& F, int lastPC, bool& end
   return false;
 }
 
+// Whether some callee instruction after pc reads register r.
+bool bodyMatcher::readLater(int r, int pc) {
+  static const ClosureMap noClosures;
+  for (int k = fi_.firstAtOrAfter(pc + 1); k < fi_.size(); ++k) {
+    if (!step()) return true;
+    auto e = instructionUsage(noClosures, fp_, fi_.at(k));
+    if (e.ok() && e->uses.has(r)) return true;
+  }
+  return false;
+}
+
+// The caller's constant at index k when it is a plain value.
+std::optional<Constant> bodyMatcher::callerConstant(int64_t k) const {
+  if (k < 0 || static_cast<uint64_t>(k) >= cp_.Constants.size()) return std::nullopt;
+  const Constant& c = cp_.Constants[static_cast<size_t>(k)];
+  if (!isScalarOrVectorConst(c)) return std::nullopt;
+  return c;
+}
+
+// A parameter operand that the caller folded into the constant form of the instruction: an
+// arithmetic operand (x - p as SUBK, p - x as SUBRK) or an equality test against a constant
+// (JUMPXEQK*). 1 when it matches, 0 when it does not, -1 when the pair is no such shape.
+int bodyMatcher::matchFoldedOperand(const Instruction& F, const Instruction& Y) {
+  Op kForm = Op::NOP, reversed = Op::NOP;
+  switch (F.op) {
+    case Op::ADD:
+      kForm = Op::ADDK;
+      break;
+    case Op::SUB:
+      kForm = Op::SUBK;
+      reversed = Op::SUBRK;
+      break;
+    case Op::MUL:
+      kForm = Op::MULK;
+      break;
+    case Op::DIV:
+      kForm = Op::DIVK;
+      reversed = Op::DIVRK;
+      break;
+    case Op::IDIV:
+      kForm = Op::IDIVK;
+      break;
+    case Op::MOD:
+      kForm = Op::MODK;
+      break;
+    case Op::POW:
+      kForm = Op::POWK;
+      break;
+    case Op::AND:
+      kForm = Op::ANDK;
+      break;
+    case Op::OR:
+      kForm = Op::ORK;
+      break;
+    case Op::JUMPIFEQ:
+    case Op::JUMPIFNOTEQ:
+      return matchFoldedEquality(F, Y);
+    default:
+      return -1;
+  }
+  if (Y.op == kForm) {
+    if (!isParam(F.C)) return 0;
+    auto K = callerConstant(Y.C);
+    return K && useReg(F.B, Y.B) && bindParamConst(F.C, *K) && defReg(F.A, Y.A) ? 1 : 0;
+  }
+  if (Y.op == reversed && reversed != Op::NOP) {
+    if (!isParam(F.B)) return 0;
+    auto K = callerConstant(Y.B);
+    return K && bindParamConst(F.B, *K) && useReg(F.C, Y.C) && defReg(F.A, Y.A) ? 1 : 0;
+  }
+  return -1;
+}
+
+int bodyMatcher::matchFoldedEquality(const Instruction& F, const Instruction& Y) {
+  std::optional<Constant> K;
+  switch (Y.op) {
+    case Op::JUMPXEQKNIL:
+      K = Constant(NilConstant{});
+      break;
+    case Op::JUMPXEQKB:
+      K = Constant(BoolConstant{(Y.Aux & 1) != 0});
+      break;
+    case Op::JUMPXEQKN:
+    case Op::JUMPXEQKS:
+      K = callerConstant(Y.Aux & 0xFFFFFF);
+      break;
+    default:
+      return -1;
+  }
+  // JUMPIFEQ jumps when equal, JUMPIFNOTEQ when not; the constant test flips on its NOT bit.
+  const bool negated = (Y.Aux >> 31) != 0;
+  if (!K || negated != (F.op == Op::JUMPIFNOTEQ) || F.Aux >= registerMap::kRegisters) return 0;
+  const int left = F.A, right = static_cast<int>(F.Aux);
+  // Which side was the constant: a parameter free for it, whose other side may stand for the
+  // caller's register.
+  auto constFree = [&](int p) {
+    return isParam(p) && (!bound_[static_cast<size_t>(p)] || args_[static_cast<size_t>(p)].isConst);
+  };
+  auto mayRead = [&](int f) {
+    const int m = regs_.get(f);
+    if (m >= 0) return m == Y.A;
+    return isParam(f) && !bound_[static_cast<size_t>(f)];
+  };
+  int param = right, other = left;
+  if (constFree(right) && mayRead(left) && constFree(left) && mayRead(right)) {
+    // Both sides are free parameters: the one the rest of the body reads is no constant.
+    if (readLater(right, F.PC) && !readLater(left, F.PC)) {
+      param = left;
+      other = right;
+    }
+  } else if (!(constFree(right) && mayRead(left)) && constFree(left) && mayRead(right)) {
+    param = left;
+    other = right;
+  }
+  if (!constFree(param) || !bindParamConst(param, *K) || !useReg(other, Y.A)) return 0;
+  const int ft = insJumpTarget(F, fp_), ct = insJumpTarget(Y, cp_);
+  if (ft == kNoJumpTarget || ct == kNoJumpTarget) return 0;
+  pairs_.push_back(jumpPair{ft, ct});
+  return 1;
+}
+
 // A callee instruction paired with the caller instruction(s) at the cursor.
 bool bodyMatcher::matchPaired(const Instruction& F, int fpc) {
   if (!inCaller(k_)) return false;
@@ -495,6 +621,11 @@ bool bodyMatcher::matchPaired(const Instruction& F, int fpc) {
     instructionMatch m = matchInstruction(bc_, records_, caller_, callee_, *this, Y, F, shared_);
     if (!m.ok) return false;
     if (m.isJump) pairs_.push_back(jumpPair{m.fTarget, m.cTarget});
+    ++k_;
+    return true;
+  }
+  if (const int folded = matchFoldedOperand(F, Y); folded >= 0) {
+    if (folded == 0) return false;
     ++k_;
     return true;
   }

@@ -280,6 +280,76 @@ TEST(DeinlineMatcher, TableTemplates) {
   }
 }
 
+// A parameter fed a constant that the caller folded into the constant form of an instruction.
+TEST(DeinlineMatcher, FoldedOperands) {
+  struct foldCase {
+    const char* what;
+    uint32_t callee;               // reads parameter 0 (x) and parameter 1 (y)
+    std::vector<uint32_t> caller;  // K0 = 10, K1 = "s"
+    const char* want;
+  };
+  const foldCase cases[] = {
+      {"x - y as SUBK", ABC(Op::SUB, 2, 0, 1), {ABC(Op::SUBK, 4, 3, 0)}, "#1@1-2(r3,10)->r4"},
+      {"x - y as SUBRK", ABC(Op::SUB, 2, 0, 1), {ABC(Op::SUBRK, 4, 0, 3)}, "#1@1-2(10,r3)->r4"},
+      {"x / y as DIVRK", ABC(Op::DIV, 2, 0, 1), {ABC(Op::DIVRK, 4, 0, 3)}, "#1@1-2(10,r3)->r4"},
+      {"x * y as MULK", ABC(Op::MUL, 2, 0, 1), {ABC(Op::MULK, 4, 3, 0)}, "#1@1-2(r3,10)->r4"},
+      {"x or y as ORK", ABC(Op::OR, 2, 0, 1), {ABC(Op::ORK, 4, 3, 1)}, "#1@1-2(r3,\"s\")->r4"},
+      {"another operation", ABC(Op::SUB, 2, 0, 1), {ABC(Op::ADDK, 4, 3, 0)}, "none"},
+      {"the folded side holds no parameter",
+       ABC(Op::SUB, 2, 0, 0),
+       {ABC(Op::SUBK, 4, 3, 0)},
+       "none"},
+  };
+  for (const foldCase& fc : cases) {
+    protoBuilder f(2, 4);
+    f.at(11, fc.callee).at(11, ABC(Op::RETURN, 2, 2, 0));
+    protoBuilder b(0, 10);
+    b.constant(NumberConstant{10}).constant(StringConstant{"s"});
+    for (uint32_t w : fc.caller) b.at(11, w);
+    b.at(12, ABC(Op::RETURN, 0, 1, 0));
+    auto c = calleeAndCaller(f, b);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(shape(*c, matchAt1(*c)), fc.want) << fc.what;
+  }
+}
+
+// if x == y then return end return, with y a constant the caller folded into the test.
+TEST(DeinlineMatcher, FoldedEqualityTests) {
+  struct eqCase {
+    const char* what;
+    Op calleeOp;
+    bool swapped;  // the callee compares y == x
+    Op callerOp;
+    uint32_t aux;  // K0 = 10, K1 = "s"
+    const char* want;
+  };
+  const eqCase cases[] = {
+      {"== 10", Op::JUMPIFEQ, false, Op::JUMPXEQKN, 0, "#1@1-5(r3,10)"},
+      {"~= 10", Op::JUMPIFNOTEQ, false, Op::JUMPXEQKN, 0x80000000u, "#1@1-5(r3,10)"},
+      {"10 == x", Op::JUMPIFEQ, true, Op::JUMPXEQKN, 0, "#1@1-5(r3,10)"},
+      {"== \"s\"", Op::JUMPIFEQ, false, Op::JUMPXEQKS, 1, "#1@1-5(r3,\"s\")"},
+      {"== nil", Op::JUMPIFEQ, false, Op::JUMPXEQKNIL, 0, "#1@1-5(r3,nil)"},
+      {"== true", Op::JUMPIFEQ, false, Op::JUMPXEQKB, 1, "#1@1-5(r3,true)"},
+      {"the NOT flag disagrees", Op::JUMPIFEQ, false, Op::JUMPXEQKN, 0x80000000u, "none"},
+      {"a constant of another kind", Op::JUMPIFEQ, false, Op::JUMPXEQKN, 1, "#1@1-5(r3,\"s\")"},
+  };
+  for (const eqCase& ec : cases) {
+    protoBuilder f(2, 4);
+    f.constant(StringConstant{"k"});
+    f.at(11, AD(ec.calleeOp, ec.swapped ? 1 : 0, 3)).aux(ec.swapped ? 0 : 1);  // 0 -> 4
+    f.at(11, ABC(Op::SETTABLEKS, 0, 0, 0)).aux(0);                             // 2
+    f.at(12, ABC(Op::RETURN, 0, 1, 0));                                        // 4
+    protoBuilder b(0, 10);
+    b.constant(NumberConstant{10}).constant(StringConstant{"s"}).constant(StringConstant{"k"});
+    b.at(11, AD(ec.callerOp, 3, 3)).aux(ec.aux);    // 1 -> 5
+    b.at(11, ABC(Op::SETTABLEKS, 3, 3, 0)).aux(2);  // 3
+    b.at(13, ABC(Op::RETURN, 0, 1, 0));             // 5
+    auto c = calleeAndCaller(f, b);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(shape(*c, matchAt1(*c)), ec.want) << ec.what << "\n" << listing(*c, 0);
+  }
+}
+
 // A constant the caller folded into its template for a field the callee never stores.
 TEST(DeinlineMatcher, UnconsumedTemplateField) {
   protoBuilder f(1, 4);

@@ -18,16 +18,17 @@ struct snippetCase {
   std::vector<std::string> matches;  // in scan order, without lines
 };
 
-// What a scan of every caller finds in the level-2 chunks (debug level 1 and 2 alike). Bodies
-// whose constant arguments the compiler folded into other instructions (a constant operand
-// form, a comparison with a constant, a whole folded call) are not copies of the callee's
-// code and are not found; neither are bodies of functions that are variadic, reassigned,
-// return two values, write their own parameters or read the callee's upvalues.
+// What a scan of every caller finds in the level-2 chunks (debug level 1 and 2 alike). Not
+// found: calls the compiler folded away whole, bodies whose constant arguments it moved around
+// (the argument set-up of a fast call), bodies that read the callee's upvalue where the caller
+// reads the register itself, a loop call paired across CALL and CALLFB, and functions that are
+// variadic, reassigned, return two values or write their own parameters.
 const snippetCase kSnippets[] = {
     {"deinline_small_local", {"inc@5-6(r2)->r1", "inc@6-7(r1)->r2", "inc@11-12(r2)->r7"}},
     {"deinline_early_return",
      {"clampLow@5-11(r2)->r1", "clampLow@14-20(r3)->r2", "clampLow@25-31(r8)->r7"}},
-    {"deinline_constant_argument", {"mul@8-10(5,r2)->r4", "mul@10-11(r2,r2)->r5"}},
+    {"deinline_constant_argument",
+     {"mul@8-10(5,r2)->r4", "mul@10-11(r2,r2)->r5", "sub@11-12(10,r2)->r6", "sub@12-13(r2,1)->r7"}},
     {"deinline_into_nested_function",
      {"square@1-2(r0)->r3", "square@2-3(r0)->r5", "square@9-10(r4)->r6", "square@10-11(r4)->r8",
       "square@16-17(r5)->r4"}},
@@ -43,6 +44,13 @@ const snippetCase kSnippets[] = {
     {"deinline_not_inlined_controls", {}},
     {"deinline_multiple_results", {}},
     {"deinline_iife", {}},
+    {"deinline_builtin_inside", {"roundTo@8-15(r2,2)->r4", "roundTo@15-22(r2,0.5)->r5"}},
+    {"deinline_loop_search_results",
+     {"find@16-27(r3,5)->r5", "find@27-38(r3,9)->r6", "has@38-49(r3,6)->r7",
+      "has@49-60(r3,7)->r8"}},
+    {"deinline_argument_kinds", {}},
+    {"deinline_no_result", {}},
+    {"deinline_recursive_outer", {}},
 };
 
 TEST(DeinlineSnippets, ScanFindsEveryCopiedBodyWithItsBindings) {
@@ -166,6 +174,86 @@ TEST(DeinlineSnippets, SafetyRefusesLookAlikes) {
     EXPECT_EQ(withoutLine(describe(*c, scanned[0].match)), "grow@5-7(r2)->r1");
     EXPECT_FALSE(scanned[0].safe);
   }
+}
+
+}  // namespace
+}  // namespace decompiler::deinline_test
+
+namespace decompiler::deinline_test {
+namespace {
+
+std::vector<fs::path> allChunks() {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR))
+    if (e.is_regular_file() && e.path().extension() == ".luauc") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Whatever a scan finds in any chunk is well formed: bodies in order without overlap, every
+// parameter fed, a result register only with a result, a call line of at least 1.
+TEST(DeinlineCorpus, MatchesAreWellFormed) {
+  int chunks = 0, found = 0;
+  for (const fs::path& p : allChunks()) {
+    auto c = loadChunk(p);
+    if (!c) continue;
+    ++chunks;
+    int lastCaller = -1, lastExit = -1;
+    for (const auto& s : scanChunk(*c)) {
+      const inlineMatch& m = s.match;
+      ++found;
+      if (getenv("DEINLINE_LIST"))
+        std::cout << p.filename().string() << " " << describe(*c, m) << (s.safe ? "" : " unsafe")
+                  << "\n";
+      if (m.caller != lastCaller) lastExit = -1;
+      EXPECT_LT(m.startPC, m.exitPC) << p;
+      EXPECT_GE(m.startPC, lastExit) << p;
+      lastCaller = m.caller;
+      lastExit = m.exitPC;
+      EXPECT_EQ(m.paramArgs.size(), static_cast<size_t>(c->proto(m.callee).Parameters)) << p;
+      for (const paramArg& a : m.paramArgs) EXPECT_EQ(a.isConst, a.constVal.has_value()) << p;
+      EXPECT_TRUE(m.nrets == 0 || m.nrets == 1) << p;
+      if (m.nrets == 0) {
+        EXPECT_EQ(m.destReg, -1) << p;
+      }
+      EXPECT_GE(m.callLine, 1) << p << " " << describe(*c, m);
+    }
+  }
+  EXPECT_GT(chunks, 100);
+  EXPECT_GT(found, 50);
+  if (getenv("DEINLINE_LIST")) std::cout << found << " bodies in " << chunks << " chunks\n";
+}
+
+// Damaged code words never crash the records, the matcher, the safety test or the call lines.
+TEST(DeinlineCorpus, DamagedChunks) {
+  uint64_t seed = 15;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(seed >> 33);
+  };
+  int decoded = 0;
+  for (const char* name : {"deinline_early_return", "deinline_table_result", "deinline_param_test",
+                           "deinline_loop_search_results", "deinline_into_nested_function"}) {
+    auto base = ParseBytecode(readFile(snippet(std::string(name) + ".O2g1.luauc")));
+    ASSERT_TRUE(base.ok());
+    for (int round = 0; round < 60; ++round) {
+      Bytecode bc = *base;
+      for (int flips = 0; flips < 3; ++flips) {
+        Proto& p = bc.Protos[next() % bc.Protos.size()];
+        if (p.Code.empty()) continue;
+        uint32_t& w = p.Code[next() % p.Code.size()];
+        w ^= 1u << (next() % 32);
+      }
+      auto records = analyzeForDeinlineWithDecoded(bc, false, {});
+      if (!records) continue;
+      ++decoded;
+      loadedChunk c;
+      c.bytecode = std::move(bc);
+      c.records = std::move(*records);
+      for (const auto& s : scanChunk(c)) EXPECT_LT(s.match.startPC, s.match.exitPC);
+    }
+  }
+  EXPECT_GT(decoded, 100);  // most damage still decodes
 }
 
 }  // namespace
