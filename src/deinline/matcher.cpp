@@ -10,10 +10,10 @@
 // into the caller.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 
 #include "analysis/analysis.h"
+#include "core/typemodel.h"
 #include "deinline/internal.h"
 
 namespace decompiler {
@@ -86,19 +86,6 @@ std::optional<templateMatch> matchTableTemplate(int64_t a, int64_t b, const Prot
 }
 
 namespace {
-
-// Whether an annotation text denotes a boolean (optional or not): blanks around it are ignored,
-// and a trailing "?" may wrap the name in one pair of parentheses.
-bool isBooleanAnnotation(std::string_view t) {
-  auto blank = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
-  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-  if (!t.empty() && t.back() == '?') {
-    t.remove_suffix(1);
-    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = t.substr(1, t.size() - 2);
-  }
-  return t == "boolean";
-}
 
 bool isJump(const Instruction& ins) { return ins.op == Op::JUMP || ins.op == Op::JUMPX; }
 
@@ -746,8 +733,9 @@ std::optional<inlineMatch> bodyMatcher::run(int start) {
         const int p = fi_.pcToIdx(t);
         if (p > i) {
           const auto& types = fp_.ParamTypes;
-          const bool boolean = types && static_cast<size_t>(F.A) < types->size() &&
-                               isBooleanAnnotation((*types)[static_cast<size_t>(F.A)]);
+          const bool boolean =
+              types && static_cast<size_t>(F.A) < types->size() &&
+              parseAnnotationType((*types)[static_cast<size_t>(F.A)]).Kind == TypeKind::Boolean;
           const Constant dflt = boolean ? Constant(BoolConstant{false}) : Constant(NilConstant{});
           if (bindParamConst(F.A, dflt)) {
             mapPC(fpc, Y.PC);
