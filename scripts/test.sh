@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds under AddressSanitizer + UndefinedBehaviorSanitizer, runs every
-# test, then builds the fuzzer with clang and runs it for a minute. Exits non-zero on any failure.
+# test, then builds the fuzzer with clang and runs it for a minute, then cross-builds the Windows
+# DLL and command and tests them under Wine (scripts/windows.sh). Exits non-zero on any failure.
 #   FUZZ_SECONDS=N   fuzzing time (default 60; 0 skips fuzzing)
+#   WINDOWS=0        skips the Windows build and its tests
 #   JOBS=N           build and test parallelism (default: number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,5 +56,10 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     echo "fuzzer exited with status $status"
     exit 1
   fi
+fi
+if [ "${WINDOWS:-1}" != 0 ]; then
+  echo "== Windows build (mingw-w64) and tests under Wine"
+  # The corpus comparison reuses the command built above instead of building another one.
+  LINUX_KESTRUNE="$PWD/build-test/kestrune" JOBS="$JOBS" bash scripts/windows.sh
 fi
 echo "== all checks passed"

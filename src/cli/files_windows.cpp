@@ -35,19 +35,21 @@ std::string narrow(const wchar_t* w, size_t len) {
   if (len == 0) return std::string();
   int n = WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
   std::string s(static_cast<size_t>(std::max(n, 0)), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(len), s.data(), n, nullptr, nullptr);
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(len), s.data(), n, nullptr, nullptr);
   return s;
 }
 
 // The system's text for an error code, without the final period and line break.
 std::string systemMessage(DWORD code) {
   wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
   std::string text = n && buf ? narrow(buf, n) : "error " + std::to_string(code);
   if (buf) LocalFree(buf);
-  while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '.'))
+  while (!text.empty() &&
+         (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '.'))
     text.pop_back();
   return text;
 }
@@ -145,7 +147,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     DeleteFileW(tmp.c_str());
     return false;
   }
-  if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(tmp.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = systemMessage(GetLastError());
     DeleteFileW(tmp.c_str());
     return false;
@@ -159,7 +162,8 @@ std::string BaseName(const std::string& path) {
   size_t sep = base.find_last_of("/\\");
   if (sep != std::string::npos) {
     base = base.substr(sep + 1);
-  } else if (base.size() >= 2 && base[1] == ':' && std::isalpha(static_cast<unsigned char>(base[0]))) {
+  } else if (base.size() >= 2 && base[1] == ':' &&
+             std::isalpha(static_cast<unsigned char>(base[0]))) {
     base = base.substr(2);  // "C:name", relative to the drive's current directory
   }
   return base;

@@ -36,8 +36,9 @@ std::optional<Sha256Digest> ComputeSha256(std::string_view data) {
   if (!alg) return std::nullopt;
   DWORD objectLength = 0;
   ULONG written = 0;
-  if (!succeeded(BCryptGetProperty(alg, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectLength),
-                                   sizeof objectLength, &written, 0)))
+  if (!succeeded(BCryptGetProperty(alg, BCRYPT_OBJECT_LENGTH,
+                                   reinterpret_cast<PUCHAR>(&objectLength), sizeof objectLength,
+                                   &written, 0)))
     return std::nullopt;
   std::vector<UCHAR> object(objectLength);
   BCRYPT_HASH_HANDLE hash = nullptr;
