@@ -37,10 +37,11 @@ phase() {
 fetch_re2_source() {
   local apt="$out/apt" codename uri
   codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
-  uri="$(apt-cache policy | awk -v s="$codename/main" '$3 == s && $2 ~ /:\/\// {print $2; exit}')"
+  local find_uri='$3 == s && $2 ~ /:\/\// && !uri {uri = $2} END {print uri}'
+  uri="$(apt-cache policy | awk -v s="$codename/main" "$find_uri")"
   if [ -z "$uri" ]; then
     apt-get update >/dev/null
-    uri="$(apt-cache policy | awk -v s="$codename/main" '$3 == s && $2 ~ /:\/\// {print $2; exit}')"
+    uri="$(apt-cache policy | awk -v s="$codename/main" "$find_uri")"
   fi
   if [ -z "$codename" ] || [ -z "$uri" ]; then
     echo "cannot find the Debian archive for '$codename' in the apt sources" >&2
@@ -211,7 +212,7 @@ compare_corpus() {
 check_command() {
   local linux="$1" exe="$out/kestrune/kestrune.exe" dir="$out/command" chunk status fixtures
   fixtures="$(cmake -L -N "$out/kestrune" | sed -n 's/^KESTRUNE_FIXTURES_DIR:PATH=//p')"
-  chunk="$(find "$fixtures" -maxdepth 1 -name '*.O2g1.luauc' | sort | head -n 1)"
+  chunk="$(find "$fixtures" -maxdepth 1 -name '*.O2g1.luauc' | sort | sed -n 1p)"
   rm -rf "$dir"
   mkdir -p "$dir/out"
   "$linux" "$chunk" >"$dir/expected.luau"
