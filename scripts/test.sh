@@ -16,20 +16,28 @@ fi
 JOBS="${JOBS:-$(nproc)}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 started=$SECONDS
-elapsed() { echo "(+$((SECONDS - started))s)"; }
+# Shows a phase with the elapsed time and the processor time used so far by the programs run.
+phase() {
+  times >build-times.txt
+  local cpu
+  cpu="$(awk 'NR == 2 {for (i = 1; i <= 2; i++) {split($i, t, /[ms]/); s += t[1] * 60 + t[2]}}
+    END {printf "%d", s}' build-times.txt)"
+  rm -f build-times.txt
+  echo "== $1 (+$((SECONDS - started))s, cpu ${cpu}s)"
+}
 
-echo "== build (ASan + UBSan) $(elapsed)"
+phase "build (ASan + UBSan)"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON \
   -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build build-test -j "$JOBS"
 
-echo "== tests $(elapsed)"
+phase "tests"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 (cd build-test && ctest -j "$JOBS" --output-on-failure)
 
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
-  echo "== fuzzer (clang, ${FUZZ_SECONDS}s) $(elapsed)"
+  phase "fuzzer (clang, ${FUZZ_SECONDS}s)"
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS" --target fuzz_luac
@@ -60,8 +68,8 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   fi
 fi
 if [ "${WINDOWS:-1}" != 0 ]; then
-  echo "== Windows build (mingw-w64) and tests under Wine $(elapsed)"
+  phase "Windows build (mingw-w64) and tests under Wine"
   # The corpus comparison reuses the command built above instead of building another one.
   LINUX_KESTRUNE="$PWD/build-test/kestrune" JOBS="$JOBS" bash scripts/windows.sh
 fi
-echo "== all checks passed $(elapsed)"
+phase "all checks passed"

@@ -27,9 +27,14 @@ RE2_DEBIAN_VERSION=20220601+dfsg-1
 RE2_ORIG_TARBALL=re2_20220601+dfsg.orig.tar.xz
 RE2_ORIG_SHA256=3bc61251da3b0b97be40a8a127818c517c62516e4eda11fc901d29496663df54
 
+# Each phase shows the elapsed time and the processor time used so far by the programs run.
 phase_start=$SECONDS
 phase() {
-  echo "== windows: $1 (+$((SECONDS - phase_start))s)"
+  times >"$out/times.txt"
+  local cpu
+  cpu="$(awk 'NR == 2 {for (i = 1; i <= 2; i++) {split($i, t, /[ms]/); s += t[1] * 60 + t[2]}}
+    END {printf "%d", s}' "$out/times.txt")"
+  echo "== windows: $1 (+$((SECONDS - phase_start))s, cpu ${cpu}s)"
 }
 
 # Downloads the source package through a private apt configuration that lists only the Debian
