@@ -4,9 +4,11 @@
 // pass cannot decide, the lines stay as they were.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/linelist.h"
@@ -35,5 +37,131 @@ Lines eliminateTempVars(Lines lines, std::string_view prefix, bool anyLineInfo);
 // Per-function renaming of register locals after the closure debug hints.
 Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std::string>& reserved,
                        const std::vector<closureDebugHint>& hints, bool anyDebugName);
+
+
+// ============================================================================
+// Name candidates and the register line index (candidates.cpp)
+// ============================================================================
+
+// A proposal of a naming rule. Only candidates scoring at least kNameAcceptScore are applied.
+inline constexpr int kNameAcceptScore = 80;
+
+struct nameCandidate {
+  std::string name;   // empty: no proposal
+  int score = 0;      // 0 without a proposal, else 80, 85 or 90
+  std::string label;  // tag of the rule that proposed it; never written to the output
+
+  // Whether this candidate should replace `other` as the best one so far: a higher score, or the
+  // same score where `other` has no name. Among equals the first one offered stays.
+  bool betterThan(const nameCandidate& other) const;
+};
+
+// Generated register name -> ascending indexes of the lines in which it occurs as a word (each
+// line once). Only a filter: strings and comments are not told apart.
+using RegLineIndex = std::unordered_map<std::string, std::vector<int>>;
+RegLineIndex buildRegLineIndex(const Lines& lines, std::string_view prefix);
+
+// ============================================================================
+// Loop headers, scoped name allocation and replacement (scoped.cpp)
+// ============================================================================
+
+// A `for` header (trimmed text): its variables in order and where its variable list ends.
+struct forLoopHeader {
+  std::vector<std::string> vars;
+  size_t varsEnd = 0;  // offset in the trimmed text just past the variable list
+  bool ok = false;
+};
+// The generic form "for a, b in ... do" is tried first, then the numeric "for i = ... do".
+forLoopHeader parseForLoopHeader(std::string_view trimmed);
+
+// A free name for `name` where a variable declared at line `start` (depth: the indentation of its
+// declarations; for parameters and loop variables the body's) lives: name itself, name with a
+// numeric suffix (name2, name3, ...; "_2" when name is the register prefix), or "" when name is
+// no usable identifier. The clash set covers the whole block from `start`, whatever `end` is.
+std::string allocScopedName(std::string_view name, const Lines& lines, int start, int end,
+                            int depth, std::string_view prefix);
+// Renames the free uses of `old` in lines [from, to), leaving out the parts where an inner local,
+// loop variable or parameter of the same name hides the variable.
+void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view old,
+                    std::string_view replacement);
+
+// ============================================================================
+// Function signatures and call-site names (signatures.cpp)
+// ============================================================================
+
+// Declared function name (plain or dotted) -> its parameter names, annotations cut off.
+using FuncSignatures = std::unordered_map<std::string, std::vector<std::string>>;
+FuncSignatures buildFuncSignatures(const Lines& lines);
+// The parameter name on which every call in lines [from, to) that passes `v` agrees
+// ("call-site-param", 85), or the empty candidate.
+nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::string_view v,
+                                 std::string_view prefix, const FuncSignatures& signatures);
+// name without its trailing digits, unless that leaves less than two bytes, a keyword or a
+// generated register name.
+std::string stripTrailingDigits(std::string_view name, std::string_view prefix);
+// Index of the ")" closing the "(" at `open` (only parentheses counted), or -1.
+int findMatchingParen(std::string_view line, size_t open);
+
+// ============================================================================
+// Usage evidence of locals (usage.cpp)
+// ============================================================================
+
+bool isWordByte(char c);
+size_t skipASCIIWhitespace(std::string_view s, size_t i);
+// Methods whose call marks a value as an Instance, and record fields of linked-list nodes.
+const std::vector<std::string_view>& instanceMethodNames();
+const std::vector<std::string_view>& localNodeFieldNames();
+
+// One-line matchers; texts are compared byte for byte.
+bool hasWordBoundary(std::string_view line, std::string_view word);
+bool matchCallSingleArg(std::string_view line, std::string_view callee, std::string_view var,
+                        bool needBoundary, bool allowMore);
+bool matchVarColonMethod(std::string_view line, std::string_view var,
+                         const std::vector<std::string_view>& methods);
+bool matchVarDotField(std::string_view line, std::string_view var,
+                      const std::vector<std::string_view>& fields);
+void forEachVarBracketExpr(std::string_view line, std::string_view var,
+                           const std::function<void(std::string_view)>& visit);
+bool matchTypeofInstance(std::string_view line, std::string_view var);
+bool matchIdentBracketVar(std::string_view line, std::string_view var);
+bool matchIndexAssignVar(std::string_view line, std::string_view var);
+bool matchTimeAddVar(std::string_view line, std::string_view var);
+
+// A name for the generated register local `v` from how lines [from, to) use it. rhs is the
+// trimmed value of its declaration (hasRHS: there is one); lineList, when given and not empty,
+// restricts the scan to those line indexes (ascending).
+nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int to,
+                                              std::string_view v, std::string_view rhs,
+                                              bool hasRHS, const std::vector<int>* lineList);
+nameCandidate inferLocalUsageCandidate(const Lines& lines, int from, int to, std::string_view v,
+                                       std::string_view rhs, bool hasRHS);
+
+// PENDING MERGE: declared and built by the register-local renaming (branch naming14); the private
+// stand-in is promote_pending.cpp. Whether the plain assignment `name = rhs` at line i
+// (indentation `depth`) may become a new local declaration.
+bool canPromoteDeadRegAssign(const Lines& lines, int i, int depth, std::string_view name,
+                             std::string_view rhs, bool allowSelfRef);
+
+// ============================================================================
+// Temporary elimination (temps.cpp, single_use.cpp)
+// ============================================================================
+
+// The three passes that merge two adjacent lines.
+Lines collapseAdjacentNilInit(const Lines& lines);
+Lines collapseDeadMultiAssignInit(const Lines& lines, std::string_view prefix);
+Lines collapseImmediateReturnTemp(const Lines& lines, std::string_view prefix);
+// The expression certainly yields exactly one value.
+bool isNonExpandingExpr(std::string_view expr);
+
+// Single-use literal and local temporaries, and value snapshots of locals that never change.
+Lines inlineSingleUsePureTemps(const Lines& lines, std::string_view prefix);
+Lines collapseImmutableValSnapshots(const Lines& lines, std::string_view prefix);
+bool isPureSimpleLiteral(std::string_view text);
+bool isDeclaredLocalOrParam(const Lines& lines, int j, int k, std::string_view name);
+bool isAssignedTargetOnLine(std::string_view trimmed, std::string_view name);
+bool isMutatedOnLine(std::string_view trimmed, std::string_view name);
+bool lineDeclaresIdent(std::string_view line, std::string_view trimmed, std::string_view name);
+// prefix, digits, "_", digits: the local a closure's value capture declares.
+bool isValSnapshotReg(std::string_view name, std::string_view prefix);
 
 }  // namespace decompiler

@@ -41,13 +41,11 @@ std::string sanitizeScriptName(std::string_view name) {
   return out;
 }
 
-// The semantic renaming and the temporary elimination arrive with the naming subsystem; until then
-// both passes keep the lines as they are.
+// The semantic renaming arrives with the naming subsystem; until then the pass keeps the lines as
+// they are.
 Lines RenameSemanticLocalsForScript(Lines lines, std::string_view, std::string_view) {
   return lines;
 }
-
-Lines eliminateTempVars(Lines lines, std::string_view, bool) { return lines; }
 
 Lines renameDebugHints(Lines lines, std::string_view, const std::set<std::string>&,
                        const std::vector<closureDebugHint>&, bool) {
