@@ -38,7 +38,6 @@ Lines eliminateTempVars(Lines lines, std::string_view prefix, bool anyLineInfo);
 Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std::string>& reserved,
                        const std::vector<closureDebugHint>& hints, bool anyDebugName);
 
-
 // ============================================================================
 // Name candidates and the register line index (candidates.cpp)
 // ============================================================================
@@ -131,8 +130,8 @@ bool matchTimeAddVar(std::string_view line, std::string_view var);
 // trimmed value of its declaration (hasRHS: there is one); lineList, when given and not empty,
 // restricts the scan to those line indexes (ascending).
 nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int to,
-                                              std::string_view v, std::string_view rhs,
-                                              bool hasRHS, const std::vector<int>* lineList);
+                                              std::string_view v, std::string_view rhs, bool hasRHS,
+                                              const std::vector<int>* lineList);
 nameCandidate inferLocalUsageCandidate(const Lines& lines, int from, int to, std::string_view v,
                                        std::string_view rhs, bool hasRHS);
 

@@ -88,8 +88,7 @@ forLoopHeader parseForLoopHeader(std::string_view trimmed) {
 
 std::string allocScopedName(std::string_view name, const Lines& lines, int start, int end,
                             int depth, std::string_view prefix) {
-  if (name.empty() || isLuauKeyword(name) || !isIdentString(name) ||
-      isGeneratedReg(name, prefix)) {
+  if (name.empty() || isLuauKeyword(name) || !isIdentString(name) || isGeneratedReg(name, prefix)) {
     return std::string();
   }
   const int n = static_cast<int>(lines.size());

@@ -56,8 +56,7 @@ bool isQuotedLiteral(std::string_view text) {
 
 size_t countSubstring(std::string_view text, std::string_view part) {
   size_t count = 0;
-  for (size_t p = text.find(part); p != std::string_view::npos; p = text.find(part, p + 1))
-    ++count;
+  for (size_t p = text.find(part); p != std::string_view::npos; p = text.find(part, p + 1)) ++count;
   return count;
 }
 
@@ -293,7 +292,8 @@ Lines inlineSingleUsePureTemps(const Lines& lines, std::string_view prefix) {
       const std::vector<int>& where = it->second;
       for (auto p = std::upper_bound(where.begin(), where.end(), j + 1);
            p != where.end() && *p < end && !usedLater; ++p) {
-        usedLater = !removed[static_cast<size_t>(*p)] && identInText(work[static_cast<size_t>(*p)], t);
+        usedLater =
+            !removed[static_cast<size_t>(*p)] && identInText(work[static_cast<size_t>(*p)], t);
       }
     }
     if (usedLater) continue;

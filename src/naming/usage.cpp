@@ -51,9 +51,15 @@ size_t skipASCIIWhitespace(std::string_view s, size_t i) {
 }
 
 const std::vector<std::string_view>& instanceMethodNames() {
-  static const std::vector<std::string_view> kNames = {
-      "IsA",           "GetAttribute", "SetAttribute", "QueryDescendants", "FindFirstChild",
-      "WaitForChild",  "GetChildren",  "GetDescendants", "Clone"};
+  static const std::vector<std::string_view> kNames = {"IsA",
+                                                       "GetAttribute",
+                                                       "SetAttribute",
+                                                       "QueryDescendants",
+                                                       "FindFirstChild",
+                                                       "WaitForChild",
+                                                       "GetChildren",
+                                                       "GetDescendants",
+                                                       "Clone"};
   return kNames;
 }
 
@@ -63,8 +69,9 @@ const std::vector<std::string_view>& localNodeFieldNames() {
 }
 
 bool hasWordBoundary(std::string_view line, std::string_view word) {
-  return anyOccurrence(line, word,
-                       [&](size_t pos) { return atWordStart(line, pos) && wordEndsAt(line, pos, word); });
+  return anyOccurrence(line, word, [&](size_t pos) {
+    return atWordStart(line, pos) && wordEndsAt(line, pos, word);
+  });
 }
 
 bool matchCallSingleArg(std::string_view line, std::string_view callee, std::string_view var,
@@ -185,8 +192,8 @@ bool matchTimeAddVar(std::string_view line, std::string_view var) {
 }
 
 nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int to,
-                                              std::string_view v, std::string_view rhs,
-                                              bool hasRHS, const std::vector<int>* lineList) {
+                                              std::string_view v, std::string_view rhs, bool hasRHS,
+                                              const std::vector<int>* lineList) {
   if (v.empty()) return {};
   const std::string var(v);
   const std::string lengthRead = "#" + var;
