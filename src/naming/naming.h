@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/linelist.h"
@@ -73,16 +75,79 @@ struct forLoopHeader {
 // The generic form "for a, b in ... do" is tried first, then the numeric "for i = ... do".
 forLoopHeader parseForLoopHeader(std::string_view trimmed);
 
+// What allocScopedName reads of a line list, indexed for a pass that allocates many names in one
+// list: the layout (indentation and marker lines), the names each line uses, and the names each
+// line declares for the lines below it. Without it every allocation walks all the lines above its
+// scope. A pass that edits a line reports it with update(); edits must keep the indentation.
+class ScopedNameIndex {
+ public:
+  ScopedNameIndex(const Lines& lines, std::string_view prefix);
+  // Line `line` of `lines` was rewritten: index its new text instead of the old.
+  void update(const Lines& lines, int line);
+
+  // Where one name is declared: every line that declares it (as a local, a parameter or a loop
+  // variable), and the lines that declare it as a local by their indentation.
+  struct Declared {
+    std::vector<int> lines;
+    std::map<int, std::vector<int>> locals;
+  };
+  using Postings = std::map<std::string, std::vector<int>, std::less<>>;
+  using Declarations = std::map<std::string, Declared, std::less<>>;
+
+  int size() const { return n_; }
+  // Indentation of a line, or kMarker for an empty, blank or marker line.
+  int indent(int line) const { return indent_[static_cast<size_t>(line)]; }
+  static constexpr int kMarker = 1 << 30;
+  // The smallest indentation in lines [from, to), kMarker when there is none.
+  int minIndent(int from, int to) const;
+  // blockEnd(lines, index, depth), from the layout.
+  int blockEnd(int index, int depth) const;
+  // The last line before `before` that is indented less than depth (markers never are), or -1.
+  int lastShallower(int before, int depth) const;
+  const Postings& uses() const { return uses_; }
+  const Declarations& declarations() const { return decls_; }
+
+ private:
+  // The names one line uses and declares (sorted): what the index holds for it.
+  struct LineNames {
+    std::vector<std::string> uses;
+    std::vector<std::pair<std::string, bool>> decls;  // name, declared as parameter/loop variable
+  };
+  LineNames namesOf(std::string_view text) const;
+  void addNames(int line, const LineNames& names);
+  void dropNames(int line, const LineNames& names);
+  void indexLine(const Lines& lines, int line);
+  void setKey(int line, int key);
+  int firstBelow(int node, int lo, int hi, int from, int depth) const;
+  int lastBelow(int node, int lo, int hi, int before, int depth) const;
+
+  int n_ = 0;
+  int leaves_ = 1;
+  std::string prefix_;
+  std::vector<int> indent_;
+  std::vector<char> until_;  // the trimmed line begins with "until"
+  std::vector<int> tree_;    // minimum indentation of each segment
+  Postings uses_;
+  Declarations decls_;
+  std::vector<LineNames> names_;  // per line
+};
+
 // A free name for `name` where a variable declared at line `start` (depth: the indentation of its
 // declarations; for parameters and loop variables the body's) lives: name itself, name with a
 // numeric suffix (name2, name3, ...; "_2" when name is the register prefix), or "" when name is
 // no usable identifier. The clash set covers the whole block from `start`, whatever `end` is.
+// With an index of the same lines the answer is the same, found without walking the lines.
 std::string allocScopedName(std::string_view name, const Lines& lines, int start, int end,
-                            int depth, std::string_view prefix);
+                            int depth, std::string_view prefix,
+                            const ScopedNameIndex* index = nullptr);
 // Renames the free uses of `old` in lines [from, to), leaving out the parts where an inner local,
-// loop variable or parameter of the same name hides the variable.
+// loop variable or parameter of the same name hides the variable. Lines it changes are reported
+// to the index when one is given. lineList, when given, holds (ascending) every line of the range
+// in which old occurs as a word (the register line index entry of a register name); only those
+// lines are read.
 void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view old,
-                    std::string_view replacement);
+                    std::string_view replacement, ScopedNameIndex* index = nullptr,
+                    const std::vector<int>* lineList = nullptr);
 
 // ============================================================================
 // Function signatures and call-site names (signatures.cpp)
@@ -92,9 +157,10 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
 using FuncSignatures = std::unordered_map<std::string, std::vector<std::string>>;
 FuncSignatures buildFuncSignatures(const Lines& lines);
 // The parameter name on which every call in lines [from, to) that passes `v` agrees
-// ("call-site-param", 85), or the empty candidate.
+// ("call-site-param", 85), or the empty candidate. lineList as for replaceInScope.
 nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::string_view v,
-                                 std::string_view prefix, const FuncSignatures& signatures);
+                                 std::string_view prefix, const FuncSignatures& signatures,
+                                 const std::vector<int>* lineList = nullptr);
 // name without its trailing digits, unless that leaves less than two bytes, a keyword or a
 // generated register name.
 std::string stripTrailingDigits(std::string_view name, std::string_view prefix);
@@ -145,16 +211,17 @@ bool canPromoteDeadRegAssign(const Lines& lines, int i, int depth, std::string_v
 // Temporary elimination (temps.cpp, single_use.cpp)
 // ============================================================================
 
-// The three passes that merge two adjacent lines.
-Lines collapseAdjacentNilInit(const Lines& lines);
-Lines collapseDeadMultiAssignInit(const Lines& lines, std::string_view prefix);
-Lines collapseImmediateReturnTemp(const Lines& lines, std::string_view prefix);
+// The three passes that merge two adjacent lines. Every pass gives a new list (pass the input with
+// std::move when it is not needed any more).
+Lines collapseAdjacentNilInit(Lines lines);
+Lines collapseDeadMultiAssignInit(Lines lines, std::string_view prefix);
+Lines collapseImmediateReturnTemp(Lines lines, std::string_view prefix);
 // The expression certainly yields exactly one value.
 bool isNonExpandingExpr(std::string_view expr);
 
 // Single-use literal and local temporaries, and value snapshots of locals that never change.
-Lines inlineSingleUsePureTemps(const Lines& lines, std::string_view prefix);
-Lines collapseImmutableValSnapshots(const Lines& lines, std::string_view prefix);
+Lines inlineSingleUsePureTemps(Lines lines, std::string_view prefix);
+Lines collapseImmutableValSnapshots(Lines lines, std::string_view prefix);
 bool isPureSimpleLiteral(std::string_view text);
 bool isDeclaredLocalOrParam(const Lines& lines, int j, int k, std::string_view name);
 bool isAssignedTargetOnLine(std::string_view trimmed, std::string_view name);

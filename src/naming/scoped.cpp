@@ -2,7 +2,9 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
+#include <utility>
 
 #include "core/literals.h"
 #include "lines/lines.h"
@@ -86,62 +88,317 @@ forLoopHeader parseForLoopHeader(std::string_view trimmed) {
   return h;
 }
 
+ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
+    : n_(static_cast<int>(lines.size())), prefix_(prefix) {
+  while (leaves_ < n_) leaves_ *= 2;
+  indent_.assign(static_cast<size_t>(n_), kMarker);
+  until_.assign(static_cast<size_t>(n_), 0);
+  tree_.assign(static_cast<size_t>(2 * leaves_), kMarker);
+  names_.resize(static_cast<size_t>(n_));
+  for (int l = 0; l < n_; ++l) indexLine(lines, l);
+}
+
+void ScopedNameIndex::setKey(int line, int key) {
+  size_t node = static_cast<size_t>(leaves_ + line);
+  tree_[node] = key;
+  for (node /= 2; node >= 1; node /= 2)
+    tree_[node] = std::min(tree_[2 * node], tree_[2 * node + 1]);
+}
+
+int ScopedNameIndex::minIndent(int from, int to) const {
+  int best = kMarker;
+  size_t lo = static_cast<size_t>(leaves_ + std::max(from, 0));
+  size_t hi = static_cast<size_t>(leaves_ + std::min(to, n_));
+  while (lo < hi) {
+    if (lo & 1) best = std::min(best, tree_[lo++]);
+    if (hi & 1) best = std::min(best, tree_[--hi]);
+    lo /= 2;
+    hi /= 2;
+  }
+  return best;
+}
+
+// The first line >= from in the segment [lo, hi) of `node` whose key is below depth, or -1.
+int ScopedNameIndex::firstBelow(int node, int lo, int hi, int from, int depth) const {
+  if (hi <= from || tree_[static_cast<size_t>(node)] >= depth) return -1;
+  if (hi - lo == 1) return lo < n_ ? lo : -1;
+  const int mid = (lo + hi) / 2;
+  int found = firstBelow(2 * node, lo, mid, from, depth);
+  return found >= 0 ? found : firstBelow(2 * node + 1, mid, hi, from, depth);
+}
+
+// The last line < before in the segment [lo, hi) of `node` whose key is below depth, or -1.
+int ScopedNameIndex::lastBelow(int node, int lo, int hi, int before, int depth) const {
+  if (lo >= before || tree_[static_cast<size_t>(node)] >= depth) return -1;
+  if (hi - lo == 1) return lo;
+  const int mid = (lo + hi) / 2;
+  int found = lastBelow(2 * node + 1, mid, hi, before, depth);
+  return found >= 0 ? found : lastBelow(2 * node, lo, mid, before, depth);
+}
+
+int ScopedNameIndex::lastShallower(int before, int depth) const {
+  return lastBelow(1, 0, leaves_, std::min(before, n_), depth);
+}
+
+int ScopedNameIndex::blockEnd(int index, int depth) const {
+  if (depth <= 0) return n_;
+  int j = firstBelow(1, 0, leaves_, std::max(index + 1, 0), depth);
+  if (j < 0) return n_;
+  return (indent(j) == depth - 4 && until_[static_cast<size_t>(j)]) ? j + 1 : j;
+}
+
+ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const {
+  LineNames names;
+  std::unordered_set<std::string> used;
+  collectReservedInto(Lines{std::string(text)}, prefix_, "", used);
+  names.uses.assign(used.begin(), used.end());
+  std::sort(names.uses.begin(), names.uses.end());
+
+  std::string_view t = trimSpace(text);
+  auto declare = [&](std::string_view name, bool opener) {
+    if (!name.empty()) names.decls.emplace_back(std::string(name), opener);
+  };
+  if (text.find("function") != std::string_view::npos) {
+    StrippedParams sp = stripParameters(text);
+    if (sp.params) {
+      for (const std::string& p : *sp.params) declare(p, true);
+    }
+  }
+  if (startsWith(t, "for ")) {
+    for (const std::string& v : parseForLoopHeader(t).vars) declare(v, true);
+  }
+  if (startsWith(t, "local ")) {
+    std::string_view rest = t.substr(6);
+    if (startsWith(rest, "function ")) {
+      std::string_view after = rest.substr(9);
+      size_t paren = after.find('(');
+      if (paren != std::string_view::npos && paren > 0) {
+        declare(trimSpace(after.substr(0, paren)), false);
+      }
+    } else {
+      size_t eq = rest.find('=');
+      std::string_view list = eq == std::string_view::npos ? rest : rest.substr(0, eq);
+      size_t from = 0;
+      while (true) {
+        size_t comma = list.find(',', from);
+        declare(trimSpace(list.substr(
+                    from, comma == std::string_view::npos ? std::string_view::npos : comma - from)),
+                false);
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+      }
+    }
+  }
+  std::sort(names.decls.begin(), names.decls.end());
+  names.decls.erase(std::unique(names.decls.begin(), names.decls.end()), names.decls.end());
+  return names;
+}
+
+namespace {
+
+void insertSorted(std::vector<int>& v, int line) {
+  auto pos = std::lower_bound(v.begin(), v.end(), line);
+  if (pos == v.end() || *pos != line) v.insert(pos, line);
+}
+
+void eraseSorted(std::vector<int>& v, int line) {
+  auto pos = std::lower_bound(v.begin(), v.end(), line);
+  if (pos != v.end() && *pos == line) v.erase(pos);
+}
+
+}  // namespace
+
+void ScopedNameIndex::addNames(int line, const LineNames& names) {
+  for (const std::string& name : names.uses) insertSorted(uses_[name], line);
+  for (const auto& [name, opener] : names.decls) {
+    auto it = decls_.find(name);
+    if (it == decls_.end()) it = decls_.emplace(name, Declared()).first;
+    insertSorted(it->second.lines, line);
+    if (!opener) insertSorted(it->second.locals[indent(line)], line);
+  }
+}
+
+void ScopedNameIndex::dropNames(int line, const LineNames& names) {
+  for (const std::string& name : names.uses) {
+    auto it = uses_.find(name);
+    if (it == uses_.end()) continue;
+    eraseSorted(it->second, line);
+    if (it->second.empty()) uses_.erase(it);
+  }
+  for (const auto& [name, opener] : names.decls) {
+    auto it = decls_.find(name);
+    if (it == decls_.end()) continue;
+    // A name declared twice on one line (as a local and as a parameter) was listed once.
+    eraseSorted(it->second.lines, line);
+    if (!opener) {
+      auto byIndent = it->second.locals.find(indent(line));
+      if (byIndent != it->second.locals.end()) {
+        eraseSorted(byIndent->second, line);
+        if (byIndent->second.empty()) it->second.locals.erase(byIndent);
+      }
+    }
+    if (it->second.lines.empty()) decls_.erase(it);
+  }
+}
+
+void ScopedNameIndex::indexLine(const Lines& lines, int line) {
+  const std::string& text = lines[static_cast<size_t>(line)];
+  const size_t at = static_cast<size_t>(line);
+  const bool marker = ignorableLine(text);
+  indent_[at] = marker ? kMarker : indentOf(text);
+  until_[at] = startsWith(trimSpace(text), "until");
+  setKey(line, indent_[at]);
+  if (marker) return;
+  names_[at] = namesOf(text);
+  addNames(line, names_[at]);
+}
+
+void ScopedNameIndex::update(const Lines& lines, int line) {
+  if (line < 0 || line >= n_ || static_cast<size_t>(line) >= lines.size()) return;
+  const size_t at = static_cast<size_t>(line);
+  const std::string& text = lines[at];
+  if (ignorableLine(text) || indent_[at] == kMarker || indentOf(text) != indent_[at]) {
+    // The layout changed: index the line from scratch.
+    dropNames(line, names_[at]);
+    names_[at] = LineNames();
+    indexLine(lines, line);
+    return;
+  }
+  // Only the names that come or go are touched: a rename changes one or two of a line's names.
+  LineNames now = namesOf(text);
+  LineNames gone, added;
+  std::set_difference(names_[at].uses.begin(), names_[at].uses.end(), now.uses.begin(),
+                      now.uses.end(), std::back_inserter(gone.uses));
+  std::set_difference(now.uses.begin(), now.uses.end(), names_[at].uses.begin(),
+                      names_[at].uses.end(), std::back_inserter(added.uses));
+  std::set_difference(names_[at].decls.begin(), names_[at].decls.end(), now.decls.begin(),
+                      now.decls.end(), std::back_inserter(gone.decls));
+  std::set_difference(now.decls.begin(), now.decls.end(), names_[at].decls.begin(),
+                      names_[at].decls.end(), std::back_inserter(added.decls));
+  dropNames(line, gone);
+  names_[at] = std::move(now);
+  addNames(line, added);
+  // A name that stays declared on the line keeps its entry in `lines` even when only one of its
+  // kinds went.
+  for (const auto& [name, opener] : gone.decls) {
+    for (const auto& [kept, keptOpener] : names_[at].decls) {
+      if (kept == name) insertSorted(decls_[name].lines, line);
+    }
+  }
+}
+
+namespace {
+
+// The clash set of allocScopedName from the index: names beginning with `name` that lines
+// [start, last) use, and those that lines above `start` declare where the scope can see them.
+void indexedClashes(const ScopedNameIndex& index, std::string_view name, int start, int last,
+                    int depth, std::unordered_set<std::string>& clash) {
+  const auto& uses = index.uses();
+  for (auto it = uses.lower_bound(name); it != uses.end() && startsWith(it->first, name); ++it) {
+    auto p = std::lower_bound(it->second.begin(), it->second.end(), start);
+    if (p != it->second.end() && *p < last) clash.insert(it->first);
+  }
+  // Walking up from `start`, the current depth drops at each line indented less than it (the
+  // openers of the enclosing blocks). Between two such lines every line stands at least as deep
+  // as the current depth, and a local there is seen only at exactly that depth; on an opener line
+  // every name it declares is seen.
+  const auto& decls = index.declarations();
+  auto first = decls.lower_bound(name);
+  if (first == decls.end() || !startsWith(first->first, name)) return;
+  struct Segment {
+    int opener;  // -1 at the top of the list
+    int end;     // lines (opener, end)
+    int depth;
+  };
+  std::vector<Segment> spine;
+  for (int hi = start, cur = depth;;) {
+    int o = index.lastShallower(hi, cur);
+    spine.push_back({o, hi, cur});
+    if (o < 0) break;
+    hi = o;
+    cur = index.indent(o);
+  }
+  auto anyIn = [](const std::vector<int>& v, int lo, int hi) {  // some element in (lo, hi)
+    auto p = std::upper_bound(v.begin(), v.end(), lo);
+    return p != v.end() && *p < hi;
+  };
+  for (auto it = first; it != decls.end() && startsWith(it->first, name); ++it) {
+    const ScopedNameIndex::Declared& d = it->second;
+    for (const Segment& seg : spine) {
+      auto locals = d.locals.find(seg.depth);
+      bool seen =
+          (locals != d.locals.end() && anyIn(locals->second, seg.opener, seg.end)) ||
+          (seg.opener >= 0 && std::binary_search(d.lines.begin(), d.lines.end(), seg.opener));
+      if (seen) {
+        clash.insert(it->first);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::string allocScopedName(std::string_view name, const Lines& lines, int start, int end,
-                            int depth, std::string_view prefix) {
+                            int depth, std::string_view prefix, const ScopedNameIndex* index) {
   if (name.empty() || isLuauKeyword(name) || !isIdentString(name) || isGeneratedReg(name, prefix)) {
     return std::string();
   }
   const int n = static_cast<int>(lines.size());
+  if (index != nullptr && index->size() != n) index = nullptr;  // not an index of these lines
   start = std::clamp(start, 0, n);
   // A new local stays visible to the end of its block even when the caller's scope ends earlier
   // (at a reassignment that becomes a variable of its own): every later use in the block counts.
-  int last = std::clamp(std::max(end, blockEnd(lines, start, depth)), start, n);
+  const int blockLast =
+      index != nullptr ? index->blockEnd(start, depth) : decompiler::blockEnd(lines, start, depth);
+  const int last = std::clamp(std::max(end, blockLast), start, n);
 
   std::unordered_set<std::string> clash;
-  {
+  if (index != nullptr) {
+    indexedClashes(*index, name, start, last, depth, clash);
+  } else {
     Lines scope;
     for (int l = start; l < last; ++l) {
       const std::string& line = lines[static_cast<size_t>(l)];
       if (line.find(name) != std::string::npos) scope.push_back(line);
     }
     collectReservedInto(scope, prefix, name, clash);
-  }
 
-  int cur = depth;
-  for (int l = start - 1; l >= 0; --l) {
-    const std::string& line = lines[static_cast<size_t>(l)];
-    if (ignorableLine(line)) continue;
-    const int k = indentOf(line);
-    if (k > cur) continue;
-    std::string_view t = trimSpace(line);
-    if (k == cur && !startsWith(t, "local ")) continue;
-    if (k < cur) {
-      if (line.find("function") != std::string::npos) {
-        StrippedParams sp = stripParameters(line);
-        if (sp.params) {
-          for (const std::string& p : *sp.params)
-            if (startsWith(p, name)) clash.insert(p);
+    int cur = depth;
+    for (int l = start - 1; l >= 0; --l) {
+      const std::string& line = lines[static_cast<size_t>(l)];
+      const int k = indentOf(line);
+      if (k > cur || ignorableLine(line)) continue;
+      std::string_view t = trimSpace(line);
+      if (k == cur && !startsWith(t, "local ")) continue;
+      if (k < cur) {
+        if (line.find("function") != std::string::npos) {
+          StrippedParams sp = stripParameters(line);
+          if (sp.params) {
+            for (const std::string& p : *sp.params)
+              if (startsWith(p, name)) clash.insert(p);
+          }
         }
-      }
-      if (startsWith(t, "for ")) {
-        forLoopHeader h = parseForLoopHeader(t);
-        for (const std::string& v : h.vars)
-          if (startsWith(v, name)) clash.insert(v);
-      }
-      cur = k;
-    }
-    if (startsWith(t, "local ")) {
-      std::string_view rest = t.substr(6);
-      if (startsWith(rest, "function ")) {
-        std::string_view after = rest.substr(9);
-        size_t paren = after.find('(');
-        if (paren != std::string_view::npos && paren > 0) {
-          std::string_view fn = trimSpace(after.substr(0, paren));
-          if (startsWith(fn, name)) clash.emplace(fn);
+        if (startsWith(t, "for ")) {
+          forLoopHeader h = parseForLoopHeader(t);
+          for (const std::string& v : h.vars)
+            if (startsWith(v, name)) clash.insert(v);
         }
-      } else {
-        size_t eq = rest.find('=');
-        addTargets(eq == std::string_view::npos ? rest : rest.substr(0, eq), name, clash);
+        cur = k;
+      }
+      if (startsWith(t, "local ")) {
+        std::string_view rest = t.substr(6);
+        if (startsWith(rest, "function ")) {
+          std::string_view after = rest.substr(9);
+          size_t paren = after.find('(');
+          if (paren != std::string_view::npos && paren > 0) {
+            std::string_view fn = trimSpace(after.substr(0, paren));
+            if (startsWith(fn, name)) clash.emplace(fn);
+          }
+        } else {
+          size_t eq = rest.find('=');
+          addTargets(eq == std::string_view::npos ? rest : rest.substr(0, eq), name, clash);
+        }
       }
     }
   }
@@ -159,7 +416,8 @@ std::string allocScopedName(std::string_view name, const Lines& lines, int start
 }
 
 void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view old,
-                    std::string_view replacement) {
+                    std::string_view replacement, ScopedNameIndex* index,
+                    const std::vector<int>* lineList) {
   if (old.empty()) return;
   const int n = static_cast<int>(lines.size());
   from = std::clamp(from, 0, n);
@@ -174,7 +432,15 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
   };
   std::vector<Use> uses;
   std::vector<ShadowRange> ranges;
-  for (int l = from; l < to; ++l) {
+  std::vector<int> all;
+  if (lineList == nullptr) {
+    for (int l = from; l < to; ++l)
+      if (lines[static_cast<size_t>(l)].find(old) != std::string::npos) all.push_back(l);
+    lineList = &all;
+  }
+  for (auto it = std::lower_bound(lineList->begin(), lineList->end(), from);
+       it != lineList->end() && *it < to; ++it) {
+    const int l = *it;
     const std::string& line = lines[static_cast<size_t>(l)];
     if (line.find(old) == std::string::npos) continue;
     std::string_view t = trimSpace(line);
@@ -224,8 +490,11 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
     }
     if (u.line < hiddenUntil) continue;
     std::string& line = lines[static_cast<size_t>(u.line)];
-    line = u.part == Part::Whole ? replaceIdentInLine(line, old, replacement)
-                                 : replaceAfter(line, u.offset, old, replacement);
+    std::string renamed = u.part == Part::Whole ? replaceIdentInLine(line, old, replacement)
+                                                : replaceAfter(line, u.offset, old, replacement);
+    if (renamed == line) continue;
+    line = std::move(renamed);
+    if (index != nullptr) index->update(lines, u.line);
   }
 }
 

@@ -2,6 +2,8 @@
 // is passed to.
 #include <re2/re2.h>
 
+#include <algorithm>
+
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
@@ -85,13 +87,22 @@ std::string stripTrailingDigits(std::string_view name, std::string_view prefix) 
 }
 
 nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::string_view v,
-                                 std::string_view prefix, const FuncSignatures& signatures) {
+                                 std::string_view prefix, const FuncSignatures& signatures,
+                                 const std::vector<int>* lineList) {
   if (signatures.empty() || v.empty()) return {};
   static const RE2 kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
   std::string agreed;
   const int n = std::min(to, static_cast<int>(lines.size()));
-  for (int l = std::max(from, 0); l < n; ++l) {
-    std::string_view line = lines[static_cast<size_t>(l)];
+  from = std::max(from, 0);
+  std::vector<int> all;
+  if (lineList == nullptr) {
+    for (int l = from; l < n; ++l)
+      if (lines[static_cast<size_t>(l)].find(v) != std::string::npos) all.push_back(l);
+    lineList = &all;
+  }
+  for (auto it = std::lower_bound(lineList->begin(), lineList->end(), from);
+       it != lineList->end() && *it < n; ++it) {
+    std::string_view line = lines[static_cast<size_t>(*it)];
     if (line.find(v) == std::string_view::npos) continue;
     re2::StringPiece input(line.data(), line.size());
     re2::StringPiece match[2];

@@ -232,9 +232,9 @@ bool isDeclaredLocalOrParam(const Lines& lines, int j, int k, std::string_view n
   return false;
 }
 
-Lines inlineSingleUsePureTemps(const Lines& lines, std::string_view prefix) {
+Lines inlineSingleUsePureTemps(Lines lines, std::string_view prefix) {
   if (lines.size() < 2) return lines;
-  Lines work = lines;
+  Lines work = std::move(lines);
   const int n = static_cast<int>(work.size());
   std::vector<char> removed(static_cast<size_t>(n), 0);
   const std::vector<int> ends = blockEnds(work);
@@ -319,9 +319,9 @@ Lines inlineSingleUsePureTemps(const Lines& lines, std::string_view prefix) {
   return out;
 }
 
-Lines collapseImmutableValSnapshots(const Lines& lines, std::string_view prefix) {
+Lines collapseImmutableValSnapshots(Lines lines, std::string_view prefix) {
   if (lines.size() < 2) return lines;
-  Lines work = lines;
+  Lines work = std::move(lines);
   const int n = static_cast<int>(work.size());
   std::vector<char> removed(static_cast<size_t>(n), 0);
   std::vector<int> ends;  // built when the first snapshot is met

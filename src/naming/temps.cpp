@@ -1,5 +1,6 @@
 // Removal of needless temporaries: the driver and the passes that merge two adjacent lines.
 #include <optional>
+#include <utility>
 
 #include "core/literals.h"
 #include "lines/lines.h"
@@ -29,28 +30,36 @@ using temps::localDeclText;
 using temps::splitFirstAssign;
 
 // Walks the pairs (i, i + 1) of lines at the same indentation; `merge(i, k)` gives the line that
-// replaces both, or nothing. A merged line is not looked at again.
+// replaces both, or nothing. A merged line is not looked at again. The rules read the input as it
+// is (some look above the pair), so the result is built only when the walk is done.
 template <class Merge>
-Lines mergeAdjacent(const Lines& lines, Merge&& merge) {
-  if (lines.size() < 2) return lines;
-  Lines out;
-  out.reserve(lines.size());
+Lines mergeAdjacent(Lines& lines, Merge&& merge) {
+  if (lines.size() < 2) return std::move(lines);
   const int n = static_cast<int>(lines.size());
-  int i = 0;
-  while (i < n) {
-    if (i + 1 < n) {
-      const int k = indentOf(lines[static_cast<size_t>(i)]);
-      if (k == indentOf(lines[static_cast<size_t>(i + 1)])) {
-        std::optional<std::string> merged = merge(i, k);
-        if (merged) {
-          out.push_back(std::move(*merged));
-          i += 2;
-          continue;
-        }
+  std::vector<std::pair<int, std::string>> merged;  // first line of each merged pair, new text
+  for (int i = 0; i + 1 < n;) {
+    const int k = indentOf(lines[static_cast<size_t>(i)]);
+    if (k == indentOf(lines[static_cast<size_t>(i + 1)])) {
+      std::optional<std::string> line = merge(i, k);
+      if (line) {
+        merged.emplace_back(i, std::move(*line));
+        i += 2;
+        continue;
       }
     }
-    out.push_back(lines[static_cast<size_t>(i)]);
     ++i;
+  }
+  if (merged.empty()) return std::move(lines);
+  Lines out;
+  out.reserve(lines.size() - merged.size());
+  size_t next = 0;
+  for (int i = 0; i < n; ++i) {
+    if (next < merged.size() && merged[next].first == i) {
+      out.push_back(std::move(merged[next++].second));
+      ++i;
+      continue;
+    }
+    out.push_back(std::move(lines[static_cast<size_t>(i)]));
   }
   return out;
 }
@@ -84,7 +93,7 @@ bool isNonExpandingExpr(std::string_view e) {
   return false;
 }
 
-Lines collapseAdjacentNilInit(const Lines& lines) {
+Lines collapseAdjacentNilInit(Lines lines) {
   return mergeAdjacent(lines, [&](int i, int k) -> std::optional<std::string> {
     auto decl = localDeclText(trimSpace(lines[static_cast<size_t>(i)]));
     if (!decl) return std::nullopt;
@@ -102,7 +111,7 @@ Lines collapseAdjacentNilInit(const Lines& lines) {
   });
 }
 
-Lines collapseDeadMultiAssignInit(const Lines& lines, std::string_view prefix) {
+Lines collapseDeadMultiAssignInit(Lines lines, std::string_view prefix) {
   return mergeAdjacent(lines, [&](int i, int k) -> std::optional<std::string> {
     auto decl = localDeclText(trimSpace(lines[static_cast<size_t>(i)]));
     if (!decl) return std::nullopt;
@@ -130,7 +139,7 @@ Lines collapseDeadMultiAssignInit(const Lines& lines, std::string_view prefix) {
   });
 }
 
-Lines collapseImmediateReturnTemp(const Lines& lines, std::string_view prefix) {
+Lines collapseImmediateReturnTemp(Lines lines, std::string_view prefix) {
   return mergeAdjacent(lines, [&](int i, int k) -> std::optional<std::string> {
     auto decl = localDeclText(trimSpace(lines[static_cast<size_t>(i)]));
     if (!decl) return std::nullopt;
@@ -152,14 +161,14 @@ Lines collapseImmediateReturnTemp(const Lines& lines, std::string_view prefix) {
 Lines eliminateTempVars(Lines lines, std::string_view prefix, bool anyLineInfo) {
   if (lines.empty()) return lines;
   if (anyLineInfo) {
-    lines = collapseDeadMultiAssignInit(lines, prefix);
-    return collapseImmutableValSnapshots(lines, prefix);
+    lines = collapseDeadMultiAssignInit(std::move(lines), prefix);
+    return collapseImmutableValSnapshots(std::move(lines), prefix);
   }
-  lines = collapseAdjacentNilInit(lines);
-  lines = collapseDeadMultiAssignInit(lines, prefix);
-  lines = collapseImmutableValSnapshots(lines, prefix);
-  lines = collapseImmediateReturnTemp(lines, prefix);
-  return inlineSingleUsePureTemps(lines, prefix);
+  lines = collapseAdjacentNilInit(std::move(lines));
+  lines = collapseDeadMultiAssignInit(std::move(lines), prefix);
+  lines = collapseImmutableValSnapshots(std::move(lines), prefix);
+  lines = collapseImmediateReturnTemp(std::move(lines), prefix);
+  return inlineSingleUsePureTemps(std::move(lines), prefix);
 }
 
 }  // namespace decompiler

@@ -1,6 +1,7 @@
 // Allocation of a free name in a variable's scope, and the replacement over that scope.
 #include <gtest/gtest.h>
 
+#include "lines/lines.h"
 #include "naming/naming.h"
 
 namespace decompiler {
@@ -8,22 +9,31 @@ namespace {
 
 int size(const Lines& lines) { return static_cast<int>(lines.size()); }
 
+// allocScopedName by walking the lines, checked against the answer through an index.
+std::string alloc(std::string_view name, const Lines& lines, int start, int end, int depth,
+                  std::string_view prefix = "r") {
+  std::string plain = allocScopedName(name, lines, start, end, depth, prefix);
+  ScopedNameIndex index(lines, prefix);
+  EXPECT_EQ(allocScopedName(name, lines, start, end, depth, prefix, &index), plain)
+      << name << " at line " << start;
+  return plain;
+}
+
 TEST(ScopedNames, SuffixesAndUnusableNames) {
   const Lines lines = {
       "local r5 = f()",
       "print(r5, player)",
   };
-  EXPECT_EQ(allocScopedName("player", lines, 0, 2, 0, "r"), "player2");
-  EXPECT_EQ(allocScopedName("player", {"local r5 = f()", "g(player, player2)"}, 0, 2, 0, "r"),
-            "player3");
-  EXPECT_EQ(allocScopedName("character", lines, 0, 2, 0, "r"), "character");
+  EXPECT_EQ(alloc("player", lines, 0, 2, 0, "r"), "player2");
+  EXPECT_EQ(alloc("player", {"local r5 = f()", "g(player, player2)"}, 0, 2, 0, "r"), "player3");
+  EXPECT_EQ(alloc("character", lines, 0, 2, 0, "r"), "character");
   // Names that can never be used.
   for (const char* bad : {"", "end", "local", "2fast", "a-b", "r12"})
-    EXPECT_EQ(allocScopedName(bad, lines, 0, 2, 0, "r"), "") << bad;
+    EXPECT_EQ(alloc(bad, lines, 0, 2, 0, "r"), "") << bad;
   // The register prefix itself takes "_2": "r2" would read as a register.
-  EXPECT_EQ(allocScopedName("r", {"local r5 = r", "print(r5)"}, 0, 2, 0, "r"), "r_2");
+  EXPECT_EQ(alloc("r", {"local r5 = r", "print(r5)"}, 0, 2, 0, "r"), "r_2");
   // Every taken suffix is passed over.
-  EXPECT_EQ(allocScopedName("x", {"local r5 = x", "print(r5, x2)"}, 0, 2, 0, "r"), "x3");
+  EXPECT_EQ(alloc("x", {"local r5 = x", "print(r5, x2)"}, 0, 2, 0, "r"), "x3");
 }
 
 TEST(ScopedNames, DeclarationsAbove) {
@@ -50,7 +60,7 @@ TEST(ScopedNames, DeclarationsAbove) {
       {{"local player = 1", "if c then", "    local r5 = g()", "end"}, 2, 4, "player2"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(allocScopedName("player", c.lines, c.start, size(c.lines), c.depth, "r"), c.want)
+    EXPECT_EQ(alloc("player", c.lines, c.start, size(c.lines), c.depth, "r"), c.want)
         << c.lines[static_cast<size_t>(c.start)];
   }
 }
@@ -64,7 +74,7 @@ TEST(ScopedNames, ClashesCollectedToTheEndOfTheBlock) {
       "r5 = g()",
       "print(player)",
   };
-  EXPECT_EQ(allocScopedName("player", lines, 0, 2, 0, "r"), "player2");
+  EXPECT_EQ(alloc("player", lines, 0, 2, 0, "r"), "player2");
   // The same inside a block.
   const Lines nested = {
       "if c then",           // 0
@@ -74,8 +84,71 @@ TEST(ScopedNames, ClashesCollectedToTheEndOfTheBlock) {
       "end",
       "print(player3)",  // after the block: does not count
   };
-  EXPECT_EQ(allocScopedName("player", nested, 1, 2, 4, "r"), "player2");
-  EXPECT_EQ(allocScopedName("player3", nested, 1, 2, 4, "r"), "player3");
+  EXPECT_EQ(alloc("player", nested, 1, 2, 4, "r"), "player2");
+  EXPECT_EQ(alloc("player3", nested, 1, 2, 4, "r"), "player3");
+}
+
+TEST(ScopedNames, IndexFollowsEdits) {
+  Lines lines = {
+      "local r5 = f()",       // 0
+      "print(r5)",            // 1
+      "local function g(a)",  // 2
+      "    local r6 = a",     // 3
+      "    print(r6)",        // 4
+      "end",                  // 5
+  };
+  ScopedNameIndex index(lines, "r");
+  // Renaming r5 to "player" through the index makes the name taken below it.
+  lines[0] = "local player = f()";
+  index.update(lines, 0);
+  replaceInScope(lines, 1, size(lines), 0, "r5", "player", &index);
+  EXPECT_EQ(lines[1], "print(player)");
+  EXPECT_EQ(allocScopedName("player", lines, 3, 5, 4, "r", &index), "player2");
+  EXPECT_EQ(allocScopedName("a", lines, 3, 5, 4, "r", &index), "a2");
+  // An edit that drops a declaration frees the name again.
+  lines[0] = "local r5 = f()";
+  index.update(lines, 0);
+  lines[1] = "print(r5)";
+  index.update(lines, 1);
+  EXPECT_EQ(allocScopedName("player", lines, 3, 5, 4, "r", &index), "player");
+  // An index of other lines is not used.
+  Lines shorter = {"local r5 = f()"};
+  EXPECT_EQ(allocScopedName("player", shorter, 0, 1, 0, "r", &index), "player");
+}
+
+TEST(ScopedNames, IndexAgreesWithTheWalk) {
+  // Nested functions, loops, blocks and markers; every line and depth asked for three names.
+  const Lines lines = {
+      "local value = 1",
+      "local function f(value2, item)",
+      "    for key, item2 in pairs(value2) do",
+      "        local r4 = item2",
+      std::string("        ") + std::string(kLineGapSentinel),
+      "        if r4 then",
+      "            local value3 = r4",
+      "            print(value3, key)",
+      "        end",
+      "    end",
+      "    repeat",
+      "        local item3 = 1",
+      "    until item3",
+      "    local key: string = \"k\"",
+      "    return function(value4)",
+      "        return value4 + item",
+      "    end",
+      "end",
+      "",
+      "local t = {value5 = 1, key2 = 2}",
+      "print(t, value6)",
+  };
+  for (int start = 0; start <= size(lines); ++start) {
+    for (int depth : {0, 4, 8, 12}) {
+      for (const char* name : {"value", "item", "key"}) {
+        alloc(name, lines, start, start + 1, depth);
+        alloc(name, lines, start, size(lines), depth);
+      }
+    }
+  }
 }
 
 TEST(ScopedNames, ReplaceInScope) {
