@@ -79,8 +79,6 @@ void BM_EliminateTempVarsWithLineInfo(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(script.size());
 }
 BENCHMARK(BM_EliminateTempVarsWithLineInfo)
-    ->Arg(40000)
-    ->Arg(80000)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(20000)
