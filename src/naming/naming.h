@@ -15,6 +15,7 @@
 
 #include "core/linelist.h"
 #include "core/text.h"
+#include "lines/lines.h"
 
 namespace decompiler {
 
@@ -26,8 +27,54 @@ struct closureDebugHint {
   bool isFunc = false;  // the value is a function
 };
 
+// ---- Names from assigned expressions -------------------------------------------------
+
+// A variable name suggested by the right-hand side of an assignment (Roblox idioms and plain
+// field paths), or "" when none applies. Pure.
+std::string inferNameFromRHS(std::string_view expr);
+
+// Names a local holding a table after the single table key under which the lines [from, to)
+// store it; "" when there is none or the keys disagree.
+std::string inferTableFieldAlias(const std::vector<std::string>& lines, int from, int to,
+                                 std::string_view name, std::string_view prefix);
+
+// ---- Promotion of reassignments and names in use --------------------------------------
+
+// Whether the plain assignment `name = rhs` at line i (indentation `depth`) may become a new
+// local declaration: the earlier variable is declared in the same block, no function written in
+// between sees it, and the enclosing function has room for one more local. With allowSelfRef
+// false the statement must not read the name.
+bool canPromoteDeadRegAssign(const Lines& lines, int i, int depth, std::string_view name,
+                             std::string_view rhs, bool allowSelfRef);
+
+// The Luau keywords and every name the lines use (not fields, table keys or generated names).
+std::set<std::string> collectReserved(const Lines& lines, std::string_view prefix);
+
+// ---- Script name and module table ----------------------------------------------------
+
 // The caller's script name as a Luau identifier, or "" when it cannot be one.
 std::string sanitizeScriptName(std::string_view name);
+
+// The line and register of the value the script's final top-level `return` gives back, or
+// (-1, "") when there is none.
+std::pair<int, std::string> findModuleReturn(const Lines& lines, std::string_view prefix);
+
+// The register of a constructor call "rN.new(...)" or "rN:new(...)" spanning the whole text, or
+// "" when the text is not one.
+std::string matchConstructorCall(std::string_view expr, std::string_view prefix);
+
+// ---- Register-local renaming ---------------------------------------------------------
+
+// Writes the functions of classes ("Cls.__index = Cls") in method syntax: "function Cls.m(p, ...)"
+// becomes "function Cls:m(...)" with `self` for p. Edits the list in place and returns it.
+Lines convertClassMethods(Lines lines, std::string_view prefix,
+                          const std::set<std::string>& reserved);
+
+// Gives register locals readable names: per function from the debug hints, or over the whole
+// script (scriptName set, perFunction false) from their assigned expressions and the script name.
+Lines renameLocals(Lines lines, std::string_view prefix, std::string_view scriptName,
+                   const std::set<std::string>& reserved, bool perFunction,
+                   const std::vector<closureDebugHint>& hints, bool anyDebugName);
 
 // Script-wide semantic renaming of register locals (first script-wide pass).
 Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,
@@ -78,11 +125,12 @@ forLoopHeader parseForLoopHeader(std::string_view trimmed);
 // What allocScopedName reads of a line list, indexed for a pass that allocates many names in one
 // list: the layout (indentation and marker lines), the names each line uses, and the names each
 // line declares for the lines below it. Without it every allocation walks all the lines above its
-// scope. A pass that edits a line reports it with update(); edits must keep the indentation.
+// scope. A pass that edits a line reports it with update(); edits must keep every line's
+// indentation and must not empty a line.
 class ScopedNameIndex {
  public:
   ScopedNameIndex(const Lines& lines, std::string_view prefix);
-  // Line `line` of `lines` was rewritten: index its new text instead of the old.
+  // Line `line` of `lines` was rewritten (keeping its indentation): index its new names.
   void update(const Lines& lines, int line);
 
   // Where one name is declared: every line that declares it (as a local, a parameter or a loop
@@ -94,16 +142,8 @@ class ScopedNameIndex {
   using Postings = std::map<std::string, std::vector<int>, std::less<>>;
   using Declarations = std::map<std::string, Declared, std::less<>>;
 
-  int size() const { return n_; }
-  // Indentation of a line, or kMarker for an empty, blank or marker line.
-  int indent(int line) const { return indent_[static_cast<size_t>(line)]; }
-  static constexpr int kMarker = 1 << 30;
-  // The smallest indentation in lines [from, to), kMarker when there is none.
-  int minIndent(int from, int to) const;
-  // blockEnd(lines, index, depth), from the layout.
-  int blockEnd(int index, int depth) const;
-  // The last line before `before` that is indented less than depth (markers never are), or -1.
-  int lastShallower(int before, int depth) const;
+  int size() const { return layout_.size(); }
+  const IndentIndex& layout() const { return layout_; }
   const Postings& uses() const { return uses_; }
   const Declarations& declarations() const { return decls_; }
 
@@ -116,17 +156,9 @@ class ScopedNameIndex {
   LineNames namesOf(std::string_view text) const;
   void addNames(int line, const LineNames& names);
   void dropNames(int line, const LineNames& names);
-  void indexLine(const Lines& lines, int line);
-  void setKey(int line, int key);
-  int firstBelow(int node, int lo, int hi, int from, int depth) const;
-  int lastBelow(int node, int lo, int hi, int before, int depth) const;
 
-  int n_ = 0;
-  int leaves_ = 1;
   std::string prefix_;
-  std::vector<int> indent_;
-  std::vector<char> until_;  // the trimmed line begins with "until"
-  std::vector<int> tree_;    // minimum indentation of each segment
+  IndentIndex layout_;
   Postings uses_;
   Declarations decls_;
   std::vector<LineNames> names_;  // per line
@@ -200,12 +232,6 @@ nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int 
                                               const std::vector<int>* lineList);
 nameCandidate inferLocalUsageCandidate(const Lines& lines, int from, int to, std::string_view v,
                                        std::string_view rhs, bool hasRHS);
-
-// PENDING MERGE: declared and built by the register-local renaming (branch naming14); the private
-// stand-in is promote_pending.cpp. Whether the plain assignment `name = rhs` at line i
-// (indentation `depth`) may become a new local declaration.
-bool canPromoteDeadRegAssign(const Lines& lines, int i, int depth, std::string_view name,
-                             std::string_view rhs, bool allowSelfRef);
 
 // ============================================================================
 // Temporary elimination (temps.cpp, single_use.cpp)

@@ -46,11 +46,6 @@ void addTargets(std::string_view list, std::string_view name,
   }
 }
 
-struct ShadowRange {
-  int start;
-  int end;
-};
-
 // Replaces the free uses of `old` only in the text after the first "=" of a declaration, or after
 // the variable list of a `for` header (offset into the line).
 std::string replaceAfter(std::string_view line, size_t offset, std::string_view old,
@@ -89,62 +84,13 @@ forLoopHeader parseForLoopHeader(std::string_view trimmed) {
 }
 
 ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
-    : n_(static_cast<int>(lines.size())), prefix_(prefix) {
-  while (leaves_ < n_) leaves_ *= 2;
-  indent_.assign(static_cast<size_t>(n_), kMarker);
-  until_.assign(static_cast<size_t>(n_), 0);
-  tree_.assign(static_cast<size_t>(2 * leaves_), kMarker);
-  names_.resize(static_cast<size_t>(n_));
-  for (int l = 0; l < n_; ++l) indexLine(lines, l);
-}
-
-void ScopedNameIndex::setKey(int line, int key) {
-  size_t node = static_cast<size_t>(leaves_ + line);
-  tree_[node] = key;
-  for (node /= 2; node >= 1; node /= 2)
-    tree_[node] = std::min(tree_[2 * node], tree_[2 * node + 1]);
-}
-
-int ScopedNameIndex::minIndent(int from, int to) const {
-  int best = kMarker;
-  size_t lo = static_cast<size_t>(leaves_ + std::max(from, 0));
-  size_t hi = static_cast<size_t>(leaves_ + std::min(to, n_));
-  while (lo < hi) {
-    if (lo & 1) best = std::min(best, tree_[lo++]);
-    if (hi & 1) best = std::min(best, tree_[--hi]);
-    lo /= 2;
-    hi /= 2;
+    : prefix_(prefix), layout_(lines) {
+  names_.resize(lines.size());
+  for (int l = 0; l < layout_.size(); ++l) {
+    if (layout_.blank(l)) continue;
+    names_[static_cast<size_t>(l)] = namesOf(lines[static_cast<size_t>(l)]);
+    addNames(l, names_[static_cast<size_t>(l)]);
   }
-  return best;
-}
-
-// The first line >= from in the segment [lo, hi) of `node` whose key is below depth, or -1.
-int ScopedNameIndex::firstBelow(int node, int lo, int hi, int from, int depth) const {
-  if (hi <= from || tree_[static_cast<size_t>(node)] >= depth) return -1;
-  if (hi - lo == 1) return lo < n_ ? lo : -1;
-  const int mid = (lo + hi) / 2;
-  int found = firstBelow(2 * node, lo, mid, from, depth);
-  return found >= 0 ? found : firstBelow(2 * node + 1, mid, hi, from, depth);
-}
-
-// The last line < before in the segment [lo, hi) of `node` whose key is below depth, or -1.
-int ScopedNameIndex::lastBelow(int node, int lo, int hi, int before, int depth) const {
-  if (lo >= before || tree_[static_cast<size_t>(node)] >= depth) return -1;
-  if (hi - lo == 1) return lo;
-  const int mid = (lo + hi) / 2;
-  int found = lastBelow(2 * node + 1, mid, hi, before, depth);
-  return found >= 0 ? found : lastBelow(2 * node, lo, mid, before, depth);
-}
-
-int ScopedNameIndex::lastShallower(int before, int depth) const {
-  return lastBelow(1, 0, leaves_, std::min(before, n_), depth);
-}
-
-int ScopedNameIndex::blockEnd(int index, int depth) const {
-  if (depth <= 0) return n_;
-  int j = firstBelow(1, 0, leaves_, std::max(index + 1, 0), depth);
-  if (j < 0) return n_;
-  return (indent(j) == depth - 4 && until_[static_cast<size_t>(j)]) ? j + 1 : j;
 }
 
 ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const {
@@ -214,7 +160,7 @@ void ScopedNameIndex::addNames(int line, const LineNames& names) {
     auto it = decls_.find(name);
     if (it == decls_.end()) it = decls_.emplace(name, Declared()).first;
     insertSorted(it->second.lines, line);
-    if (!opener) insertSorted(it->second.locals[indent(line)], line);
+    if (!opener) insertSorted(it->second.locals[layout_.indent(line)], line);
   }
 }
 
@@ -231,7 +177,7 @@ void ScopedNameIndex::dropNames(int line, const LineNames& names) {
     // A name declared twice on one line (as a local and as a parameter) was listed once.
     eraseSorted(it->second.lines, line);
     if (!opener) {
-      auto byIndent = it->second.locals.find(indent(line));
+      auto byIndent = it->second.locals.find(layout_.indent(line));
       if (byIndent != it->second.locals.end()) {
         eraseSorted(byIndent->second, line);
         if (byIndent->second.empty()) it->second.locals.erase(byIndent);
@@ -241,29 +187,11 @@ void ScopedNameIndex::dropNames(int line, const LineNames& names) {
   }
 }
 
-void ScopedNameIndex::indexLine(const Lines& lines, int line) {
-  const std::string& text = lines[static_cast<size_t>(line)];
-  const size_t at = static_cast<size_t>(line);
-  const bool marker = ignorableLine(text);
-  indent_[at] = marker ? kMarker : indentOf(text);
-  until_[at] = startsWith(trimSpace(text), "until");
-  setKey(line, indent_[at]);
-  if (marker) return;
-  names_[at] = namesOf(text);
-  addNames(line, names_[at]);
-}
-
 void ScopedNameIndex::update(const Lines& lines, int line) {
-  if (line < 0 || line >= n_ || static_cast<size_t>(line) >= lines.size()) return;
+  if (line < 0 || line >= size() || static_cast<size_t>(line) >= lines.size()) return;
+  if (layout_.blank(line)) return;
   const size_t at = static_cast<size_t>(line);
   const std::string& text = lines[at];
-  if (ignorableLine(text) || indent_[at] == kMarker || indentOf(text) != indent_[at]) {
-    // The layout changed: index the line from scratch.
-    dropNames(line, names_[at]);
-    names_[at] = LineNames();
-    indexLine(lines, line);
-    return;
-  }
   // Only the names that come or go are touched: a rename changes one or two of a line's names.
   LineNames now = namesOf(text);
   LineNames gone, added;
@@ -311,12 +239,13 @@ void indexedClashes(const ScopedNameIndex& index, std::string_view name, int sta
     int depth;
   };
   std::vector<Segment> spine;
+  const IndentIndex& layout = index.layout();
   for (int hi = start, cur = depth;;) {
-    int o = index.lastShallower(hi, cur);
+    int o = layout.lastShallower(hi, cur);
     spine.push_back({o, hi, cur});
     if (o < 0) break;
     hi = o;
-    cur = index.indent(o);
+    cur = layout.indent(o);
   }
   auto anyIn = [](const std::vector<int>& v, int lo, int hi) {  // some element in (lo, hi)
     auto p = std::upper_bound(v.begin(), v.end(), lo);
@@ -350,7 +279,7 @@ std::string allocScopedName(std::string_view name, const Lines& lines, int start
   // A new local stays visible to the end of its block even when the caller's scope ends earlier
   // (at a reassignment that becomes a variable of its own): every later use in the block counts.
   const int blockLast =
-      index != nullptr ? index->blockEnd(start, depth) : decompiler::blockEnd(lines, start, depth);
+      index != nullptr ? index->layout().blockEnd(start, depth) : blockEnd(lines, start, depth);
   const int last = std::clamp(std::max(end, blockLast), start, n);
 
   std::unordered_set<std::string> clash;
@@ -431,7 +360,7 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
     size_t offset;  // in the untrimmed line
   };
   std::vector<Use> uses;
-  std::vector<ShadowRange> ranges;
+  std::vector<shadowRange> ranges;
   std::vector<int> all;
   if (lineList == nullptr) {
     for (int l = from; l < to; ++l)
@@ -480,7 +409,7 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
   // A line is hidden when some range that starts at or before it has not ended yet: with the
   // ranges in ascending order of start, one sweep keeps the furthest end seen so far.
   std::sort(ranges.begin(), ranges.end(),
-            [](const ShadowRange& a, const ShadowRange& b) { return a.start < b.start; });
+            [](const shadowRange& a, const shadowRange& b) { return a.start < b.start; });
   size_t r = 0;
   int hiddenUntil = -1;
   for (const Use& u : uses) {
