@@ -12,12 +12,16 @@
 namespace decompiler {
 namespace {
 
-// 24-line chunks at the top level of the script, registers reused across chunks as the main
-// function of a long script reuses them; every chunk declares a function the next one calls.
-Lines usageScript(int targetLines) {
+// 24-line chunks, registers reused across chunks as the main function of a long script reuses
+// them; every chunk declares a function the next one calls. With `scoped` each chunk stands in a
+// do block of its own (as in a script of many functions); without, all chunks share the top level,
+// so every rule's name is taken many times over and the later ones get numbered (instance2,
+// instance3, ...): each such choice looks at the numbered names taken before it.
+Lines usageScript(int targetLines, bool scoped) {
   Lines out;
   out.reserve(static_cast<size_t>(targetLines) + 32);
   for (int c = 0; static_cast<int>(out.size()) < targetLines; ++c) {
+    const size_t first = out.size();
     const int base = (c * 5) % 150;
     auto reg = [base](int k) { return "r" + std::to_string(base + k); };
     const std::string n = std::to_string(c);
@@ -46,12 +50,17 @@ Lines usageScript(int targetLines) {
     out.push_back("end");
     out.push_back("local " + reg(4) + " = \"\"");
     out.push_back(reg(4) + " ..= tostring(" + reg(0) + ")");
+    if (scoped) {
+      for (size_t k = first; k < out.size(); ++k) out[k] = "    " + out[k];
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(first), "do");
+      out.push_back("end");
+    }
   }
   return out;
 }
 
 void BM_RefineNamesSynthetic(benchmark::State& state) {
-  const Lines script = usageScript(static_cast<int>(state.range(0)));
+  const Lines script = usageScript(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     Lines out = refineSemanticNames(script, "r");
     benchmark::DoNotOptimize(out.data());
@@ -60,16 +69,13 @@ void BM_RefineNamesSynthetic(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RefineNamesSynthetic)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->ArgsProduct({{5000, 10000, 20000, 40000}, {1, 0}})
+    ->ArgNames({"lines", "scoped"})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole stage: dead initialisers, the register-local renamer, then the refinement.
 void BM_NamingStageSynthetic(benchmark::State& state) {
-  const Lines script = usageScript(static_cast<int>(state.range(0)));
+  const Lines script = usageScript(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     Lines out = RenameSemanticLocalsForScript(script, "r", "Module");
     benchmark::DoNotOptimize(out.data());
@@ -78,12 +84,9 @@ void BM_NamingStageSynthetic(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_NamingStageSynthetic)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(40000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->ArgsProduct({{5000, 10000, 20000, 40000}, {1, 0}})
+    ->ArgNames({"lines", "scoped"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace decompiler
