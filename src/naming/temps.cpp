@@ -4,6 +4,7 @@
 
 #include "core/literals.h"
 #include "lines/lines.h"
+#include "naming/internal.h"
 #include "naming/naming.h"
 #include "naming/temps_internal.h"
 
@@ -112,6 +113,9 @@ Lines collapseAdjacentNilInit(Lines lines) {
 }
 
 Lines collapseDeadMultiAssignInit(Lines lines, std::string_view prefix) {
+  // The walk does not edit the lines, so one index (built at the first candidate) serves every
+  // promotion check.
+  std::optional<IndexedLines> indexed;
   return mergeAdjacent(lines, [&](int i, int k) -> std::optional<std::string> {
     auto decl = localDeclText(trimSpace(lines[static_cast<size_t>(i)]));
     if (!decl) return std::nullopt;
@@ -132,7 +136,8 @@ Lines collapseDeadMultiAssignInit(Lines lines, std::string_view prefix) {
     // the merge it sees the local declared above, after it an outer variable or a global.
     for (int l = i + 2, stop = statementEnd(lines, i + 1, k); l < stop; ++l)
       if (identInText(lines[static_cast<size_t>(l)], b)) return std::nullopt;
-    if (!canPromoteDeadRegAssign(lines, i + 1, k, a, assign->value, false)) return std::nullopt;
+    if (!indexed) indexed.emplace(lines, prefix);
+    if (!canPromoteIndexed(*indexed, i + 1, k, a, assign->value, false)) return std::nullopt;
     std::string text = "local ";
     text.append(a).append(", ").append(b).append(" = ").append(assign->value);
     return indented(k, text);
