@@ -49,6 +49,12 @@ void RefineText::replaceScope(int from, int to, int depth, std::string_view old,
   replace(from, to, depth, old, replacement);
   if (to < from || to >= size() || layout().blank(to) || indent(to) != depth) return;
   std::string_view t = trimSpace(lines_[static_cast<size_t>(to)]);
+  if (startsWith(t, old) && startsWith(t.substr(old.size()), " = ")) {
+    // A reassignment that ends the scope was found free to become a variable of its own; with the
+    // declaration above renamed it must declare one now, or it would assign a global.
+    set(to, std::string(static_cast<size_t>(depth), ' ') + "local " + std::string(t));
+    return;
+  }
   if (!localDeclaresName(t, old)) return;
   const size_t eq = t.find('=');
   if (eq == std::string_view::npos) return;

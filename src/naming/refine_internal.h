@@ -46,8 +46,9 @@ class RefineText {
   std::string allocName(std::string_view name, int start, int end, int depth) const;
   // replaceInScope over the lines that mention `old`.
   void replace(int from, int to, int depth, std::string_view old, std::string_view replacement);
-  // Renames a local's scope [from, to) that a same-depth redeclaration at `to` may end: the value
-  // of that redeclaration is evaluated before the new variable exists and still reads this one.
+  // Renames a local's scope [from, to) as ended by findEffectiveScopeEnd. A same-depth
+  // redeclaration at `to` has its value renamed too (evaluated before the new variable exists, it
+  // still reads this one); a same-depth reassignment at `to` becomes a declaration.
   void replaceScope(int from, int to, int depth, std::string_view old,
                     std::string_view replacement);
 
