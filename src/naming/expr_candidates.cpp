@@ -59,6 +59,7 @@ nameCandidate candidate(std::string name, int score, const char* label) {
 // The noun of a factory name ("CreateButton(" -> "button"), or "".
 std::string factoryNoun(std::string_view text) {
   std::string noun;
+  if (text.empty() || text.front() < 'B' || text.front() > 'N') return std::string();
   if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), patterns().factoryCall,
                          &noun)) {
     return std::string();
@@ -76,18 +77,32 @@ nameCandidate inferRHSExprCandidate(std::string_view expr) {
   const ExprPatterns& p = patterns();
   re2::StringPiece in(expr.data(), expr.size());
   std::string a, b;
-  if (RE2::FullMatch(in, p.timeRead)) return candidate("now", 85, "time-call");
-  if (RE2::PartialMatch(in, p.delayCall)) return candidate("delayedThread", 90, "delay-call");
-  if (RE2::PartialMatch(in, p.spawnCall)) return candidate("thread", 80, "spawn-call");
-  if (RE2::FullMatch(in, p.length, &a)) return candidate("size", 85, "length-op");
-  if (RE2::FullMatch(in, p.lengthPlusOne, &a)) return candidate("nextIndex", 85, "length-plus-one");
-  if (RE2::FullMatch(in, p.halving, &a) && contains(lowerAscii(a), "index")) {
+  // Each pattern is tried only when the text has the byte it cannot match without.
+  const bool plus = contains(expr, "+");
+  if (endsWith(expr, "()") && RE2::FullMatch(in, p.timeRead)) {
+    return candidate("now", 85, "time-call");
+  }
+  if (contains(expr, "delay(") && RE2::PartialMatch(in, p.delayCall)) {
+    return candidate("delayedThread", 90, "delay-call");
+  }
+  if (contains(expr, "spawn(") && RE2::PartialMatch(in, p.spawnCall)) {
+    return candidate("thread", 80, "spawn-call");
+  }
+  if (expr.front() == '#') {
+    if (RE2::FullMatch(in, p.length, &a)) return candidate("size", 85, "length-op");
+    if (plus && RE2::FullMatch(in, p.lengthPlusOne, &a)) {
+      return candidate("nextIndex", 85, "length-plus-one");
+    }
+  }
+  if (contains(expr, "//") && RE2::FullMatch(in, p.halving, &a) &&
+      contains(lowerAscii(a), "index")) {
     return candidate("parentIndex", 85, "parent-index-div2");
   }
-  if (RE2::FullMatch(in, p.doubling, &a) && contains(lowerAscii(a), "index")) {
+  if (contains(expr, "*") && RE2::FullMatch(in, p.doubling, &a) &&
+      contains(lowerAscii(a), "index")) {
     return candidate("leftIndex", 85, "left-index-mul2");
   }
-  if (RE2::FullMatch(in, p.increment, &a) && startsWith(lowerAscii(a), "left")) {
+  if (plus && RE2::FullMatch(in, p.increment, &a) && startsWith(lowerAscii(a), "left")) {
     return candidate("rightIndex", 85, "right-index-plus1");
   }
   if (isSingleCallExpr(expr, "next")) return candidate("nextKey", 85, "next-call");
@@ -100,7 +115,7 @@ nameCandidate inferRHSExprCandidate(std::string_view expr) {
   if (endsWith(expr, ".Destroy") && contains(expr, " and ")) {
     return candidate("destroyFn", 80, "guarded-destroy-fn");
   }
-  if (RE2::FullMatch(in, p.difference, &a, &b)) {
+  if (contains(expr, "-") && RE2::FullMatch(in, p.difference, &a, &b)) {
     std::string la = lowerAscii(a), lb = lowerAscii(b);
     if ((la == "ttl" || contains(la, "expir") || contains(la, "deadline")) &&
         (lb == "now" || contains(lb, "time") || contains(lb, "clock"))) {

@@ -18,9 +18,13 @@ constexpr int kMaxRounds = 4;
 RefineText::RefineText(Lines& lines, std::string_view prefix)
     : lines_(lines),
       prefix_(prefix),
-      indexed_(lines, prefix),
-      names_(lines, prefix),
-      regs_(buildRegLineIndex(lines, prefix)) {}
+      regs_(buildRegLineIndex(lines, prefix)),
+      indexed_(lines, prefix) {}
+
+ScopedNameIndex& RefineText::names() const {
+  if (!names_) names_.emplace(lines_, prefix_);
+  return *names_;
+}
 
 const std::vector<int>& RefineText::regLines(std::string_view reg) const {
   static const std::vector<int> kNone;
@@ -31,17 +35,17 @@ const std::vector<int>& RefineText::regLines(std::string_view reg) const {
 void RefineText::set(int j, std::string text) {
   if (j < 0 || j >= size()) return;
   indexed_.set(j, std::move(text));
-  names_.update(lines_, j);
+  if (names_) names_->update(lines_, j);
 }
 
 std::string RefineText::allocName(std::string_view name, int start, int end, int depth) const {
-  return allocScopedName(name, lines_, start, end, depth, prefix_, &names_);
+  return allocScopedName(name, lines_, start, end, depth, prefix_, &names());
 }
 
 void RefineText::replace(int from, int to, int depth, std::string_view old,
                          std::string_view replacement) {
   const std::vector<int>* list = isGeneratedReg(old, prefix_) ? &regLines(old) : nullptr;
-  replaceInScope(lines_, from, to, depth, old, replacement, &names_, list);
+  replaceInScope(lines_, from, to, depth, old, replacement, names_ ? &*names_ : nullptr, list);
 }
 
 void RefineText::replaceScope(int from, int to, int depth, std::string_view old,
@@ -83,6 +87,7 @@ Lines refineSemanticNames(const Lines& lines, std::string_view prefix) {
   if (lines.empty()) return lines;
   Lines out = lines;
   RefineText text(out, prefix);
+  if (!text.anyRegister()) return out;
   for (int round = 0; round < kMaxRounds; ++round) {
     const FuncSignatures signatures = buildFuncSignatures(out);
     const bool a = promoteDeadSemanticAssigns(text);

@@ -3,6 +3,7 @@
 // not with its square.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ class RefineText {
 
   // Ascending lines that may mention the generated register name (empty list when none).
   const std::vector<int>& regLines(std::string_view reg) const;
+  // Some line holds a generated register name: without one no rule has anything to rename.
+  bool anyRegister() const { return !regs_.empty(); }
   // Lines containing "function", ascending (a superset after renames).
   std::vector<int> functionLines(int from, int to) const {
     return indexed_.functionLines(from, to);
@@ -53,11 +56,14 @@ class RefineText {
                     std::string_view replacement);
 
  private:
+  // The name index, built on the first allocation (from the lines as they are then).
+  ScopedNameIndex& names() const;
+
   Lines& lines_;
   std::string prefix_;
-  IndexedLines indexed_;
-  ScopedNameIndex names_;
   RegLineIndex regs_;
+  IndexedLines indexed_;
+  mutable std::optional<ScopedNameIndex> names_;
 };
 
 // Some line of `list` within [from, to) has a free use of `name`.
