@@ -52,7 +52,9 @@ void RefineText::replaceScope(int from, int to, int depth, std::string_view old,
                               std::string_view replacement) {
   replace(from, to, depth, old, replacement);
   if (to < from || to >= size() || layout().blank(to) || indent(to) != depth) return;
-  std::string_view t = trimSpace(lines_[static_cast<size_t>(to)]);
+  // A copy: the line is rewritten below and read again after that.
+  const std::string line0(trimSpace(lines_[static_cast<size_t>(to)]));
+  std::string_view t = line0;
   if (startsWith(t, old) && startsWith(t.substr(old.size()), " = ")) {
     // A reassignment that ends the scope was found free to become a variable of its own; with the
     // declaration above renamed it must declare one now, or it would assign a global.
