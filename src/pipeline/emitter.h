@@ -71,6 +71,11 @@ class Emitter {
   std::unordered_map<int, std::set<std::string>> globalsCache;
   std::map<emitterCacheKey, Lines> cache;
   std::string prefix = "r";
+  // Bytes of text that emitFunction has handed out during this request (every
+  // nested function counts once per enclosing emission), and the most the
+  // request may hand out; 0 until the first emission works it out.
+  size_t emittedBytes = 0;
+  size_t emitBudget = 0;
 
   // ---- pipeline/ ----------------------------------------------------------
   // Emits one prototype; for the main prototype also runs the script-wide passes.

@@ -13,6 +13,18 @@ namespace {
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
+// Whether a (possibly multi-line) text uses the identifier on any of its lines;
+// each line is read on its own, so a comment or marker ends only its line.
+bool mentionsName(std::string_view text, std::string_view name) {
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    if (identInText(text.substr(0, nl), name)) return true;
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return false;
+}
+
 int firstEffect(const Value& v) { return v.Effects.empty() ? -1 : v.Effects.front(); }
 
 int maxEffect(const Value& v) {
@@ -153,7 +165,13 @@ Status block::statementAtBounds(std::string text, const std::vector<int>& effect
   if (minLine > 0 && (lo == 0 || minLine < lo)) lo = minLine;
   hi = std::max(hi, maxLine);
   emitLineGap(lo, hi);
-  if (!text.empty() && text[0] == '(' && !lines.empty()) text.insert(text.begin(), ';');
+  // A statement that begins with "(" would continue the previous one as a call;
+  // the separator goes only after a statement of this block (line tags and gap
+  // markers are none), since Luau refuses ";" at the start of a block.
+  if (!text.empty() && text[0] == '(' &&
+      std::any_of(lines.rbegin(), lines.rend(),
+                  [](const std::string& l) { return !isLineSentinel(l); }))
+    text.insert(text.begin(), ';');
   if (text.find('\n') == std::string::npos) {
     lines.push_back(std::move(text));
   } else {
@@ -262,7 +280,18 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
     }
   }
   std::string stmt;
-  if (declare) {
+  if (declare && v->Closure && mentionsName(text, targets[0])) {
+    // A function that reads its own register: a fresh `local x = function`
+    // would bind the x inside it to the earlier local of that register.
+    fn->snapshots++;
+    if (startsWith(text, "function(")) {
+      stmt = std::string(v->Native ? "@native " : "") + "local function " + targets[0] +
+             text.substr(8);
+    } else {
+      KR_TRY(statementAtBounds("local " + targets[0], {}, v->Origin, v->Origin, true, minLine, 0));
+      stmt = targets[0] + " = " + text;
+    }
+  } else if (declare) {
     fn->snapshots++;
     stmt = "local " + targets[0] + " = " + text;
   } else {
