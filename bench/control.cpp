@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"
-#include "pipeline/opcodes.h"
+#include "core/bytecode.h"
+#include "core/opcodes.h"
+#include "structure/structure.h"
 
 namespace {
 

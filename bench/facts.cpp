@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"
+#include "core/bytecode.h"
+#include "structure/structure.h"
 
 namespace {
 

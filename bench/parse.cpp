@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/opcodes.h"
+#include "core/bytecode.h"
+#include "core/opcodes.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"
-#include "pipeline/opcodes.h"
+#include "core/bytecode.h"
+#include "core/opcodes.h"
+#include "structure/structure.h"
 #include "translate/translate.h"
 
 namespace decompiler {

@@ -1,25 +1,100 @@
 // Bytecode analysis: what other folders may use.
 //
-// The per-prototype record `facts` (analysis/facts.h) is obtained through
-// Emitter::getFacts; the register-effect, operand-access and capture
-// operations are Emitter methods declared in pipeline/emitter.h. The free
-// functions below are the graph analyses the record is built from; the
-// structurer and the translators may call them directly.
+// A request's analysis lives in an AnalysisContext: the parsed chunk, the decoded instructions
+// and the per-prototype records `facts` (analysis/facts.h), built once and cached, with the
+// register-effect, operand-access and capture operations over them. The emission layers build on
+// it. The free functions below are the graph analyses the record is built from; the structurer
+// and the translators may call them directly.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "analysis/facts.h"
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"
-#include "pipeline/opcodes.h"
+#include "core/bytecode.h"
+#include "core/opcodes.h"
+#include "core/typemodel.h"
 
 namespace decompiler {
+
+// ---- The request's analysis context ------------------------------------------------
+
+// The parameter annotation texts of a prototype, or none (see AnalysisContext).
+using ParamTypeResolver = std::function<std::optional<std::vector<std::string>>(
+    const facts&, const ExternalTypeDetector*, const Proto&)>;
+
+class AnalysisContext {
+ public:
+  AnalysisContext() = default;
+  AnalysisContext(const AnalysisContext&) = delete;
+  AnalysisContext& operator=(const AnalysisContext&) = delete;
+  virtual ~AnalysisContext();
+
+  // ---- fields -----------------------------------------------------------
+  Bytecode bytecode;
+  bool roblox = false;
+  const ExternalTypeDetector* typeDetector = nullptr;  // owned by the registry
+  // Gives the parameter annotations of a prototype while its facts are built; set by the layer
+  // that owns the type system (none: no parameter types).
+  ParamTypeResolver resolveParamTypes;
+  std::unordered_map<int, std::shared_ptr<facts>> factCache;
+  // Indexed by prototype; nullopt means "decode again when needed".
+  std::vector<std::optional<DecodedInstructions>> decodedInsts;
+  bool hasDefiniteO0 = false;
+  bool isDefiniteO0 = false;
+  std::unordered_map<int, std::set<int>> writtenCache;
+  std::unordered_map<int, std::set<std::string>> globalsCache;
+  std::string prefix = "r";
+
+  // ---- operations -------------------------------------------------------------
+  Result<std::shared_ptr<facts>> computeFacts(int index);
+  Result<std::shared_ptr<facts>> getFacts(int index);
+  void precomputeFacts();
+  // (summary, found)
+  std::pair<ProtoSummary, bool> protoSummary(int index);
+  Result<std::set<int>> writtenUpvalues(int index, const std::set<int>* visiting = nullptr);
+  // Reduced record (uses, defs, writes, liveIn, liveOut only) over a caller's
+  // instructions; not cached, the instructions are not changed.
+  Result<std::shared_ptr<facts>> computeLivenessFacts(int index,
+                                                      const DecodedInstructions& instructions);
+  // Register effects of one instruction (uses, defs, writes).
+  Result<RegEffects> usage(const ClosureMap& closures, const Proto& proto,
+                           const Instruction& ins) const;
+  // The prototype index a NEWCLOSURE/DUPCLOSURE creates.
+  Result<int> childProto(const Proto& proto, const Instruction& ins) const;
+  // The child prototype, CAPTURE instructions and the pc after them.
+  Result<closureCaptureInfo> captures(const DecodedInstructions& instructions, const Proto& proto,
+                                      const Instruction& ins) const;
+  // Global names read, assigned or imported by prototype index and its nested closures.
+  const std::set<std::string>& protoGlobals(int index);
+  void collectProtoGlobals(int index, std::set<std::string>& names, std::set<int>& visited);
+  // Operand access. The string_view of stringConstant points into proto.Constants.
+  Result<Constant> constant(const Proto& proto, int64_t index) const;
+  Result<std::string_view> stringConstant(const Proto& proto, int64_t index) const;
+  Result<std::string> globalName(const Proto& proto, int64_t index) const;
+  Result<std::string> methodName(const Proto& proto, const Instruction& ins) const;
+  Result<std::string> literal(const Proto& proto, int64_t index) const;
+  Result<std::string> loadExpression(const Proto& proto, const Instruction& ins) const;
+  Result<std::string> fieldSuffix(const Proto& proto, const Instruction& ins) const;
+  int jumpTarget(const Proto& proto, const Instruction& ins) const;
+};
+
+// A context over a parsed chunk with empty caches and the chunk's register prefix; no type
+// detector and no parameter-type resolver.
+std::unique_ptr<AnalysisContext> NewAnalysisContext(Bytecode bytecode, bool roblox);
+
+// The register-name prefix for a chunk: "r", with "_" put in front while any string constant
+// begins with the prefix followed by a digit or "_".
+std::string chooseRegisterPrefix(const Bytecode& bytecode);
 
 // ---- Graph analyses ---------------------------------------------------------------
 // A graph is given as its node list (ascending instruction pcs followed by the
@@ -55,6 +130,48 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors,
 PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists& successors,
                                       const PcLists& predecessors, int exit);
 
+// ---- Walks over the graph of one record -------------------------------------------
+
+// An empty pc set with a slot for every pc of f (the exit included).
+PcBits emptyPcBits(const facts& f);
+
+// Depth-first walk from `from` over successors, never entering `stop` (when >= 0), a pc outside
+// `allowed` (when given) or a pc already in `seen`; `visit` is called once per entered pc.
+template <class Visit>
+void walkFrom(const facts& f, int from, const PcBits* allowed, int stop, PcBits& seen,
+              std::vector<int>& stack, Visit&& visit) {
+  auto enterable = [&](int pc) {
+    if (pc < 0 || pc > f.codeSize) return false;
+    if (stop >= 0 && pc == stop) return false;
+    if (allowed && !(*allowed)[pc]) return false;
+    return !seen[pc];
+  };
+  if (!enterable(from)) return;
+  stack.clear();
+  seen.set(from);
+  stack.push_back(from);
+  while (!stack.empty()) {
+    int pc = stack.back();
+    stack.pop_back();
+    visit(pc);
+    for (int s : f.successors[pc]) {
+      if (!enterable(s)) continue;
+      seen.set(s);
+      stack.push_back(s);
+    }
+  }
+}
+
+// The registers touched at any pc reachable from `from` within `allowed`, never entering `stop`.
+regMask touchedFrom(const facts& f, int from, const PcBits& allowed, int stop);
+
+// Whether reg is closed by a CLOSEUPVALS reachable from fromPC inside the block (blockPcs, entered
+// at blockStart) while exposed, and touched again inside the block after that close.
+bool isClosedAndReusedInScope(const facts& f, const PcBits& blockPcs, int blockStart, int fromPC,
+                              int reg);
+bool isClosedAndReusedInScope(const facts& f, const std::set<int>& blockPcs, int blockStart,
+                              int fromPC, int reg);
+
 // ---- Summaries -----------------------------------------------------------------
 
 ProtoSummary analyzeProtoSummary(const DecodedInstructions& instructions,
@@ -70,13 +187,13 @@ std::pair<int, bool> closureProtoAtPC(facts* f, int reg, int pc, const Proto& pr
 // True for the conditional jumps (JUMPIF*, JUMPXEQK*).
 bool isTestOp(Op op);
 
-// Branch target with one hop over a JUMPX at the target (see Emitter::jumpTarget).
+// Branch target with one hop over a JUMPX at the target (see AnalysisContext::jumpTarget).
 int jumpTargetOf(const Proto& proto, const Instruction& ins, bool roblox);
 
 // Rewrites compiler-duplicated early RETURNs into JUMPs to the final RETURN, in place.
 void unthreadTailReturns(DecodedInstructions& instructions, const Proto& proto, bool roblox);
 
-// The register effects of one instruction (see Emitter::usage); pure.
+// The register effects of one instruction (see AnalysisContext::usage); pure.
 Result<RegEffects> instructionUsage(const ClosureMap& closures, const Proto& proto,
                                     const Instruction& ins);
 
@@ -86,10 +203,10 @@ Result<RegEffects> instructionUsage(const ClosureMap& closures, const Proto& pro
 inline constexpr int kParallelFactsThreshold = 16;
 // The processors this process may run on (at least 1).
 int availableProcessors();
-// Builds the facts of one prototype (defaults to Emitter::computeFacts).
+// Builds the facts of one prototype (defaults to AnalysisContext::computeFacts).
 using FactsBuilder = std::function<Result<std::shared_ptr<facts>>(int)>;
-// Emitter::precomputeFacts with a given processor count and builder. A worker
+// AnalysisContext::precomputeFacts with a given processor count and builder. A worker
 // that fails or throws leaves its slot empty; nothing escapes a worker.
-void precomputeFactsWith(Emitter& e, int processors, const FactsBuilder& build = {});
+void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder& build = {});
 
 }  // namespace decompiler

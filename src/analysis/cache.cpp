@@ -12,7 +12,7 @@
 
 namespace decompiler {
 
-Result<std::shared_ptr<facts>> Emitter::getFacts(int index) {
+Result<std::shared_ptr<facts>> AnalysisContext::getFacts(int index) {
   auto it = factCache.find(index);
   if (it != factCache.end()) return it->second;
   KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, computeFacts(index));
@@ -31,7 +31,7 @@ int availableProcessors() {
   return hc == 0 ? 1 : static_cast<int>(hc);
 }
 
-void precomputeFactsWith(Emitter& e, int processors, const FactsBuilder& build) {
+void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder& build) {
   const int n = static_cast<int>(e.bytecode.Protos.size());
   if (n < kParallelFactsThreshold || processors < 2) return;
   std::vector<std::shared_ptr<facts>> slots(static_cast<size_t>(n));
@@ -65,9 +65,9 @@ void precomputeFactsWith(Emitter& e, int processors, const FactsBuilder& build) 
     if (slots[static_cast<size_t>(i)]) e.factCache[i] = std::move(slots[static_cast<size_t>(i)]);
 }
 
-void Emitter::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
+void AnalysisContext::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
 
-std::pair<ProtoSummary, bool> Emitter::protoSummary(int index) {
+std::pair<ProtoSummary, bool> AnalysisContext::protoSummary(int index) {
   if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
     return {ProtoSummary{}, false};
   auto f = getFacts(index);
@@ -75,7 +75,7 @@ std::pair<ProtoSummary, bool> Emitter::protoSummary(int index) {
   return {(*f)->summary, true};
 }
 
-Result<std::set<int>> Emitter::writtenUpvalues(int index, const std::set<int>* visiting) {
+Result<std::set<int>> AnalysisContext::writtenUpvalues(int index, const std::set<int>* visiting) {
   auto hit = writtenCache.find(index);
   if (hit != writtenCache.end()) return hit->second;
   KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, getFacts(index));

@@ -38,7 +38,7 @@ void ClosureMap::add(int pc, closureCaptureInfo info) {
   entries_.push_back(std::move(info));
 }
 
-Result<int> Emitter::childProto(const Proto& proto, const Instruction& ins) const {
+Result<int> AnalysisContext::childProto(const Proto& proto, const Instruction& ins) const {
   int64_t index;
   if (ins.op == Op::NEWCLOSURE) {
     if (ins.D < 0 || static_cast<size_t>(ins.D) >= proto.Children.size())
@@ -55,8 +55,9 @@ Result<int> Emitter::childProto(const Proto& proto, const Instruction& ins) cons
   return static_cast<int>(index);
 }
 
-Result<closureCaptureInfo> Emitter::captures(const DecodedInstructions& instructions,
-                                             const Proto& proto, const Instruction& ins) const {
+Result<closureCaptureInfo> AnalysisContext::captures(const DecodedInstructions& instructions,
+                                                     const Proto& proto,
+                                                     const Instruction& ins) const {
   closureCaptureInfo info;
   KR_ASSIGN_OR_RETURN(info.child, childProto(proto, ins));
   const int64_t k = bytecode.Protos[static_cast<size_t>(info.child)].Upvalues;

@@ -8,7 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/internal.h"
-#include "pipeline/literals.h"
+#include "core/literals.h"
 
 namespace decompiler {
 
@@ -45,7 +45,7 @@ bool isFastCall(Op op) {
 }
 
 // The record's instructions: the emitter's decoded copy when present, else a fresh decode.
-Result<DecodedInstructions> instructionsFor(const Emitter& e, int index) {
+Result<DecodedInstructions> instructionsFor(const AnalysisContext& e, int index) {
   if (index >= 0 && static_cast<size_t>(index) < e.decodedInsts.size()) {
     const auto& cached = e.decodedInsts[static_cast<size_t>(index)];
     if (cached.has_value() && !cached->empty()) return *cached;
@@ -54,8 +54,8 @@ Result<DecodedInstructions> instructionsFor(const Emitter& e, int index) {
 }
 
 // Graph: successors by the step rules, checked against the decoded pcs.
-Result<PcLists> buildSuccessors(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
-                                int exit) {
+Result<PcLists> buildSuccessors(const AnalysisContext& e, const Proto& P,
+                                const DecodedInstructions& ins, int exit) {
   PcLists succ;
   succ.offsets.resize(static_cast<size_t>(exit) + 2, 0);
   succ.items.reserve(ins.list.size() + 16);
@@ -92,8 +92,8 @@ Result<PcLists> buildSuccessors(const Emitter& e, const Proto& P, const DecodedI
 }
 
 // Closures of the instruction list; marks consumed CAPTURE pcs when `consumed` is given.
-Result<ClosureMap> readClosures(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
-                                size_t slots, PcBits* consumed) {
+Result<ClosureMap> readClosures(const AnalysisContext& e, const Proto& P,
+                                const DecodedInstructions& ins, size_t slots, PcBits* consumed) {
   ClosureMap closures;
   closures.reset(slots);
   for (const Instruction& i : ins.list) {
@@ -106,7 +106,7 @@ Result<ClosureMap> readClosures(const Emitter& e, const Proto& P, const DecodedI
   return closures;
 }
 
-Status registerEffects(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
+Status registerEffects(const AnalysisContext& e, const Proto& P, const DecodedInstructions& ins,
                        const ClosureMap& closures, facts& f) {
   const size_t slots = static_cast<size_t>(f.codeSize) + 1;
   f.uses.resize(slots);
@@ -122,7 +122,7 @@ Status registerEffects(const Emitter& e, const Proto& P, const DecodedInstructio
 }
 
 // Where control entering `pc` goes: forward unconditional jumps are followed.
-int jumpChainEnd(const Emitter& e, const Proto& P, const DecodedInstructions& ins, int pc) {
+int jumpChainEnd(const AnalysisContext& e, const Proto& P, const DecodedInstructions& ins, int pc) {
   for (;;) {
     const Instruction* j = ins.find(pc);
     if (!j || j->op != Op::JUMP) return pc;
@@ -137,7 +137,8 @@ int jumpChainEnd(const Emitter& e, const Proto& P, const DecodedInstructions& in
 // body that starts with a jump (a `break`, a `continue`, an `if` around it)
 // has its loop instruction aimed at that jump's destination instead, and a
 // JUMP to a RETURN may since have become a copy of that RETURN.
-bool loopsBackTo(const Emitter& e, const Proto& P, const DecodedInstructions& ins, int t, int b) {
+bool loopsBackTo(const AnalysisContext& e, const Proto& P, const DecodedInstructions& ins, int t,
+                 int b) {
   if (t == b) return true;
   const int x = jumpChainEnd(e, P, ins, b);
   const int y = jumpChainEnd(e, P, ins, t);
@@ -149,8 +150,9 @@ bool loopsBackTo(const Emitter& e, const Proto& P, const DecodedInstructions& in
 }
 
 // Loop instruction of the preparation `prep`, or nullptr.
-const Instruction* findLatch(const Emitter& e, const Proto& P, const DecodedInstructions& ins,
-                             const PcLists& preds, const Instruction& prep) {
+const Instruction* findLatch(const AnalysisContext& e, const Proto& P,
+                             const DecodedInstructions& ins, const PcLists& preds,
+                             const Instruction& prep) {
   const int b = prep.NextPC;
   const Instruction* L = nullptr;
   if (prep.op == Op::FORNPREP) {
@@ -184,7 +186,7 @@ const Instruction* findLatch(const Emitter& e, const Proto& P, const DecodedInst
 }
 
 // Latches and the loop kills they imply; kills end sorted by edge.
-void loopKills(const Emitter& e, const Proto& P, facts& f, bool keepLatches) {
+void loopKills(const AnalysisContext& e, const Proto& P, facts& f, bool keepLatches) {
   for (const Instruction& prep : f.instructions.list) {
     if (!forPrepOps.has(prep.op)) continue;
     const Instruction* L = findLatch(e, P, f.instructions, f.preds, prep);
@@ -383,7 +385,7 @@ bool facts::operator==(const facts& o) const {
 
 // ---- the builder ---------------------------------------------------------------------
 
-Result<std::shared_ptr<facts>> Emitter::computeFacts(int index) {
+Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
     return DecompileError(formatMessage("Invalid prototype index %d", index));
   const Proto& P = bytecode.Protos[static_cast<size_t>(index)];
@@ -458,12 +460,12 @@ Result<std::shared_ptr<facts>> Emitter::computeFacts(int index) {
                                                      f->writes, P.Parameters, f->pcOrder.front()));
   // 22. Summary, parameter types, immutable closures.
   f->summary = analyzeProtoSummary(f->instructions, f->pcOrder, P);
-  f->paramTypes = resolveParamTypes(*f, typeDetector, P);
+  if (resolveParamTypes) f->paramTypes = resolveParamTypes(*f, typeDetector, P);
   f->immutableClosures = immutableClosureRegs(f.get(), P);
   return f;
 }
 
-Result<std::shared_ptr<facts>> Emitter::computeLivenessFacts(
+Result<std::shared_ptr<facts>> AnalysisContext::computeLivenessFacts(
     int index, const DecodedInstructions& instructions) {
   if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
     return DecompileError(formatMessage("Invalid prototype index %d", index));
@@ -498,7 +500,7 @@ Result<std::shared_ptr<facts>> Emitter::computeLivenessFacts(
 
 // ---- globals of a prototype tree ------------------------------------------------------
 
-const std::set<std::string>& Emitter::protoGlobals(int index) {
+const std::set<std::string>& AnalysisContext::protoGlobals(int index) {
   auto it = globalsCache.find(index);
   if (it != globalsCache.end()) return it->second;
   std::set<std::string> names;
@@ -507,7 +509,8 @@ const std::set<std::string>& Emitter::protoGlobals(int index) {
   return globalsCache[index] = std::move(names);
 }
 
-void Emitter::collectProtoGlobals(int index, std::set<std::string>& names, std::set<int>& visited) {
+void AnalysisContext::collectProtoGlobals(int index, std::set<std::string>& names,
+                                          std::set<int>& visited) {
   // An explicit stack keeps deep closure nesting off the call stack.
   std::vector<int> work{index};
   while (!work.empty()) {

@@ -16,9 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/emitter.h"
-#include "pipeline/opcodes.h"
-#include "types/types.h"
+#include "core/opcodes.h"
+#include "core/typemodel.h"
 
 namespace decompiler {
 

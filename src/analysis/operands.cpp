@@ -6,7 +6,7 @@
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
 #include "analysis/internal.h"
-#include "pipeline/literals.h"
+#include "core/literals.h"
 
 namespace decompiler {
 
@@ -19,14 +19,14 @@ Result<std::string> identifierName(std::string_view bytes, const char* message) 
 
 }  // namespace
 
-Result<Constant> Emitter::constant(const Proto& proto, int64_t index) const {
+Result<Constant> AnalysisContext::constant(const Proto& proto, int64_t index) const {
   if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size())
     return DecompileError(
         formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
   return proto.Constants[static_cast<size_t>(index)];
 }
 
-Result<std::string_view> Emitter::stringConstant(const Proto& proto, int64_t index) const {
+Result<std::string_view> AnalysisContext::stringConstant(const Proto& proto, int64_t index) const {
   if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size())
     return DecompileError(
         formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
@@ -37,18 +37,18 @@ Result<std::string_view> Emitter::stringConstant(const Proto& proto, int64_t ind
   return std::string_view(s->Value);
 }
 
-Result<std::string> Emitter::globalName(const Proto& proto, int64_t index) const {
+Result<std::string> AnalysisContext::globalName(const Proto& proto, int64_t index) const {
   KR_ASSIGN_OR_RETURN(std::string_view bytes, stringConstant(proto, index));
   return identifierName(bytes, "Global name is not a Luau identifier");
 }
 
-Result<std::string> Emitter::methodName(const Proto& proto, const Instruction& ins) const {
+Result<std::string> AnalysisContext::methodName(const Proto& proto, const Instruction& ins) const {
   int64_t index = ins.op == Op::NAMECALLUDATA ? (ins.Aux & 0xFFFFu) : ins.Aux;
   KR_ASSIGN_OR_RETURN(std::string_view bytes, stringConstant(proto, index));
   return identifierName(bytes, "Method name is not a Luau identifier");
 }
 
-Result<std::string> Emitter::literal(const Proto& proto, int64_t index) const {
+Result<std::string> AnalysisContext::literal(const Proto& proto, int64_t index) const {
   if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size())
     return DecompileError(
         formatMessage("Invalid constant index %lld", static_cast<long long>(index)));
@@ -81,7 +81,8 @@ Result<std::string> Emitter::literal(const Proto& proto, int64_t index) const {
   return DecompileError("Nonliteral constant used as a literal");
 }
 
-Result<std::string> Emitter::loadExpression(const Proto& proto, const Instruction& ins) const {
+Result<std::string> AnalysisContext::loadExpression(const Proto& proto,
+                                                    const Instruction& ins) const {
   if (ins.op == Op::GETGLOBAL) return globalName(proto, ins.Aux);
   const uint32_t n = ins.Aux >> 30;
   if (n == 0) return DecompileError("Invalid import path length");
@@ -99,7 +100,7 @@ Result<std::string> Emitter::loadExpression(const Proto& proto, const Instructio
   return text;
 }
 
-Result<std::string> Emitter::fieldSuffix(const Proto& proto, const Instruction& ins) const {
+Result<std::string> AnalysisContext::fieldSuffix(const Proto& proto, const Instruction& ins) const {
   bool udata = ins.Name.find("UDATA") != std::string_view::npos || ins.op == Op::GETUDATAKS ||
                ins.op == Op::SETUDATAKS || ins.op == Op::NAMECALLUDATA;
   int64_t index = udata ? (ins.Aux & 0xFFFFu) : ins.Aux;
@@ -129,7 +130,7 @@ int jumpTargetOf(const Proto& proto, const Instruction& ins, bool roblox) {
   return static_cast<int>(t);
 }
 
-int Emitter::jumpTarget(const Proto& proto, const Instruction& ins) const {
+int AnalysisContext::jumpTarget(const Proto& proto, const Instruction& ins) const {
   return jumpTargetOf(proto, ins, roblox);
 }
 

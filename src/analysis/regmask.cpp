@@ -196,8 +196,8 @@ Result<RegEffects> instructionUsage(const ClosureMap& closures, const Proto& pro
   }
 }
 
-Result<RegEffects> Emitter::usage(const ClosureMap& closures, const Proto& proto,
-                                  const Instruction& ins) const {
+Result<RegEffects> AnalysisContext::usage(const ClosureMap& closures, const Proto& proto,
+                                          const Instruction& ins) const {
   return instructionUsage(closures, proto, ins);
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/opcodes.h"
+#include "core/bytecode.h"
+#include "core/opcodes.h"
 
 namespace decompiler {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/opcodes.h"
+#include "core/tables.h"
 #include "lines/lines.h"
-#include "pipeline/opcodes.h"
-#include "pipeline/tables.h"
 
 namespace decompiler {
 

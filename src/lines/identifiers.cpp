@@ -3,8 +3,8 @@
 // declaration tests, block ends and class-name-to-local-name conversion.
 #include <cstdint>
 
+#include "core/literals.h"
 #include "lines/lines.h"
-#include "pipeline/literals.h"
 
 namespace decompiler {
 

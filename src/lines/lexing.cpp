@@ -2,9 +2,9 @@
 // function parameter lists. They assume the emitter's layout and never fail.
 #include <re2/re2.h>
 
+#include "core/literals.h"
+#include "core/tables.h"
 #include "lines/lines.h"
-#include "pipeline/literals.h"
-#include "pipeline/tables.h"
 
 namespace decompiler {
 

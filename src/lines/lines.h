@@ -21,9 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"  // Lines
-#include "pipeline/error.h"
+#include "core/bytecode.h"
+#include "core/error.h"
+#include "core/linelist.h"
+#include "core/text.h"
 
 namespace decompiler {
 
@@ -91,9 +92,6 @@ std::pair<int, int> mainCloseOrEOFLine(const Bytecode& bytecode, bool roblox);
 
 // Number of leading space characters (tabs do not count).
 int indentOf(std::string_view line);
-// True when name is the prefix followed by one or more ASCII digits and nothing else.
-// (Defined with the naming passes, naming/script_name.cpp; declared here for the text passes.)
-bool isGeneratedReg(std::string_view name, std::string_view prefix);
 // Cuts text at every "," outside (), [] and {} (depth never below 0; strings not recognised).
 // Pieces are not trimmed; a text without a top-level comma gives one piece.
 std::vector<std::string> splitTopLevelParams(std::string_view text);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <queue>
 
+#include "core/tables.h"
 #include "lines/lines.h"
-#include "pipeline/tables.h"
 
 namespace decompiler {
 

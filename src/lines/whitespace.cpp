@@ -7,8 +7,9 @@
 // time in proportion to their length and never exhaust the stack.
 #include <re2/re2.h>
 
+#include "core/tables.h"
+#include "core/text.h"
 #include "lines/lines.h"
-#include "pipeline/tables.h"
 
 namespace decompiler {
 
@@ -29,8 +30,6 @@ std::string_view firstWord(std::string_view t) {
   }
   return j < t.size() ? t.substr(j, 1) : std::string_view();
 }
-
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // The code part of a trimmed line: strings masked, cut before its first "--", trimmed.
 std::string codeTail(std::string_view trimmed) {

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/emitter.h"  // Lines
+#include "core/linelist.h"
+#include "core/text.h"
 
 namespace decompiler {
 
@@ -23,9 +24,6 @@ struct closureDebugHint {
 
 // The caller's script name as a Luau identifier, or "" when it cannot be one.
 std::string sanitizeScriptName(std::string_view name);
-
-// True when `name` is `prefix` followed by one or more decimal digits and nothing else.
-bool isGeneratedReg(std::string_view name, std::string_view prefix);
 
 // Script-wide semantic renaming of register locals (first script-wide pass).
 Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
+#include "core/text.h"
 
 namespace decompiler {
 
@@ -23,8 +24,6 @@ std::string_view trimView(std::string_view s) {
     --e;
   return s.substr(b, e - b);
 }
-
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 bool isGeneratedName(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() || !startsWith(name, prefix)) return false;

@@ -1,6 +1,6 @@
 // Script-name sanitising, the generated-register test and the script-wide passes.
+#include "core/literals.h"
 #include "naming/naming.h"
-#include "pipeline/literals.h"
 
 namespace decompiler {
 
@@ -39,13 +39,6 @@ std::string sanitizeScriptName(std::string_view name) {
   while (!out.empty() && out.back() == '_') out.pop_back();
   if (out.empty() || allUnderscores(out) || !isIdentifier(out)) return std::string();
   return out;
-}
-
-bool isGeneratedReg(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-  for (size_t i = prefix.size(); i < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
 }
 
 // The semantic renaming and the temporary elimination arrive with the naming subsystem; until then

@@ -3,6 +3,7 @@
 #include "lines/lines.h"
 #include "naming/naming.h"
 #include "pipeline/pipeline.h"
+#include "structure/structure.h"
 #include "types/types.h"
 
 namespace decompiler {
@@ -29,54 +30,16 @@ bool hasAnyLineInfo(const Bytecode& bytecode) {
   return false;
 }
 
-std::string chooseRegisterPrefix(const Bytecode& bytecode) {
-  // The prefix is k underscores followed by "r". A string clashes with exactly one k: the number
-  // of its leading underscores, when an "r" and then a digit or "_" follow them. Collecting those
-  // k once gives the same result as rescanning the strings after every lengthening, in linear time.
-  std::vector<bool> clashes;
-  for (const Proto& p : bytecode.Protos)
-    for (const Constant& k : p.Constants) {
-      const auto* sc = std::get_if<StringConstant>(&k);
-      if (!sc) continue;
-      std::string_view s = sc->Value;
-      size_t u = s.find_first_not_of('_');
-      if (u == std::string_view::npos || u + 2 > s.size() || s[u] != 'r') continue;
-      char next = s[u + 1];
-      if (!((next >= '0' && next <= '9') || next == '_')) continue;
-      if (clashes.size() <= u) clashes.resize(u + 1, false);
-      clashes[u] = true;
-    }
-  size_t k = 0;
-  while (k < clashes.size() && clashes[k]) ++k;
-  std::string prefix(k, '_');
-  prefix.push_back('r');
-  return prefix;
-}
+namespace {
 
-std::unique_ptr<Emitter> NewEmitter(Bytecode bytecode, bool roblox) {
-  auto e = std::make_unique<Emitter>();
-  e->prefix = chooseRegisterPrefix(bytecode);
-  e->bytecode = std::move(bytecode);
-  e->roblox = roblox;
-  auto detector = ResolveExternalTypeDetector("");
-  e->typeDetector = detector.ok() ? *detector : nullptr;
-  return e;
-}
-
-Emitter::~Emitter() = default;
-
-Result<Lines> Emitter::EmitFunction(int index, bool main) {
-  KR_ASSIGN_OR_RETURN(Lines lines, emitFunction(index, main, 0, nullptr));
-  if (!main) return stripLineGapSentinels(lines);
-  if (exactBytecode) return lines;
-  lines = RenameSemanticLocalsForScript(std::move(lines), prefix, scriptName);
-  lines = eliminateTempVars(std::move(lines), prefix, hasAnyLineInfo(bytecode));
-  lines = AnnotateSmartLocals(std::move(lines), typeDetector);
-  lines = RenameTypedRegisters(std::move(lines), prefix, typeDetector);
+// The script-wide passes over the main prototype's lines, in order (normal mode only).
+Lines runScriptPasses(const Emitter& e, Lines lines) {
+  lines = RenameSemanticLocalsForScript(std::move(lines), e.prefix, e.scriptName);
+  lines = eliminateTempVars(std::move(lines), e.prefix, hasAnyLineInfo(e.bytecode));
+  lines = AnnotateSmartLocals(std::move(lines), e.typeDetector);
+  lines = RenameTypedRegisters(std::move(lines), e.prefix, e.typeDetector);
   return FormatWhitespace(lines);
 }
-
-namespace {
 
 // The main prototype must decode under the requested encoding. When it does not, but decodes
 // cleanly under the other one and ends in RETURN, the caller picked the wrong encoding.
@@ -119,6 +82,7 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
 
   KR_ASSIGN_OR_RETURN(Lines lines, e->EmitFunction(e->bytecode.Main, true));
   if (exactBytecode) return formatExactOutput(e->bytecode, roblox, level.Level, lines);
+  lines = runScriptPasses(*e, std::move(lines));
 
   std::string out = FormatHeader();
   out.push_back('\n');

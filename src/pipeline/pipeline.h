@@ -10,12 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"
-#include "pipeline/error.h"
-#include "pipeline/literals.h"
-#include "pipeline/opcodes.h"
-#include "pipeline/tables.h"
+#include "core/bytecode.h"
+#include "core/error.h"
+#include "core/literals.h"
+#include "core/opcodes.h"
+#include "core/tables.h"
 
 namespace decompiler {
 
@@ -38,10 +37,6 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
                                               bool skipPrecompute);
-
-// The register-name prefix for a chunk: "r", with "_" put in front while any string constant
-// begins with the prefix followed by a digit or "_".
-std::string chooseRegisterPrefix(const Bytecode& bytecode);
 
 // True when at least one prototype carries line information.
 bool hasAnyLineInfo(const Bytecode& bytecode);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "lines/lines.h"
 #include "structure/control.h"
 #include "structure/internal.h"
 #include "structure/structure.h"
@@ -19,9 +20,6 @@
 #include "translate/translate.h"
 
 namespace decompiler {
-
-// First free use of each name in a list of lines (line layer).
-std::map<std::string, int> mentions(const Lines& lines, const std::set<std::string>& names);
 
 namespace {
 

@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "pipeline/emitter.h"
-#include "pipeline/error.h"
-#include "pipeline/opcodes.h"
+#include "core/error.h"
+#include "core/opcodes.h"
 #include "structure/structure.h"
 #include "translate/value.h"
 

@@ -471,54 +471,6 @@ Result<dispatcher::step> dispatcher::forLoop(int end, const Instruction& prep) {
 
 // ---- names in scope ----------------------------------------------------------------------
 
-std::string shadowedGlobal(const Function& fn, std::initializer_list<std::string_view> names) {
-  const Bytecode* bc = fn.emitter ? &fn.emitter->bytecode : nullptr;
-  // The prototypes whose locals may be in scope: this one and every one that
-  // (transitively) creates it.
-  std::vector<int> scopeProtos{fn.index};
-  if (bc) {
-    const size_t n = bc->Protos.size();
-    std::vector<std::vector<int>> parents(n);
-    for (size_t p = 0; p < n; ++p)
-      for (int c : bc->Protos[p].Children)
-        if (c >= 0 && static_cast<size_t>(c) < n) parents[static_cast<size_t>(c)].push_back(int(p));
-    std::vector<char> seen(n, 0);
-    if (fn.index >= 0 && static_cast<size_t>(fn.index) < n) seen[static_cast<size_t>(fn.index)] = 1;
-    for (size_t i = 0; i < scopeProtos.size(); ++i) {
-      int q = scopeProtos[i];
-      if (q < 0 || static_cast<size_t>(q) >= n) continue;
-      for (int p : parents[static_cast<size_t>(q)])
-        if (!seen[static_cast<size_t>(p)]) {
-          seen[static_cast<size_t>(p)] = 1;
-          scopeProtos.push_back(p);
-        }
-    }
-  }
-  auto bound = [&](std::string_view name) {
-    if (fn.bindings)
-      for (const upvalueBinding& b : *fn.bindings)
-        if (b.name == name) return true;
-    for (const auto& [reg, n] : fn.regNames)
-      if (n == name) return true;
-    if (fn.hoisted.count(std::string(name))) return true;
-    for (int i = 0; i < fn.proto.Parameters; ++i)
-      if (fn.parameter(i) == name) return true;
-    if (!bc) return false;
-    for (int p : scopeProtos) {
-      if (p < 0 || static_cast<size_t>(p) >= bc->Protos.size()) continue;
-      const Proto& pr = bc->Protos[static_cast<size_t>(p)];
-      for (const LocVar& lv : pr.LocVars)
-        if (lv.Name == name) return true;
-      for (const std::string& u : pr.UpvalueNames)
-        if (u == name) return true;
-    }
-    return false;
-  };
-  for (std::string_view name : names)
-    if (bound(name)) return std::string(name);
-  return std::string();
-}
-
 // ---- the whole fallback ------------------------------------------------------------------
 
 Result<Lines> emitDispatchLoop(Function& fn) {

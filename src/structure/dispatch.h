@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "analysis/facts.h"
-#include "pipeline/emitter.h"
-#include "pipeline/error.h"
-#include "pipeline/opcodes.h"
+#include "core/error.h"
+#include "core/opcodes.h"
+#include "structure/structure.h"
 
 namespace decompiler {
 
@@ -30,7 +30,7 @@ struct dispatchBlock {
 class dispatcher {
  public:
   Function* fn = nullptr;
-  Emitter* emitter = nullptr;
+  EmissionContext* emitter = nullptr;
   int stackSize = 0;
   int parameters = 0;
   bool variadic = false;
@@ -62,9 +62,6 @@ class dispatcher {
   Result<std::string> reg(int r) const;
   std::string args();
   std::string multi();
-
- private:
-  int depth_ = 0;  // nesting of for-loop dispatch regions
 };
 
 Result<dispatcher> newDispatcher(Function& fn);
@@ -72,12 +69,5 @@ Result<dispatcher> newDispatcher(Function& fn);
 // The whole fallback for a Function built in mode "dispatch": the dispatch loop
 // over all of its code, the prologue, and function finishing.
 Result<Lines> emitDispatchLoop(Function& fn);
-
-// The first of `names` that a local, parameter or upvalue visible inside fn's
-// prototype may bind (its own names and bindings, and the debug names of every
-// prototype that encloses it); empty when none may. Code that calls a library
-// global by name (table.pack, table.unpack, error, assert) must not be emitted
-// where that name is shadowed.
-std::string shadowedGlobal(const Function& fn, std::initializer_list<std::string_view> names);
 
 }  // namespace decompiler

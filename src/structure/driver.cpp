@@ -13,15 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
+#include "lines/lines.h"
+#include "structure/dispatch.h"
 #include "structure/internal.h"
 #include "structure/structure.h"
 #include "translate/function.h"
-
-#if __has_include("structure/dispatch.h")
-#include "structure/dispatch.h"
-#define KESTRUNE_HAVE_DISPATCH 1
-#endif
+#include "types/types.h"
 
 namespace decompiler {
 
@@ -107,21 +105,11 @@ size_t distinctRegisterNames(const Lines& lines, const std::string& prefix) {
 }
 
 Result<Lines> dispatchFallback(Emitter& em, int index, bool main, int base,
-                               const std::vector<upvalueBinding>* bindings, const Error& why) {
-#ifdef KESTRUNE_HAVE_DISPATCH
+                               const std::vector<upvalueBinding>* bindings) {
   std::map<int, bool> none;
   KR_ASSIGN_OR_RETURN(std::unique_ptr<Function> fn,
                       newFunction(em, index, main, base, bindings, "dispatch", &none));
-  (void)why;
   return emitDispatchLoop(*fn);
-#else
-  (void)em;
-  (void)index;
-  (void)main;
-  (void)base;
-  (void)bindings;
-  return why.unwrap();
-#endif
 }
 
 // The text one request may produce: generous for any chunk the compiler makes,
@@ -204,8 +192,7 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
     Result<Lines> emitted = emitStructuredFunction(*fn);
     if (!emitted.ok()) {
       if (!emitted.error().isUnstructured()) return std::move(emitted).error();
-      KR_ASSIGN_OR_RETURN(result,
-                          dispatchFallback(*this, index, main, base, bindings, emitted.error()));
+      KR_ASSIGN_OR_RETURN(result, dispatchFallback(*this, index, main, base, bindings));
       break;
     }
     Lines lines = std::move(emitted).value();
@@ -231,6 +218,23 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   KR_TRY(chargeEmission(*this, index, result));
   cache.emplace(std::move(key), result);
   return result;
+}
+
+std::unique_ptr<Emitter> NewEmitter(Bytecode bytecode, bool roblox) {
+  auto e = std::make_unique<Emitter>();
+  e->prefix = chooseRegisterPrefix(bytecode);
+  e->bytecode = std::move(bytecode);
+  e->roblox = roblox;
+  auto detector = ResolveExternalTypeDetector("");
+  e->typeDetector = detector.ok() ? *detector : nullptr;
+  e->resolveParamTypes = resolveParamTypes;
+  return e;
+}
+
+Result<Lines> Emitter::EmitFunction(int index, bool main) {
+  KR_ASSIGN_OR_RETURN(Lines lines, emitFunction(index, main, 0, nullptr));
+  if (!main) return stripLineGapSentinels(lines);
+  return lines;
 }
 
 }  // namespace decompiler

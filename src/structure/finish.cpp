@@ -77,7 +77,7 @@ bool isSentinelLine(std::string_view line) {
   };
   while (b < e && space(line[b])) ++b;
   while (e > b && space(line[e - 1])) --e;
-  return line.substr(b, e - b) == kGapSentinel;
+  return line.substr(b, e - b) == kLineGapSentinel;
 }
 
 bool hasFullLineInfo(const Proto& proto) {

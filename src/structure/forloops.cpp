@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "lines/lines.h"
 #include "structure/control.h"
 #include "translate/translate.h"
 
 namespace decompiler {
-
-// Marker-line helper of the line layer (lines/lines.h).
-std::string makeExactLineTag(int n);
 
 namespace {
 

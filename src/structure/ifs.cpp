@@ -8,25 +8,14 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "core/text.h"
+#include "lines/lines.h"
 #include "structure/control.h"
 #include "translate/translate.h"
 
 namespace decompiler {
 
-// Marker-line helpers of the line layer (lines/lines.h).
-std::string makeExactLineTag(int n);
-std::pair<int, bool> parseExactLineTag(std::string_view line);
-bool isLineSentinel(std::string_view line);
-int minTargetLineInLines(const Lines& lines);
-
 namespace {
-
-bool startsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.compare(0, p.size(), p) == 0;
-}
-bool endsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
 
 void appendSplit(Lines& out, std::string_view text) {
   size_t start = 0;

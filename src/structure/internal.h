@@ -1,10 +1,4 @@
-// Private helpers of the structuring units: short accessors over Function and
-// the few line-layer operations they call.
-//
-// The line layer's header and the translation headers both define a
-// `kLineGapSentinel`, so a unit that needs Function cannot include
-// lines/lines.h; the line operations used here are declared again below with
-// their exact signatures (redeclaring a function is harmless).
+// Private helpers of the structuring units: short accessors over Function.
 #pragma once
 
 #include <map>
@@ -15,21 +9,10 @@
 #include <vector>
 
 #include "analysis/facts.h"
-#include "pipeline/emitter.h"
+#include "lines/lines.h"
 #include "translate/function.h"
 
 namespace decompiler {
-
-// ---- line layer (lines/lines.h) ----------------------------------------------------
-Lines DeclareLocals(const Lines& lines, const std::set<std::string>& names);
-Lines groupLoadNilSameLineBareLocals(const Lines& lines,
-                                     const std::map<std::string, int>& firstLoadNilLine);
-std::string makeExactLineTag(int n);
-std::pair<int, bool> parseExactLineTag(std::string_view line);
-Lines stripLineGapSentinels(const Lines& lines);
-
-// The line-gap sentinel: "--" followed by a NUL byte.
-inline constexpr std::string_view kGapSentinel{"--\0", 3};
 
 // ---- Function accessors ------------------------------------------------------------
 inline const facts& factsOf(const Function& fn) { return fn.F(); }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/text.h"
 #include "lines/lines.h"
 #include "structure/control.h"
 #include "structure/structure.h"
@@ -31,13 +32,6 @@ Lines splitLines(std::string_view text) {
   Lines out;
   appendSplit(out, text);
   return out;
-}
-
-bool startsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.compare(0, p.size(), p) == 0;
-}
-bool endsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
 
 bool isTag(std::string_view line) { return parseExactLineTag(line).second; }

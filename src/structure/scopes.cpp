@@ -17,48 +17,6 @@ namespace decompiler {
 
 namespace {
 
-PcBits emptyBits(const facts& f) {
-  PcBits b;
-  b.resize(static_cast<size_t>(f.codeSize) + 1);
-  return b;
-}
-
-// Depth-first walk from `from`; `visit` is called once per entered pc.
-template <class Visit>
-void walkFrom(const facts& f, int from, const PcBits* allowed, int stop, PcBits& seen,
-              std::vector<int>& stack, Visit&& visit) {
-  auto enterable = [&](int pc) {
-    if (pc < 0 || pc > f.codeSize) return false;
-    if (stop >= 0 && pc == stop) return false;
-    if (allowed && !(*allowed)[pc]) return false;
-    return !seen[pc];
-  };
-  if (!enterable(from)) return;
-  stack.clear();
-  seen.set(from);
-  stack.push_back(from);
-  while (!stack.empty()) {
-    int pc = stack.back();
-    stack.pop_back();
-    visit(pc);
-    for (int s : f.successors[pc]) {
-      if (!enterable(s)) continue;
-      seen.set(s);
-      stack.push_back(s);
-    }
-  }
-}
-
-// The registers touched at any pc reachable from `from` within `allowed`,
-// never entering `stop`.
-regMask touchedFrom(const facts& f, int from, const PcBits& allowed, int stop) {
-  PcBits seen = emptyBits(f);
-  std::vector<int> stack;
-  regMask out;
-  walkFrom(f, from, &allowed, stop, seen, stack, [&](int pc) { out |= f.touches[pc]; });
-  return out;
-}
-
 bool liveOrExposed(const facts& f, int pc, int r) {
   return f.liveIn[pc].has(r) || f.exposedIn[pc].has(r);
 }
@@ -66,7 +24,7 @@ bool liveOrExposed(const facts& f, int pc, int r) {
 // The smallest pc reached walking backwards from `from` through pcs where r is
 // live or exposed on entry, at which r is neither; -1 when there is none.
 int lifetimeStart(const facts& f, int from, int r) {
-  PcBits seen = emptyBits(f);
+  PcBits seen = emptyPcBits(f);
   std::vector<int> stack;
   int best = -1;
   seen.set(from);
@@ -121,7 +79,7 @@ const regMask& doAfterWritesOf(Function& fn, int pc) {
   auto it = fn.doAfterWrites->find(pc);
   if (it != fn.doAfterWrites->end()) return it->second;
   const facts& f = factsOf(fn);
-  PcBits seen = emptyBits(f);
+  PcBits seen = emptyPcBits(f);
   std::vector<int> stack;
   regMask out;
   walkFrom(f, pc, nullptr, -1, seen, stack, [&](int p) { out |= f.writes[p]; });
@@ -130,7 +88,7 @@ const regMask& doAfterWritesOf(Function& fn, int pc) {
 
 PcBits reach(const Function& fn, int from, const PcBits* allowed, int stop) {
   const facts& f = factsOf(fn);
-  PcBits seen = emptyBits(f);
+  PcBits seen = emptyPcBits(f);
   std::vector<int> stack;
   walkFrom(f, from, allowed, stop, seen, stack, [](int) {});
   return seen;
@@ -147,7 +105,7 @@ bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& bl
                             int afterPC, int reg) {
   const facts& f = factsOf(fn);
   // 1. The lifetime: backwards from the close through pcs where reg is live or exposed.
-  PcBits life = emptyBits(f);
+  PcBits life = emptyPcBits(f);
   std::vector<int> lifeList;
   std::vector<int> stack;
   if (!blockPcs[closePC]) return false;
@@ -178,7 +136,7 @@ bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& bl
   }
   // 4. The pc after the close is reachable from the block's start around the lifetime.
   {
-    PcBits seen = emptyBits(f);
+    PcBits seen = emptyPcBits(f);
     stack.clear();
     auto enterable = [&](int pc) {
       return pc >= 0 && pc <= f.codeSize && blockPcs[pc] && !life[pc] && !seen[pc];
@@ -211,35 +169,10 @@ bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& bl
   return false;
 }
 
-bool isClosedAndReusedInScope(const Function& fn, const PcBits& blockPcs, int blockStart,
-                              int fromPC, int reg) {
-  const facts& f = factsOf(fn);
-  PcBits seen = emptyBits(f);
-  std::vector<int> stack;
-  std::vector<int> closes;
-  walkFrom(f, fromPC, &blockPcs, blockStart, seen, stack, [&](int pc) {
-    const Instruction* ins = f.instructionAt(pc);
-    if (ins && ins->op == Op::CLOSEUPVALS && ins->A <= reg && f.exposedIn[pc].has(reg))
-      closes.push_back(pc);
-  });
-  for (int d : closes) {
-    const Instruction* ins = f.instructionAt(d);
-    if (touchedFrom(f, ins->NextPC, blockPcs, blockStart).has(reg)) return true;
-  }
-  return false;
-}
-
-bool isClosedAndReusedInScope(const Function& fn, const std::set<int>& blockPcs, int blockStart,
-                              int fromPC, int reg) {
-  PcBits bits = emptyBits(factsOf(fn));
-  for (int pc : blockPcs) bits.set(pc);
-  return isClosedAndReusedInScope(fn, bits, blockStart, fromPC, reg);
-}
-
 scopeResult scope(Function& fn, int start, int end, const regMask& kept) {
   const facts& f = factsOf(fn);
   scopeResult out;
-  out.pcs = emptyBits(f);
+  out.pcs = emptyPcBits(f);
   std::vector<int> list;
   {
     std::vector<int> stack;
@@ -357,7 +290,7 @@ std::optional<int> findDoBlock(Function& fn, int s, int regionStart, int regionE
     // 5. The block starts here.
     if (F != s) continue;
     // 6. Single entry and clean exits.
-    PcBits blk = emptyBits(f);
+    PcBits blk = emptyPcBits(f);
     std::vector<int> list;
     {
       std::vector<int> stack;

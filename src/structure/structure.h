@@ -14,20 +14,62 @@
 // declared with Function and implemented in closures.cpp).
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "analysis/facts.h"
-#include "pipeline/emitter.h"
-#include "pipeline/error.h"
-#include "pipeline/opcodes.h"
+#include "core/error.h"
+#include "core/linelist.h"
+#include "core/opcodes.h"
 #include "translate/function.h"
 
 namespace decompiler {
 
 class block;
+
+// ---- The emission driver -----------------------------------------------------------
+
+// Key of the per-request emission cache.
+struct emitterCacheKey {
+  int index = 0;
+  bool main = false;
+  int base = 0;
+  std::string bindings;
+  bool operator<(const emitterCacheKey& o) const {
+    if (index != o.index) return index < o.index;
+    if (main != o.main) return main < o.main;
+    if (base != o.base) return base < o.base;
+    return bindings < o.bindings;
+  }
+};
+
+// The per-request emission context: the chunk's analysis, the request's options, the set of
+// prototypes being emitted and the emission cache. One exists per uncached request.
+class Emitter final : public EmissionContext {
+ public:
+  std::set<int> active;  // prototypes whose emission is under way
+  std::map<emitterCacheKey, Lines> cache;
+  // Bytes of text that emitFunction has handed out during this request (every
+  // nested function counts once per enclosing emission), and the most the
+  // request may hand out; 0 until the first emission works it out.
+  size_t emittedBytes = 0;
+  size_t emitBudget = 0;
+
+  // Emits one prototype through the emission cache (driver.cpp).
+  Result<Lines> emitFunction(int index, bool main, int base,
+                             const std::vector<upvalueBinding>* bindings) override;
+  // Emits a whole prototype as the pipeline wants it: the main prototype's lines keep their
+  // line-gap sentinels for the script-wide passes, any other prototype's lose them.
+  Result<Lines> EmitFunction(int index, bool main);
+};
+
+// A fresh emitter for a parsed chunk: register prefix chosen, the default type detector
+// attached and parameter types resolved by the type system.
+std::unique_ptr<Emitter> NewEmitter(Bytecode bytecode, bool roblox);
 
 // ---- Records -------------------------------------------------------------------
 
@@ -119,10 +161,6 @@ PcBits reach(const Function& fn, int from, const PcBits* allowed, int stop);
 
 bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs, int closePC,
                             int afterPC, int reg);
-bool isClosedAndReusedInScope(const Function& fn, const PcBits& blockPcs, int blockStart,
-                              int fromPC, int reg);
-bool isClosedAndReusedInScope(const Function& fn, const std::set<int>& blockPcs, int blockStart,
-                              int fromPC, int reg);
 
 // Registers captured by reference whose capture no block accounts for.
 regMask uncovered(const Function& fn);

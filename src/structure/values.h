@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "analysis/facts.h"
-#include "pipeline/error.h"
-#include "pipeline/opcodes.h"
+#include "core/error.h"
+#include "core/opcodes.h"
 #include "translate/value.h"
 
 namespace decompiler {

@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "analysis/analysis.h"
+#include "core/text.h"
+#include "lines/lines.h"
 #include "naming/rhs_names.h"
-#include "structure/dispatch.h"
 #include "translate/translate.h"
 
 namespace decompiler {
 
 namespace {
-
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 // Whether a (possibly multi-line) text uses the identifier on any of its lines;
 // each line is read on its own, so a comment or marker ends only its line.
@@ -148,7 +147,7 @@ std::pair<int, int> block::lineRange(int first, int last, bool useLines,
 void block::emitLineGap(int lo, int hi) {
   if (!hasLines() || lo <= 0) return;
   if (exactMode()) {
-    lines.push_back(lineTagText(lo));
+    lines.push_back(makeExactLineTag(lo));
   } else if (lastLine > 0 && lo > lastLine + 1 && !lines.empty() &&
              lines.back() != kLineGapSentinel) {
     lines.emplace_back(kLineGapSentinel);
@@ -240,7 +239,7 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
   }
   if (width == 1) {
     const std::string& target = targets[0];
-    bool generated = isGeneratedRegName(target, fn->prefix);
+    bool generated = isGeneratedReg(target, fn->prefix);
     if (startsWith(v->Text, "function(")) {
       std::string nm = v->DebugName;
       if (nm.empty() && generated) nm = fn->locVarNameAtDef(start, v->LastPC, v->Origin, effects);
@@ -257,7 +256,7 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
   }
   bool declare = false;
   if (inRegion && width == 1 && fn->normalEmission() && !fn->isBoxed(start) &&
-      isGeneratedRegName(targets[0], fn->prefix) && fn->snapshotRoom() &&
+      isGeneratedReg(targets[0], fn->prefix) && fn->snapshotRoom() &&
       (fn->assignedRegs.count(start) || start < fn->proto.Parameters)) {
     auto it = fn->valCaptureDefCap.find(coveredKey{v->LastPC, start});
     if (it != fn->valCaptureDefCap.end()) {
@@ -273,7 +272,7 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
     if (0 < c.StartLine && c.StartLine < c.EndLine && lastLine > 0 && c.StartLine == lastLine + 2 &&
         startsWith(text, "if ")) {
       std::string t = "if\n    ";
-      if (exactMode()) t += lineTagText(c.StartLine) + "\n    ";
+      if (exactMode()) t += makeExactLineTag(c.StartLine) + "\n    ";
       t += text.substr(3);
       text = std::move(t);
       minLine = c.StartLine - 1;

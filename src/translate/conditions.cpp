@@ -2,6 +2,7 @@
 // that follow the source lines.
 #include <algorithm>
 
+#include "lines/lines.h"
 #include "translate/translate.h"
 
 namespace decompiler {
@@ -144,7 +145,7 @@ ValuePtr renderCondWithLines(const condNode* node, bool exact) {
       if (spans && writtenLast > 0 && firsts[i] > writtenLast) {
         if (exact) {
           text += "\n    ";
-          text += lineTagText(firsts[i]);
+          text += makeExactLineTag(firsts[i]);
         }
         text += "\n    ";
         text += g->op;
@@ -189,7 +190,7 @@ ValuePtr logicExprWithLines(std::string_view op, const ValuePtr& left, const Val
   if (brk) {
     if (exact) {
       text += "\n    ";
-      text += lineTagText(right->StartLine);
+      text += makeExactLineTag(right->StartLine);
     }
     text += "\n    ";
   } else {
@@ -254,13 +255,13 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
   } else if (thenV->EndLine < 1 || elseV->StartLine < thenV->EndLine + 2) {
     text = "if " + c;
     if (cond->EndLine < thenV->StartLine) {
-      if (exact) text += "\n    " + lineTagText(thenV->StartLine);
+      if (exact) text += "\n    " + makeExactLineTag(thenV->StartLine);
       text += "\n    then " + th;
     } else {
       text += " then " + th;
     }
     if (thenV->EndLine < elseV->StartLine) {
-      if (exact) text += "\n    " + lineTagText(elseV->StartLine);
+      if (exact) text += "\n    " + makeExactLineTag(elseV->StartLine);
       text += nested ? "\n    else" + el : "\n    else " + el;
     } else {
       text += nested ? " else" + el : " else " + el;
@@ -268,15 +269,15 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
   } else {
     text = "if " + c + " then";
     if (cond->EndLine < thenV->StartLine) {
-      if (exact) text += "\n    " + lineTagText(thenV->StartLine);
+      if (exact) text += "\n    " + makeExactLineTag(thenV->StartLine);
       text += "\n" + indentMultilineExpr(th);
     } else {
       text += " " + th;
     }
-    if (exact && elseV->StartLine > 1) text += "\n    " + lineTagText(elseV->StartLine - 1);
+    if (exact && elseV->StartLine > 1) text += "\n    " + makeExactLineTag(elseV->StartLine - 1);
     if (!nested) {
       text += "\n    else";
-      if (exact) text += "\n    " + lineTagText(elseV->StartLine);
+      if (exact) text += "\n    " + makeExactLineTag(elseV->StartLine);
       text += "\n" + indentMultilineExpr(el);
     } else {
       std::string_view rest = el;

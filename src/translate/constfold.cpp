@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
 #include "translate/translate.h"
 
 namespace decompiler {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
 #include "translate/translate.h"
 
 namespace decompiler {
@@ -17,17 +17,6 @@ bool allDigits(std::string_view s) {
 }
 
 }  // namespace
-
-bool isGeneratedRegName(std::string_view name, std::string_view prefix) {
-  return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-         allDigits(name.substr(prefix.size()));
-}
-
-bool hasGeneratedPrefix(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-  char c = name[prefix.size()];
-  return (c >= '0' && c <= '9') || c == '_';
-}
 
 namespace {
 
@@ -45,8 +34,8 @@ bool usableLocName(const std::string& n) { return !n.empty() && n != "_" && isId
 
 }  // namespace
 
-Result<std::unique_ptr<Function>> newFunction(Emitter& emitter, int index, bool main, int base,
-                                              const std::vector<upvalueBinding>* bindings,
+Result<std::unique_ptr<Function>> newFunction(EmissionContext& emitter, int index, bool main,
+                                              int base, const std::vector<upvalueBinding>* bindings,
                                               std::string_view mode, std::map<int, bool>* boxed) {
   if (index < 0 || static_cast<size_t>(index) >= emitter.bytecode.Protos.size())
     return DecompileError(formatMessage("Invalid prototype index %d", index));
@@ -126,16 +115,16 @@ Result<upvalueInfo> Function::upvalue(int i) const {
 
 bool Function::isTakenName(std::string_view n) const {
   std::string s(n);
-  return forbidden.count(s) || usedNames.count(s) || isGeneratedRegName(n, prefix) ||
+  return forbidden.count(s) || usedNames.count(s) || isGeneratedReg(n, prefix) ||
          reservedShape(n, prefix);
 }
 
 std::string Function::allocDebugName(std::string_view n) {
-  if (n.empty() || !isIdentifier(n) || isGeneratedRegName(n, prefix) || reservedShape(n, prefix))
+  if (n.empty() || !isIdentifier(n) || isGeneratedReg(n, prefix) || reservedShape(n, prefix))
     return std::string();
   std::string result(n);
   if (isTakenName(result)) {
-    std::string sep = isGeneratedRegName(std::string(n) + "2", prefix) ? "_" : "";
+    std::string sep = isGeneratedReg(std::string(n) + "2", prefix) ? "_" : "";
     // Each taken candidate is a distinct member of the finite name sets, so
     // the search ends within their size.
     size_t limit = forbidden.size() + usedNames.size() + 2;
@@ -375,8 +364,7 @@ std::string Function::freshDeadRegName() {
   }
 }
 
-// Closure translation needs the emission driver for the child's text; it lives
-// with the driver.
+// Closure translation (closures.cpp).
 Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
 
 Result<int> Function::closure(block& b, const Instruction& ins) {
@@ -396,6 +384,54 @@ Status Function::closeUpvalues(block& b, const Instruction& ins) {
     KR_TRY(b.statementAt(n + " = {" + n + "[1]}", {}, ins.PC));
   }
   return Status::Ok();
+}
+
+std::string shadowedGlobal(const Function& fn, std::initializer_list<std::string_view> names) {
+  const Bytecode* bc = fn.emitter ? &fn.emitter->bytecode : nullptr;
+  // The prototypes whose locals may be in scope: this one and every one that
+  // (transitively) creates it.
+  std::vector<int> scopeProtos{fn.index};
+  if (bc) {
+    const size_t n = bc->Protos.size();
+    std::vector<std::vector<int>> parents(n);
+    for (size_t p = 0; p < n; ++p)
+      for (int c : bc->Protos[p].Children)
+        if (c >= 0 && static_cast<size_t>(c) < n) parents[static_cast<size_t>(c)].push_back(int(p));
+    std::vector<char> seen(n, 0);
+    if (fn.index >= 0 && static_cast<size_t>(fn.index) < n) seen[static_cast<size_t>(fn.index)] = 1;
+    for (size_t i = 0; i < scopeProtos.size(); ++i) {
+      int q = scopeProtos[i];
+      if (q < 0 || static_cast<size_t>(q) >= n) continue;
+      for (int p : parents[static_cast<size_t>(q)])
+        if (!seen[static_cast<size_t>(p)]) {
+          seen[static_cast<size_t>(p)] = 1;
+          scopeProtos.push_back(p);
+        }
+    }
+  }
+  auto bound = [&](std::string_view name) {
+    if (fn.bindings)
+      for (const upvalueBinding& b : *fn.bindings)
+        if (b.name == name) return true;
+    for (const auto& [reg, n] : fn.regNames)
+      if (n == name) return true;
+    if (fn.hoisted.count(std::string(name))) return true;
+    for (int i = 0; i < fn.proto.Parameters; ++i)
+      if (fn.parameter(i) == name) return true;
+    if (!bc) return false;
+    for (int p : scopeProtos) {
+      if (p < 0 || static_cast<size_t>(p) >= bc->Protos.size()) continue;
+      const Proto& pr = bc->Protos[static_cast<size_t>(p)];
+      for (const LocVar& lv : pr.LocVars)
+        if (lv.Name == name) return true;
+      for (const std::string& u : pr.UpvalueNames)
+        if (u == name) return true;
+    }
+    return false;
+  };
+  for (std::string_view name : names)
+    if (bound(name)) return std::string(name);
+  return std::string();
 }
 
 }  // namespace decompiler

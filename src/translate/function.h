@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,10 +13,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "analysis/facts.h"
+#include "core/error.h"
+#include "core/linelist.h"
+#include "core/text.h"
 #include "naming/naming.h"
-#include "pipeline/emitter.h"
-#include "pipeline/error.h"
 
 namespace decompiler {
 
@@ -36,6 +39,19 @@ struct scopeEntry {
   std::set<int> regs;  // registers the block declares local (empty outside mode "normal")
 };
 
+// What translation needs of the request beyond the chunk's analysis: the request's options and
+// the emission of nested functions, which the structuring layer provides.
+class EmissionContext : public AnalysisContext {
+ public:
+  std::string scriptName;
+  bool exactBytecode = false;
+
+  // Emits one prototype met as a closure, with the bindings of its upvalues (null when it has
+  // none).
+  virtual Result<Lines> emitFunction(int index, bool main, int base,
+                                     const std::vector<upvalueBinding>* bindings) = 0;
+};
+
 // Upper bound of locals a Luau function may declare.
 inline constexpr int maxLocals = 200;
 
@@ -49,7 +65,7 @@ struct upvalueInfo {
 
 class Function {
  public:
-  Emitter* emitter = nullptr;
+  EmissionContext* emitter = nullptr;
   int index = 0;
   Proto proto;
   std::shared_ptr<facts> facts_;  // the prototype's analysis record (shared with the cache)
@@ -140,14 +156,15 @@ class Function {
 
 // Builds the state of one emission attempt. `boxed` is the driver's map (ignored
 // in mode "dispatch"); `bindings` may be null for a function without upvalues.
-Result<std::unique_ptr<Function>> newFunction(Emitter& emitter, int index, bool main, int base,
-                                              const std::vector<upvalueBinding>* bindings,
+Result<std::unique_ptr<Function>> newFunction(EmissionContext& emitter, int index, bool main,
+                                              int base, const std::vector<upvalueBinding>* bindings,
                                               std::string_view mode, std::map<int, bool>* boxed);
 
-// The register prefix followed by one or more decimal digits only.
-bool isGeneratedRegName(std::string_view name, std::string_view prefix);
-// The register prefix followed by a digit or "_": the shape of every generated
-// name (registers, capture copies, loop and helper variables).
-bool hasGeneratedPrefix(std::string_view name, std::string_view prefix);
+// The first of `names` that a local, parameter or upvalue visible inside fn's
+// prototype may bind (its own names and bindings, and the debug names of every
+// prototype that encloses it); empty when none may. Code that calls a library
+// global by name (table.pack, table.unpack, error, assert) must not be emitted
+// where that name is shadowed.
+std::string shadowedGlobal(const Function& fn, std::initializer_list<std::string_view> names);
 
 }  // namespace decompiler

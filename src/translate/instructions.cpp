@@ -133,7 +133,7 @@ ValuePtr compoundFieldBase(block& b, const Instruction& ins) {
 
 Result<int> translate(block& b, const Instruction& ins) {
   Function& fn = *b.fn;
-  Emitter& em = *fn.emitter;
+  EmissionContext& em = *fn.emitter;
   const facts& f = fn.F();
   const int pc = ins.PC;
   const Op op = ins.op;

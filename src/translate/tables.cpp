@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
+#include "lines/lines.h"
 #include "translate/translate.h"
 
 namespace decompiler {
@@ -164,7 +165,7 @@ std::string TableBuilder::render() const {
     }
     if (ls[i] > 0) {
       out += "\n    ";
-      out += lineTagText(ls[i]);
+      out += makeExactLineTag(ls[i]);
       if (F > 0 && ls[i] >= F) F = ls[i] + 1;
     } else if (F > 0) {
       ++F;
@@ -177,7 +178,7 @@ std::string TableBuilder::render() const {
 }
 
 Result<std::shared_ptr<TableBuilder>> tableTemplate(Function& fn, int index) {
-  Emitter& em = *fn.emitter;
+  EmissionContext& em = *fn.emitter;
   KR_ASSIGN_OR_RETURN(Constant c, em.constant(fn.proto, index));
   auto* tc = std::get_if<TableConstant>(&c);
   if (!tc) return DecompileError("DUPTABLE does not reference a table template");
@@ -222,7 +223,7 @@ bool isMultilineNewtableConstructor(Function& fn, const TableBuilder& tb, int re
   }
   // The optimisation-level scan belongs to the de-inlining stage; only a level
   // it has already settled is used here.
-  Emitter& em = *fn.emitter;
+  EmissionContext& em = *fn.emitter;
   if (em.hasDefiniteO0 && em.isDefiniteO0) return true;
   if (ni->B >= 5 || ni->Aux != 0) return true;
   int counted = 0;

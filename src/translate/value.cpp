@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
+#include "core/text.h"
 #include "translate/translate.h"
 
 namespace decompiler {
 
 namespace {
-
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 bool isIdentText(std::string_view s) {
   if (s.empty()) return false;
@@ -31,12 +30,6 @@ regMask maskUnion(const regMask& a, const regMask& b) { return a.Or(b); }
 bool maskHas(const regMask& m, int reg) { return m.has(reg); }
 bool maskEmpty(const regMask& m) { return m.isZero(); }
 bool maskIntersects(const regMask& a, const regMask& b) { return !a.And(b).isZero(); }
-
-std::string lineTagText(int line) {
-  std::string s("--\0L", 4);
-  s += std::to_string(line);
-  return s;
-}
 
 // ---- construction --------------------------------------------------------------
 

@@ -178,7 +178,4 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
                              bool exact);
 std::string indentMultilineExpr(std::string_view text);
 
-// The exact-line tag text of a source line (a marker line of the exact layout).
-std::string lineTagText(int line);
-
 }  // namespace decompiler

@@ -10,74 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"  // Lines
-#include "pipeline/error.h"
+#include "analysis/facts.h"
+#include "core/bytecode.h"
+#include "core/error.h"
+#include "core/linelist.h"
+#include "core/typemodel.h"
 
 namespace decompiler {
-
-struct facts;  // analysis/facts.h
-
-// ---- Type model ---------------------------------------------------------------
-
-enum class TypeKind : uint8_t {
-  Unset = 0,
-  Nil = 1,
-  Boolean = 2,
-  Number = 3,
-  String = 4,
-  Table = 5,
-  Function = 6,
-  Thread = 7,
-  Vector = 8,
-  Named = 9,
-  Any = 10,
-};
-
-struct InferredType {
-  TypeKind Kind = TypeKind::Unset;
-  bool Optional = false;  // the value may also be nil
-  std::string Name;       // the type's name when Kind is Named
-
-  // The Luau annotation text; "" when the type should not be written.
-  std::string Annotation() const;
-  // The type of a value that may come from either side.
-  InferredType Join(const InferredType& other) const;
-};
-
-// ---- Parameter evidence ---------------------------------------------------------
-
-// What a function does with one of its parameters.
-struct ParamEvidence {
-  int ParamIndex = 0;
-  bool IsUserdata = false;
-  bool Optional = false;
-  std::set<std::string> FieldsRead;
-  std::set<std::string> FieldsWritten;
-  std::set<std::string> MethodsCalled;
-  std::set<std::string> TypeofGuards;
-  std::set<std::string> IsAGuards;
-};
-
-// ---- Type systems -----------------------------------------------------------------
-
-// A named type system. Every operation may be absent; callers test before calling. A registered
-// detector is never changed and is shared by all requests and threads.
-struct ExternalTypeDetector {
-  std::string Name;
-  std::function<std::string(const ParamEvidence&)> DetectParamType;
-  // (type, known)
-  std::function<std::pair<InferredType, bool>(std::string_view name)> InferGlobalType;
-  std::function<std::pair<InferredType, bool>(std::string_view callee,
-                                              const std::vector<std::string>& stringArgs)>
-      InferCallReturn;
-  std::function<std::pair<InferredType, bool>(const InferredType& receiver, std::string_view method,
-                                              const std::vector<std::string>& stringArgs)>
-      InferMethodReturn;
-  std::function<std::pair<InferredType, bool>(const InferredType& object, std::string_view field)>
-      InferFieldType;
-  std::function<bool(std::string_view sub, std::string_view super)> IsSubtype;
-};
 
 // The built-in "roblox" system.
 std::shared_ptr<const ExternalTypeDetector> NewRobloxTypeDetector();

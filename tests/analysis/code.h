@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "analysis/facts.h"
-#include "pipeline/emitter.h"
+#include "structure/structure.h"
 
 namespace kestrune_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/opcodes.h"
 #include "lines/lines.h"
-#include "pipeline/opcodes.h"
 
 namespace decompiler {
 namespace {

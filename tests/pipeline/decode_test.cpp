@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pipeline/opcodes.h"
+#include "core/opcodes.h"
 
 namespace decompiler {
 namespace {

@@ -1,10 +1,10 @@
-#include "pipeline/literals.h"
+#include "core/literals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "pipeline/tables.h"
+#include "core/tables.h"
 
 namespace decompiler {
 namespace {

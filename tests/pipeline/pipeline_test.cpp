@@ -8,6 +8,7 @@
 #include "chunk_builder.h"
 #include "deinline/deinline.h"
 #include "naming/naming.h"
+#include "structure/structure.h"
 #include "types/types.h"
 
 namespace decompiler {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "chunk_builder.h"
-#include "pipeline/bytecode.h"
-#include "pipeline/reader_internal.h"
+#include "core/bytecode.h"
+#include "core/reader_internal.h"
 
 namespace decompiler {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/emitter.h"
-#include "pipeline/opcodes.h"
+#include "core/bytecode.h"
+#include "core/opcodes.h"
 #include "pipeline/pipeline.h"
+#include "structure/structure.h"
 #include "translate/function.h"
 
 namespace decompiler {

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/emitter.h"
-#include "pipeline/opcodes.h"
+#include "core/opcodes.h"
 #include "structure/structure.h"
 #include "translate/function.h"
 

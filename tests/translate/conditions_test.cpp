@@ -1,6 +1,7 @@
 // Condition trees: negation, rendering with source lines, and/or and if-then-else values.
 #include <gtest/gtest.h>
 
+#include "lines/lines.h"
 #include "translate/translate.h"
 
 namespace decompiler {
@@ -58,7 +59,7 @@ TEST(Conditions, LineBreaksFollowSourceLines) {
   condPtr two = groupCond("and", {leafOf("a", 3), leafOf("b", 4)});
   EXPECT_EQ(render(two), "a\n    and b");
   std::string exact = renderCondWithLines(two.get(), true)->Text;
-  EXPECT_EQ(exact, "a\n    " + lineTagText(4) + "\n    and b");
+  EXPECT_EQ(exact, "a\n    " + makeExactLineTag(4) + "\n    and b");
   auto r = renderCond(two.get());
   EXPECT_EQ(r->StartLine, 3);
   EXPECT_EQ(r->EndLine, 4);

@@ -1,6 +1,7 @@
 // Table constructor layout and entry placement.
 #include <gtest/gtest.h>
 
+#include "lines/lines.h"
 #include "translate/translate.h"
 
 namespace decompiler {
@@ -50,7 +51,7 @@ TEST(TableRender, ExactModeTagsEveryEntryLine) {
   std::string expect = "{";
   for (auto [line, text] :
        std::vector<std::pair<int, std::string>>{{10, "1"}, {11, "2"}, {13, "3"}, {15, "4"}}) {
-    expect += "\n    " + lineTagText(line) + "\n    " + text + ",";
+    expect += "\n    " + makeExactLineTag(line) + "\n    " + text + ",";
   }
   expect += "\n}";
   EXPECT_EQ(tb.render(), expect);

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "core/literals.h"
 #include "harness.h"
-#include "pipeline/literals.h"
 
 namespace decompiler {
 namespace {
@@ -209,8 +209,8 @@ TEST(Translate, LinesGapsAndExactTags) {
   te.value()->emitter->exactBytecode = true;
   auto re = translateLinear(*te.value());
   ASSERT_TRUE(re.ok());
-  std::vector<std::string> tagged = {lineTagText(1), "print(1)",     lineTagText(4),
-                                     "print(2)",     lineTagText(4), "return"};
+  std::vector<std::string> tagged = {makeExactLineTag(1), "print(1)",          makeExactLineTag(4),
+                                     "print(2)",          makeExactLineTag(4), "return"};
   EXPECT_EQ(re.value().lines, tagged);
 }
 

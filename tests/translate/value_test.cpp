@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
 #include "translate/translate.h"
 
 namespace decompiler {

@@ -2,8 +2,8 @@
 // checked before it is used, so later stages can index the parsed tables freely.
 #include <cstring>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/reader_internal.h"
+#include "core/bytecode.h"
+#include "core/reader_internal.h"
 
 namespace decompiler {
 

@@ -1,5 +1,5 @@
 // Luau literal text: identifier tests, string quoting, field suffixes and number text.
-#include "pipeline/literals.h"
+#include "core/literals.h"
 
 #include <array>
 #include <bit>

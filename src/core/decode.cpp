@@ -1,7 +1,7 @@
 // Opcode tables, the instruction decoder and the operator tables.
 #include <unordered_map>
 
-#include "pipeline/opcodes.h"
+#include "core/opcodes.h"
 
 namespace decompiler {
 

@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "pipeline/literals.h"
-#include "structure/internal.h"
-#include "structure/structure.h"
+#include "core/literals.h"
 #include "translate/block.h"
 #include "translate/function.h"
 #include "translate/value.h"
@@ -221,7 +219,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
         bind.kind = "shared";
         for (const scopeEntry& sc : fn.scopes) {
           if (!sc.regs.count(r)) continue;
-          if (isClosedAndReusedInScope(fn, sc.pcs, sc.start, ins.PC, r)) continue;
+          if (isClosedAndReusedInScope(fn.F(), sc.pcs, sc.start, ins.PC, r)) continue;
           fn.covered.insert(coveredKey{ins.PC, r});
           break;
         }

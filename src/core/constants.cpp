@@ -2,8 +2,8 @@
 #include <bit>
 #include <cstring>
 
-#include "pipeline/bytecode.h"
-#include "pipeline/literals.h"
+#include "core/bytecode.h"
+#include "core/literals.h"
 
 namespace decompiler {
 

@@ -1,7 +1,7 @@
 // The keyword set and the fixed regular expressions, built at load.
-#include "pipeline/tables.h"
+#include "core/tables.h"
 
-#include "pipeline/literals.h"
+#include "core/literals.h"
 
 namespace decompiler {
 

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "pipeline/error.h"
+#include "core/error.h"
 
 namespace decompiler {
 

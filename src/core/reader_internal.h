@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pipeline/bytecode.h"
+#include "core/bytecode.h"
 
 namespace decompiler {
 

@@ -1,5 +1,5 @@
 // The type model: annotation text and joining.
-#include "types/types.h"
+#include "core/typemodel.h"
 
 namespace decompiler {
 
@@ -54,19 +54,6 @@ InferredType InferredType::Join(const InferredType& b) const {
   if (a.Kind == b.Kind && a.Name == b.Name)
     return InferredType{a.Kind, a.Optional || b.Optional, a.Name};
   return InferredType{TypeKind::Any, false, {}};
-}
-
-// Local annotation, typed renaming and parameter-type resolution arrive with the type subsystem;
-// until then the passes keep their input and parameters keep their declared types.
-Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector*) { return lines; }
-
-Lines RenameTypedRegisters(Lines lines, std::string_view, const ExternalTypeDetector*) {
-  return lines;
-}
-
-std::optional<std::vector<std::string>> resolveParamTypes(const facts&, const ExternalTypeDetector*,
-                                                          const Proto& proto) {
-  return proto.ParamTypes;
 }
 
 }  // namespace decompiler

@@ -1,0 +1,33 @@
+// Small text helpers shared by every stage.
+#pragma once
+
+#include <string_view>
+
+namespace decompiler {
+
+inline bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+inline bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// True when name is the register prefix followed by one or more ASCII digits and nothing else:
+// the shape of a generated register name.
+inline bool isGeneratedReg(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// The register prefix followed by a digit or "_": the shape of every generated name (registers,
+// capture copies, loop and helper variables).
+inline bool hasGeneratedPrefix(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
+  char c = name[prefix.size()];
+  return (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace decompiler
