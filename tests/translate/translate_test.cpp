@@ -224,10 +224,10 @@ TEST(Translate, ParenthesisedStatementSeparator) {
   };
   const std::vector<Case> cases = {
       {{}, "(f)()"},
-      {{lineTagText(3)}, "(f)()"},
-      {{std::string(kLineGapSentinel), lineTagText(4)}, "(f)()"},
+      {{makeExactLineTag(3)}, "(f)()"},
+      {{std::string(kLineGapSentinel), makeExactLineTag(4)}, "(f)()"},
       {{"x = 1"}, ";(f)()"},
-      {{"x = 1", lineTagText(5)}, ";(f)()"},
+      {{"x = 1", makeExactLineTag(5)}, ";(f)()"},
   };
   ChunkBuilder cb;
   cb.code({abc(Op::RETURN, 0, 1)});
