@@ -506,6 +506,14 @@ async function main() {
   }
 
   for (const u of unexpected) console.log(`  ${u}`);
+  for (const mode of opts.modes) {
+    const mine = cases.filter((c) => c.mode === mode);
+    const dispatched = new Set(mine.filter((c) => c.dispatch).map((c) => c.rel));
+    console.log(`e2e: ${mode} mode: ${mine.length} chunks, ` +
+      `${mine.filter((c) => c.outcome.status === 'pass').length} passed, ` +
+      `${mine.filter((c) => c.outcome.status !== 'pass' && known.entries.has(c.key)).length} known failures, ` +
+      `${dispatched.size} with the dispatch loop`);
+  }
   console.log(`e2e: ${cases.length} cases, ${passed} passed, ${expectedFailures} known failures, ` +
     `${knownDispatches} known dispatch, ${unexpected.length} unexpected`);
   return unexpected.length ? 1 : 0;
