@@ -164,13 +164,15 @@ Status block::statementAtBounds(std::string text, const std::vector<int>& effect
   if (minLine > 0 && (lo == 0 || minLine < lo)) lo = minLine;
   hi = std::max(hi, maxLine);
   emitLineGap(lo, hi);
-  // A statement that begins with "(" would continue the previous one as a call;
-  // the separator goes only after a statement of this block (line tags and gap
-  // markers are none), since Luau refuses ";" at the start of a block.
+  // A statement that begins with "(" would continue the one before it as a call. Only an earlier
+  // statement needs the ";": a block cannot begin with one (there is no empty statement), and
+  // line markers are no statements.
   if (!text.empty() && text[0] == '(' &&
-      std::any_of(lines.rbegin(), lines.rend(),
-                  [](const std::string& l) { return !isLineSentinel(l); }))
+      std::any_of(lines.rbegin(), lines.rend(), [](const std::string& l) {
+        return !trimSpace(l).empty() && !isLineSentinel(l);
+      })) {
     text.insert(text.begin(), ';');
+  }
   if (text.find('\n') == std::string::npos) {
     lines.push_back(std::move(text));
   } else {
