@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -293,6 +294,14 @@ class TypedNameText {
   StringMap<std::set<int>> added_;     // lines that renames gave such a word since
   // Lines whose trimmed text begins with "local ", by their digit-ending words and indentation.
   StringMap<std::map<int, std::set<int>>> decls_;
+  // Per stem, level and enclosing line: every candidate number below `next` was taken, at line
+  // `start`, by a declaration of the same block or by being a keyword or register name. Both stay
+  // true further down that block, so a later allocation there starts at `next`.
+  struct Floor {
+    int start = 0;
+    int next = 0;
+  };
+  mutable std::map<std::tuple<std::string, int, int>, Floor, std::less<>> floors_;
 };
 
 // Replaces old by new over lines [from, to), leaving stretches where a nested declaration hides

@@ -270,16 +270,14 @@ std::string TypedNameText::alloc(std::string_view stem, int start, int end, int 
     }
     return false;
   };
-  auto declaredBefore = [&](const std::string& cand) {
+  auto declaredIn = [&](const Stretch& s, const std::string& cand) {
     auto it = decls_.find(cand);
     if (it == decls_.end()) return false;
-    for (const Stretch& s : stretches) {
-      auto level = it->second.find(s.level);
-      if (level == it->second.end()) continue;
-      for (auto l = level->second.upper_bound(s.after); l != level->second.end() && *l < s.before;
-           ++l) {
-        if (layout_.indent(*l) == s.level && declaredOn(*l, cand)) return true;
-      }
+    auto level = it->second.find(s.level);
+    if (level == it->second.end()) return false;
+    for (auto l = level->second.upper_bound(s.after); l != level->second.end() && *l < s.before;
+         ++l) {
+      if (layout_.indent(*l) == s.level && declaredOn(*l, cand)) return true;
     }
     return false;
   };
@@ -287,14 +285,30 @@ std::string TypedNameText::alloc(std::string_view stem, int start, int end, int 
   std::string withZero(stem);
   withZero.push_back('0');
   const std::string sep = isDigit(stem.back()) || isGeneratedReg(withZero, prefix_) ? "_" : "";
+  // Declarations earlier in the declaration's own block stay before every later line of that
+  // block, so the numbers they take are remembered there (a long block of numbered locals would
+  // otherwise be searched from 0 each time).
+  auto key = std::make_tuple(std::string(stem), indent, stretches.front().after);
+  int first = 0;
+  if (auto f = floors_.find(key); f != floors_.end() && start >= f->second.start)
+    first = f->second.next;
+  int next = first;  // below it every candidate is taken for good
   // Every taken candidate is a distinct name written in the text, so the search ends; the cap
   // only bounds the work on absurd input.
   const int cap = n + 1024;
-  for (int k = 0; k <= cap; ++k) {
+  for (int k = first; k <= cap; ++k) {
     std::string cand = std::string(stem) + sep + std::to_string(k);
-    if (isLuauKeyword(cand) || isGeneratedReg(cand, prefix_) || enclosing.count(cand) != 0)
+    if (isLuauKeyword(cand) || isGeneratedReg(cand, prefix_) ||
+        declaredIn(stretches.front(), cand)) {
+      if (next == k) next = k + 1;
       continue;
-    if (usedInScope(cand) || declaredBefore(cand)) continue;
+    }
+    if (enclosing.count(cand) != 0 || usedInScope(cand)) continue;
+    bool declared = false;
+    for (size_t i = 1; i < stretches.size() && !declared; ++i)
+      declared = declaredIn(stretches[i], cand);
+    if (declared) continue;
+    floors_[key] = Floor{start, next};
     return cand;
   }
   return {};
