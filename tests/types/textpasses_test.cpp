@@ -406,6 +406,11 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
       {"typed through another local",
        "local r1 = \"a\"\nlocal r2 = r1 .. \"b\"\nlocal r3 = #r2\nprint(r3)\n",
        "local str0 = \"a\"\nlocal str1 = str0 .. \"b\"\nlocal num0 = #str1\nprint(num0)\n"},
+      {"a closed sibling block's name is free again, one of the same block is not",
+       "local r1 = 1\nif c then\n    local r2 = 2\n    print(r2)\nend\nlocal r3 = 3\nlocal r4 = 4\n"
+       "print(r1, r3, r4)\n",
+       "local num0 = 1\nif c then\n    local num1 = 2\n    print(num1)\nend\nlocal num1 = 3\nlocal "
+       "num2 = 4\nprint(num0, num1, num2)\n"},
       {"names already in use are skipped", "local num0 = 1\nlocal r1 = 2\nprint(num0 + r1)\n",
        "local num0 = 1\nlocal num1 = 2\nprint(num0 + num1)\n"},
   };
