@@ -28,15 +28,17 @@ TEST(TypeAnnotations, ThroughRequests) {
     bool roblox, none, exact;  // present with the built-in system, with "none", in exact mode
   };
   const Case cases[] = {
-      {"player = function(r0: Player): number", true, false, false},
-      {"declared = function(r0: number, r1: Humanoid)", true, false, false},
-      {"character = function(r0: Player): Model?", true, false, false},
-      {"primary = function(r0: Model?)", true, false, false},
-      {"declared = function(r0: number, r1)", false, true, true},
-      {"planar = function(r0: vector)", true, true, false},
-      {"planarOptional = function(r0: vector?)", true, true, false},
-      {"numberOrNil = function(r0: number): number?", true, true, false},
-      {"concat = function(r0: number): string", true, true, false},
+      // Outside exact mode annotated register parameters take names from their types.
+      {"player = function(player0: Player): number", true, false, false},
+      {"declared = function(num0: number, humanoid0: Humanoid)", true, false, false},
+      {"character = function(player0: Player): Model?", true, false, false},
+      {"primary = function(model0: Model?)", true, false, false},
+      {"declared = function(num0: number, r1)", false, true, false},
+      {"declared = function(r0: number, r1)", false, false, true},
+      {"planar = function(vec0: vector)", true, true, false},
+      {"planarOptional = function(vec0: vector?)", true, true, false},
+      {"numberOrNil = function(num0: number): number?", true, true, false},
+      {"concat = function(num0: number): string", true, true, false},
       {"numberOrNil = function(r0: number) ", false, false, true},
   };
   const std::string roblox = decompile("", false), none = decompile(" None ", false),
