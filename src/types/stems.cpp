@@ -288,10 +288,14 @@ std::string TypedNameText::alloc(std::string_view stem, int start, int end, int 
   // Declarations earlier in the declaration's own block stay before every later line of that
   // block, so the numbers they take are remembered there (a long block of numbered locals would
   // otherwise be searched from 0 each time).
+  // The same holds for the enclosing blocks: what their declarations took before the line that
+  // opens the nested block stays taken inside it.
   auto key = std::make_tuple(std::string(stem), indent, stretches.front().after);
   int first = 0;
-  if (auto f = floors_.find(key); f != floors_.end() && start >= f->second.start)
-    first = f->second.next;
+  for (const Stretch& s : stretches) {
+    auto f = floors_.find(std::make_tuple(std::string(stem), s.level, s.after));
+    if (f != floors_.end() && f->second.start <= s.before) first = std::max(first, f->second.next);
+  }
   int next = first;  // below it every candidate is taken for good
   // Every taken candidate is a distinct name written in the text, so the search ends; the cap
   // only bounds the work on absurd input.
