@@ -1,6 +1,7 @@
 // Parameter and return annotations in whole requests: with the built-in system, without a type
 // system, and in exact-line mode.
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <fstream>
 #include <iterator>
@@ -27,26 +28,26 @@ TEST(TypeAnnotations, ThroughRequests) {
     const char* header;
     bool roblox, none, exact;  // present with the built-in system, with "none", in exact mode
   };
+  // Headers as patterns: outside exact mode register parameters take names from their use or
+  // their types, which later naming rules may choose differently.
   const Case cases[] = {
-      // Outside exact mode annotated register parameters take names from their types.
-      {"player = function(player0: Player): number", true, false, false},
-      {"declared = function(num0: number, humanoid0: Humanoid)", true, false, false},
-      {"character = function(player0: Player): Model?", true, false, false},
-      {"primary = function(model0: Model?)", true, false, false},
-      {"declared = function(num0: number, r1)", false, true, false},
-      {"declared = function(r0: number, r1)", false, false, true},
-      {"planar = function(vec0: vector)", true, true, false},
-      {"planarOptional = function(vec0: vector?)", true, true, false},
-      {"numberOrNil = function(num0: number): number?", true, true, false},
-      {"concat = function(num0: number): string", true, true, false},
-      {"numberOrNil = function(r0: number) ", false, false, true},
+      {R"(player = function\(\w+: Player\): number)", true, false, false},
+      {R"(declared = function\(\w+: number, \w+: Humanoid\))", true, false, false},
+      {R"(character = function\(\w+: Player\): Model\?)", true, false, false},
+      {R"(primary = function\(\w+: Model\?\))", true, false, false},
+      {R"(declared = function\(\w+: number, r1\))", false, true, true},
+      {R"(planar = function\(\w+: vector\))", true, true, false},
+      {R"(planarOptional = function\(\w+: vector\?\))", true, true, false},
+      {R"(numberOrNil = function\(\w+: number\): number\?)", true, true, false},
+      {R"(concat = function\(\w+: number\): string)", true, true, false},
+      {R"(numberOrNil = function\(r0: number\) )", false, false, true},
   };
   const std::string roblox = decompile("", false), none = decompile(" None ", false),
                     exact = decompile("roblox", true);
   for (const Case& c : cases) {
-    EXPECT_EQ(roblox.find(c.header) != std::string::npos, c.roblox) << c.header;
-    EXPECT_EQ(none.find(c.header) != std::string::npos, c.none) << c.header;
-    EXPECT_EQ(exact.find(c.header) != std::string::npos, c.exact) << c.header;
+    EXPECT_EQ(RE2::PartialMatch(roblox, c.header), c.roblox) << c.header;
+    EXPECT_EQ(RE2::PartialMatch(none, c.header), c.none) << c.header;
+    EXPECT_EQ(RE2::PartialMatch(exact, c.header), c.exact) << c.header;
   }
   for (const char* cls : {"Player", "Humanoid", "Model", "BasePart", "Mouse"}) {
     EXPECT_EQ(none.find(std::string(": ") + cls), std::string::npos) << cls;
