@@ -5,18 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "lines/lines.h"
 #include "types/types.h"
 
 namespace decompiler {
@@ -236,5 +240,146 @@ TypeDetectorRegistry& typeDetectorRegistry();
 
 // The option text as a double-quoted literal with special characters escaped.
 std::string quoteOptionText(std::string_view s);
+
+// ---- Expression typing over text --------------------------------------------------------------
+
+// The type of a local visible at a line, as the calling pass knows it: true and the type, or false.
+using SourceTypeLookup = std::function<bool(std::string_view name, int line, InferredType& out)>;
+
+// The type of a Luau expression given as text, as seen at `line` (handed to the lookup). Names come
+// from the lookup first, then from the detector (may be null). Never fails: undecided is any.
+InferredType inferSourceExprType(std::string_view expr, int line, const SourceTypeLookup& lookup,
+                                 const ExternalTypeDetector* detector);
+// The join of two types that meets related classes at the superclass (by the detector's IsSubtype).
+InferredType joinWithExternalSubtype(const InferredType& a, const InferredType& b,
+                                     const ExternalTypeDetector* detector);
+// The type of `left or right`, where rightText is the right operand's text.
+InferredType inferOrFallbackType(const InferredType& left, const InferredType& right,
+                                 const ExternalTypeDetector* detector, std::string_view rightText);
+
+// Braces opened minus braces closed on one line, outside strings and before a "--" comment.
+int netBraceDelta(std::string_view line);
+// The text without parentheses that enclose all of it: ((a)) gives a, (a) + (b) stays.
+std::string_view stripOuterParens(std::string_view text);
+// Index of the "(" that matches the final ")" of the text, or -1.
+int matchingOpenParen(std::string_view text);
+// Index of the last occurrence of b outside strings and brackets, or -1.
+int lastTopLevelByte(std::string_view text, char b);
+// The text cut at every sep outside strings and brackets (pieces untrimmed; at least one piece).
+std::vector<std::string_view> splitTopLevel(std::string_view text, char sep);
+// The trimmed operands of a top-level `and`/`or` chain, or nullopt when kw does not occur.
+std::optional<std::vector<std::string_view>> splitTopLevelKeyword(std::string_view text,
+                                                                  std::string_view kw);
+// One entry per call argument: the text of a quoted string literal, "" for anything else;
+// nullopt for an empty argument list.
+std::optional<std::vector<std::string>> extractConstStringArgs(std::string_view args);
+// The value branches of an if-then-else expression, or nullopt when the text is not one.
+std::optional<std::vector<std::string_view>> extractIfExprBranches(std::string_view text);
+// A top-level comparison operator (==, ~=, <, <=, >, >=).
+bool hasTopLevelComparison(std::string_view text);
+// A top-level ".." (not "...").
+bool hasTopLevelConcat(std::string_view text);
+struct ArithSplit {
+  std::string_view left;
+  std::string_view op;
+  std::string_view right;
+  bool found = false;
+};
+// The top-level arithmetic operator that binds loosest (the rightmost among equals).
+ArithSplit splitTopLevelArith(std::string_view text);
+
+// ---- Text passes: annotations and typed names ---------------------------------------------------
+
+// One plain assignment of the script text attributed to a declared name.
+struct smartLocalAssign {
+  int line = 0;
+  std::string rhs;  // the assigned expression, trimmed
+};
+
+// Declared names of a script text by name, each with the lines it is visible on. Bindings are
+// added in line order; `visible` answers in about the nesting depth.
+class ScopedBindings {
+ public:
+  void add(std::string_view name, int id, int declLine, int scopeStart, int scopeEnd);
+  // Call once after the last add.
+  void finish();
+  // The binding of name that a use at `line` means: among those declared before the line whose
+  // scope holds it, the latest declared (the last added among equals); -1 when none.
+  int visible(std::string_view name, int line) const;
+
+ private:
+  struct Entry {
+    int declLine, scopeStart, scopeEnd, id, up;
+  };
+  StringMap<std::vector<Entry>> byName_;
+};
+
+// The first index at or after `from` whose key is below `bound`, in logarithmic time; size() when
+// there is none. Keys are fixed at construction.
+class FirstBelowIndex {
+ public:
+  explicit FirstBelowIndex(std::vector<int> keys);
+  int size() const { return n_; }
+  int firstBelow(int from, int bound) const;
+
+ private:
+  int find(int node, int lo, int hi, int from, int bound) const;
+  int n_ = 0;
+  int size_ = 1;
+  std::vector<int> tree_;
+};
+
+// The name stem of a type ("num", "str", "player", "cframe"), "" when it has none.
+std::string typeNamePrefix(const InferredType& t);
+std::string namedTypePrefix(std::string_view name);
+// A fresh typed name (stem, "_" when needed, a number from 0) for the local declared at line
+// `start` whose scope ends before `end`, free of every name visible there; "" for an unusable stem.
+std::string allocTypedRegName(std::string_view stem, const Lines& lines, int start, int end,
+                              int indent, bool isParam, std::string_view prefix);
+// A line list under typed renaming, with indexes that keep the scoped questions of one rename
+// in logarithmic time: where a numbered name occurs, where a local line declares it, and the block
+// layout. Renames keep every line's indentation, so the layout index stays valid.
+class TypedNameText {
+ public:
+  TypedNameText(Lines& lines, std::string_view prefix);
+  const Lines& lines() const { return lines_; }
+  const IndentIndex& layout() const { return layout_; }
+  // Gives line i a new text; new names on it are indexed (stale entries are harmless: every
+  // answer is checked against the text).
+  void setLine(int i, std::string text);
+  // Lines in [from, to) that may hold the word, ascending (every line for a word that does not
+  // end in a digit: only those are indexed).
+  std::vector<int> linesWith(std::string_view word, int from, int to) const;
+  // allocTypedRegName over this text.
+  std::string alloc(std::string_view stem, int start, int end, int indent, bool isParam) const;
+  // replaceTypedRegInScope over this text; shadowEnd: lines before it are hidden already.
+  void replaceInScope(int from, int to, int indent, std::string_view old,
+                      std::string_view replacement, int shadowEnd = 0);
+
+ private:
+  bool declaredOn(int line, std::string_view name) const;
+  void indexLine(int i);
+
+  Lines& lines_;
+  std::string prefix_;
+  IndentIndex layout_;
+  StringMap<std::vector<int>> words_;  // lines holding each digit-ending word, ascending
+  StringMap<std::set<int>> added_;     // lines that renames gave such a word since
+  // Lines whose trimmed text begins with "local ", by their digit-ending words and indentation.
+  StringMap<std::map<int, std::set<int>>> decls_;
+  // Per stem, level and enclosing line: every candidate number below `next` was taken, at line
+  // `start`, by a declaration of the same block or by being a keyword or register name. Both stay
+  // true further down that block, so a later allocation there starts at `next`.
+  struct Floor {
+    int start = 0;
+    int next = 0;
+  };
+  mutable std::map<std::tuple<std::string, int, int>, Floor, std::less<>> floors_;
+};
+
+// Replaces old by new over lines [from, to), leaving stretches where a nested declaration hides
+// old; the right-hand sides and loop heads of such declarations still read the outer name.
+Lines& replaceTypedRegInScope(Lines& lines, int from, int to, int indent, std::string_view old,
+                              std::string_view replacement);
 
 }  // namespace decompiler

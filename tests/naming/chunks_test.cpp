@@ -28,9 +28,10 @@ std::string decompileFile(const std::string& path, std::string_view scriptName =
 TEST(NamingChunks, RecursiveFunctionInReusedRegister) {
   const std::string text = decompileFile(std::string(KESTRUNE_SOURCE_DIR) +
                                          "/tests/naming/data/recursive_reuse.O0g0.luauc");
-  EXPECT_NE(text.find("local camera = r0.Camera"), std::string::npos) << text;
-  EXPECT_NE(text.find("local function r1(r2)"), std::string::npos) << text;
-  EXPECT_NE(text.find("return r2 * r1(r2 - 1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("local camera = tbl0.Camera"), std::string::npos) << text;
+  // The typed renaming names the function after its type.
+  EXPECT_NE(text.find("local function func0(r2)"), std::string::npos) << text;
+  EXPECT_NE(text.find("return r2 * func0(r2 - 1)"), std::string::npos) << text;
   EXPECT_EQ(text.find("camera(r2"), std::string::npos) << text;
 }
 
@@ -57,7 +58,7 @@ TEST(NamingChunks, SnippetsReadAsWritten) {
         "local Util = require(ReplicatedStorage.Modules.Util)"}},
       {"run/name_class_index_methods.O2g0.luauc",
        "",
-       {"function r0:deposit(r1)", "self.balance += r1", "local self = setmetatable({}, r0)"}},
+       {"function tbl0:deposit(r1)", "self.balance += r1", "local self = setmetatable({}, tbl0)"}},
       {"run/name_module_return_table.O2g0.luauc", "Utils", {"local Utils = {", "return Utils"}},
       {"compile-only/name_getservice_name_clash.O2g0.luauc",
        "",

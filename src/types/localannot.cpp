@@ -1,0 +1,215 @@
+// Local type annotation: a bare local (declared without a value) whose later assignments all
+// give values of one named type (a Roblox class, datatype or enum) is declared with that type,
+// optional because it holds nil until its first assignment: `local model: Model?`.
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+#include "lines/lines.h"
+#include "types/internal.h"
+
+namespace decompiler {
+
+namespace {
+
+const RE2& funcHeadRe() {
+  static const RE2 re(R"(\bfunction(?:\s+[A-Za-z_][A-Za-z0-9_.:]*)?\s*\(([^)]*)\))");
+  return re;
+}
+const RE2& bareLocalRe() {
+  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)$)");
+  return re;
+}
+const RE2& initLocalRe() {
+  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*([^=]+?))?\s*=\s*(.+)$)");
+  return re;
+}
+const RE2& assignRe() {
+  static const RE2 re(R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)$)");
+  return re;
+}
+const RE2& identRe() {
+  static const RE2 re("^[A-Za-z_][A-Za-z0-9_]*$");
+  return re;
+}
+
+struct smartLocalBinding {
+  int id = 0;
+  std::string name;
+  int declLine = 0;
+  bool bare = false;
+  std::string initExpr;
+  InferredType fixedType;
+  std::vector<smartLocalAssign> assigns;
+};
+
+bool knownType(const InferredType& t) {
+  return t.Kind != TypeKind::Unset && t.Kind != TypeKind::Any;
+}
+
+bool sameType(const InferredType& a, const InferredType& b) {
+  return a.Kind == b.Kind && a.Optional == b.Optional && a.Name == b.Name;
+}
+
+// Leading blanks and tabs; -1 for a line that is empty after trimming or the line-gap sentinel.
+int annotIndent(std::string_view line) {
+  std::string_view t = trimSpace(line);
+  if (t.empty() || t == kLineGapSentinel) return -1;
+  int n = 0;
+  while (static_cast<size_t>(n) < line.size() &&
+         (line[static_cast<size_t>(n)] == ' ' || line[static_cast<size_t>(n)] == '\t')) {
+    ++n;
+  }
+  return n;
+}
+
+bool closesFunction(std::string_view t) {
+  return t == "end" || startsWith(t, "end)") || startsWith(t, "end,") || startsWith(t, "end;");
+}
+
+}  // namespace
+
+Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
+  if (detector == nullptr || lines.empty()) return lines;
+  const int n = static_cast<int>(lines.size());
+
+  std::vector<std::string_view> trimmed(static_cast<size_t>(n));
+  std::vector<int> indent(static_cast<size_t>(n));
+  std::vector<int> depth(static_cast<size_t>(n));
+  std::map<int, std::vector<int>> closers;  // lines closing a function, by indentation
+  int running = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::string& l = lines[static_cast<size_t>(i)];
+    trimmed[static_cast<size_t>(i)] = trimSpace(l);
+    indent[static_cast<size_t>(i)] = annotIndent(l);
+    depth[static_cast<size_t>(i)] = running;
+    running = std::max(0, running + netBraceDelta(l));
+    if (indent[static_cast<size_t>(i)] >= 0 && closesFunction(trimmed[static_cast<size_t>(i)]))
+      closers[indent[static_cast<size_t>(i)]].push_back(i);
+  }
+  std::vector<int> keys(indent);
+  for (int& k : keys)
+    if (k < 0) k = INT_MAX;
+  const FirstBelowIndex below(std::move(keys));
+
+  std::vector<smartLocalBinding> bindings;
+  ScopedBindings scopes;
+  auto addBinding = [&](std::string name, int declLine, int scopeStart, int scopeEnd) {
+    smartLocalBinding b;
+    b.id = static_cast<int>(bindings.size());
+    b.name = std::move(name);
+    b.declLine = declLine;
+    scopes.add(b.name, b.id, declLine, scopeStart, scopeEnd);
+    bindings.push_back(std::move(b));
+    return &bindings.back();
+  };
+
+  for (int e = 0; e < n; ++e) {
+    std::string_view t = trimmed[static_cast<size_t>(e)];
+    if (t.empty() || startsWith(t, "--")) continue;
+    const int ind = indent[static_cast<size_t>(e)];
+
+    // Annotated parameters of the function heads on the line. Strings are masked first: a head
+    // written inside a string literal declares nothing.
+    if (t.find("function") != std::string_view::npos) {
+      const std::string masked = maskStringLiterals(t);
+      re2::StringPiece in(masked);
+      std::string params;
+      int headEnd = -1;
+      while (RE2::FindAndConsume(&in, funcHeadRe(), &params)) {
+        std::string_view list = trimSpace(params);
+        if (list.empty()) continue;
+        for (std::string_view piece : splitTopLevel(list, ',')) {
+          piece = trimSpace(piece);
+          const size_t colon = piece.find(':');
+          if (piece.empty() || piece == "..." || colon == std::string_view::npos) continue;
+          std::string_view name = trimSpace(piece.substr(0, colon));
+          InferredType type = parseAnnotationType(trimSpace(piece.substr(colon + 1)));
+          if (!RE2::FullMatch(name, identRe()) || !knownType(type)) continue;
+          if (headEnd < 0) {
+            headEnd = below.firstBelow(e + 1, ind);
+            if (auto it = closers.find(ind); it != closers.end()) {
+              auto c = std::upper_bound(it->second.begin(), it->second.end(), e);
+              if (c != it->second.end()) headEnd = std::min(headEnd, *c);
+            }
+          }
+          addBinding(std::string(name), e, e + 1, headEnd)->fixedType = type;
+        }
+      }
+    }
+
+    if (depth[static_cast<size_t>(e)] != 0) continue;
+    const std::string& raw = lines[static_cast<size_t>(e)];
+    std::string space, name, annot, init;
+    if (RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
+      addBinding(name, e, e, below.firstBelow(e + 1, ind))->bare = true;
+    } else if (RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
+      smartLocalBinding* b = addBinding(name, e, e, below.firstBelow(e + 1, ind));
+      b->initExpr = std::string(trimSpace(init));
+      std::string_view a = trimSpace(annot);
+      if (!a.empty()) {
+        InferredType type = parseAnnotationType(a);
+        if (knownType(type)) b->fixedType = type;
+      }
+    }
+  }
+  if (bindings.empty()) return lines;
+  scopes.finish();
+
+  for (int g = 0; g < n; ++g) {
+    std::string_view t = trimmed[static_cast<size_t>(g)];
+    if (depth[static_cast<size_t>(g)] != 0 || t.empty() || startsWith(t, "--") ||
+        startsWith(t, "local ") || startsWith(t, "return ")) {
+      continue;
+    }
+    std::string space, name, rhs;
+    if (!RE2::FullMatch(lines[static_cast<size_t>(g)], assignRe(), &space, &name, &rhs)) continue;
+    std::string_view r = trimSpace(rhs);
+    if (startsWith(r, "=") || endsWith(r, ",")) continue;
+    const int id = scopes.visible(name, g);
+    if (id >= 0) bindings[static_cast<size_t>(id)].assigns.push_back({g, std::string(r)});
+  }
+
+  std::vector<InferredType> types(bindings.size());
+  for (const smartLocalBinding& b : bindings) types[static_cast<size_t>(b.id)] = b.fixedType;
+  const SourceTypeLookup lookup = [&](std::string_view name, int line, InferredType& out) {
+    const int id = scopes.visible(name, line);
+    if (id < 0 || !knownType(types[static_cast<size_t>(id)])) return false;
+    out = types[static_cast<size_t>(id)];
+    return true;
+  };
+  for (int pass = 0; pass < 6; ++pass) {
+    bool changed = false;
+    for (const smartLocalBinding& b : bindings) {
+      if (b.fixedType.Kind != TypeKind::Unset) continue;
+      InferredType t;
+      if (b.bare) {
+        t.Kind = TypeKind::Nil;
+      } else if (!b.initExpr.empty()) {
+        t = inferSourceExprType(b.initExpr, b.declLine, lookup, detector);
+      }
+      for (const smartLocalAssign& a : b.assigns) {
+        if (a.rhs == b.name) continue;
+        t = joinWithExternalSubtype(t, inferSourceExprType(a.rhs, a.line, lookup, detector),
+                                    detector);
+      }
+      InferredType& cur = types[static_cast<size_t>(b.id)];
+      if (!sameType(cur, t)) {
+        cur = std::move(t);
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+
+  for (const smartLocalBinding& b : bindings) {
+    const InferredType& t = types[static_cast<size_t>(b.id)];
+    if (!b.bare || b.assigns.empty() || t.Kind != TypeKind::Named || t.Name.empty()) continue;
+    lines[static_cast<size_t>(b.declLine)] += ": " + t.Name + "?";
+  }
+  return lines;
+}
+
+}  // namespace decompiler

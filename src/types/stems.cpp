@@ -1,0 +1,386 @@
+// Typed names: the stem of a type, a fresh numbered name that nothing visible at a declaration
+// uses, and the replacement of a name through its scope that respects nested declarations.
+#include <re2/re2.h>
+
+#include <algorithm>
+
+#include "core/literals.h"
+#include "types/internal.h"
+
+namespace decompiler {
+
+namespace {
+
+bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const RE2& identRe() {
+  static const RE2 re("^[A-Za-z_][A-Za-z0-9_]*$");
+  return re;
+}
+
+const RE2& genericForRe() {
+  static const RE2 re(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
+  return re;
+}
+
+const RE2& numericForRe() {
+  static const RE2 re(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
+  return re;
+}
+
+// The identifier-shaped words of a line that end in a digit (register and typed names), as the
+// renaming lexer reads identifiers: a letter or "_" starts one even right after a digit.
+template <class F>
+void forEachNumberedWord(std::string_view line, F&& f) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (!identStart(line[i])) {
+      ++i;
+      continue;
+    }
+    size_t e = i;
+    while (e < line.size() && identByte(line[e])) ++e;
+    if (isDigit(line[e - 1])) f(line.substr(i, e - i));
+    i = e;
+  }
+}
+
+// The names a `for` header binds (the generic form first).
+std::vector<std::string> forLoopNames(std::string_view trimmed) {
+  std::vector<std::string> out;
+  std::string names;
+  if (RE2::FullMatch(trimmed, genericForRe(), &names)) {
+    for (std::string_view p : splitTopLevel(names, ',')) out.emplace_back(trimSpace(p));
+  } else if (RE2::FullMatch(trimmed, numericForRe(), &names)) {
+    out.emplace_back(trimSpace(names));
+  }
+  return out;
+}
+
+// The names a line beginning with "local " declares: a local function's name, or the targets
+// before the first "=" without their annotations.
+std::vector<std::string_view> localLineNames(std::string_view trimmed) {
+  std::vector<std::string_view> out;
+  std::string_view rest = trimmed.substr(6);
+  if (startsWith(rest, "function ")) {
+    rest = trimSpace(rest.substr(9));
+    size_t paren = rest.find('(');
+    if (paren != std::string_view::npos && paren >= 1)
+      out.push_back(trimSpace(rest.substr(0, paren)));
+    return out;
+  }
+  size_t eq = rest.find('=');
+  if (eq != std::string_view::npos) rest = rest.substr(0, eq);
+  size_t start = 0;
+  while (true) {
+    size_t comma = rest.find(',', start);
+    std::string_view piece =
+        trimSpace(rest.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    size_t colon = piece.find(':');
+    if (colon != std::string_view::npos) piece = trimSpace(piece.substr(0, colon));
+    if (!piece.empty()) out.push_back(piece);
+    if (comma == std::string_view::npos) return out;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+std::string namedTypePrefix(std::string_view name) {
+  if (name.empty()) return {};
+  if (startsWith(name, "Enum.")) {
+    std::string_view rest = name.substr(5);
+    std::string lowered = lowerCamel(rest);
+    if (!rest.empty() && RE2::FullMatch(lowered, identRe())) return lowered;
+    return "enum";
+  }
+  static const std::pair<std::string_view, std::string_view> kFixed[] = {
+      {"Enum", "enum"},
+      {"EnumItem", "enum"},
+      {"UDim", "udim"},
+      {"UDim2", "udim"},
+      {"CFrame", "cframe"},
+      {"Color3", "color"},
+      {"BrickColor", "color"},
+      {"buffer", "buf"},
+      {"Region3", "region"},
+      {"Region3int16", "region"},
+      {"Vector2", "vec"},
+      {"Vector3", "vec"},
+      {"Vector2int16", "vec"},
+      {"Vector3int16", "vec"},
+      {"RBXScriptSignal", "signal"},
+      {"RBXScriptConnection", "conn"},
+  };
+  for (const auto& [type, stem] : kFixed)
+    if (name == type) return std::string(stem);
+  std::string lowered = lowerCamel(name);
+  if (RE2::FullMatch(lowered, identRe())) return lowered;
+  return {};
+}
+
+std::string typeNamePrefix(const InferredType& t) {
+  switch (t.Kind) {
+    case TypeKind::Boolean:
+      return "bool";
+    case TypeKind::Number:
+      return "num";
+    case TypeKind::String:
+      return "str";
+    case TypeKind::Table:
+      return "tbl";
+    case TypeKind::Function:
+      return "func";
+    case TypeKind::Thread:
+      return "thread";
+    case TypeKind::Vector:
+      return "vec";
+    case TypeKind::Named:
+      return namedTypePrefix(t.Name);
+    default:
+      return {};
+  }
+}
+
+TypedNameText::TypedNameText(Lines& lines, std::string_view prefix)
+    : lines_(lines), prefix_(prefix), layout_(lines) {
+  for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
+    std::string_view line = lines_[static_cast<size_t>(i)];
+    forEachNumberedWord(line, [&](std::string_view w) {
+      auto it = words_.find(w);
+      if (it == words_.end()) it = words_.emplace(std::string(w), std::vector<int>{}).first;
+      if (it->second.empty() || it->second.back() != i) it->second.push_back(i);
+    });
+    indexLine(i);
+  }
+  added_.clear();
+}
+
+void TypedNameText::indexLine(int i) {
+  std::string_view line = lines_[static_cast<size_t>(i)];
+  if (!startsWith(trimSpace(line), "local ")) return;
+  const int ind = indentOf(line);
+  forEachNumberedWord(line, [&](std::string_view w) {
+    auto it = decls_.find(w);
+    if (it == decls_.end())
+      it = decls_.emplace(std::string(w), std::map<int, std::set<int>>{}).first;
+    it->second[ind].insert(i);
+  });
+}
+
+void TypedNameText::setLine(int i, std::string text) {
+  std::string& slot = lines_[static_cast<size_t>(i)];
+  if (slot == text) return;
+  slot = std::move(text);
+  forEachNumberedWord(slot, [&](std::string_view w) {
+    auto it = added_.find(w);
+    if (it == added_.end()) it = added_.emplace(std::string(w), std::set<int>{}).first;
+    it->second.insert(i);
+  });
+  indexLine(i);
+}
+
+std::vector<int> TypedNameText::linesWith(std::string_view word, int from, int to) const {
+  std::vector<int> out;
+  from = std::max(from, 0);
+  to = std::min(to, static_cast<int>(lines_.size()));
+  if (from >= to) return out;
+  if (word.empty() || !isDigit(word.back())) {
+    // Not indexed: every line may hold it.
+    for (int i = from; i < to; ++i) out.push_back(i);
+    return out;
+  }
+  if (auto it = words_.find(word); it != words_.end()) {
+    auto lo = std::lower_bound(it->second.begin(), it->second.end(), from);
+    for (; lo != it->second.end() && *lo < to; ++lo) out.push_back(*lo);
+  }
+  if (auto it = added_.find(word); it != added_.end()) {
+    const size_t before = out.size();
+    for (auto lo = it->second.lower_bound(from); lo != it->second.end() && *lo < to; ++lo)
+      out.push_back(*lo);
+    if (before != 0 && before != out.size()) {
+      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+  }
+  return out;
+}
+
+bool TypedNameText::declaredOn(int line, std::string_view name) const {
+  std::string_view t = trimSpace(lines_[static_cast<size_t>(line)]);
+  if (!startsWith(t, "local ")) return false;
+  for (std::string_view n : localLineNames(t))
+    if (n == name) return true;
+  return false;
+}
+
+std::string TypedNameText::alloc(std::string_view stem, int start, int end, int indent,
+                                 bool isParam) const {
+  if (stem.empty() || !RE2::FullMatch(stem, identRe())) return {};
+  const int n = static_cast<int>(lines_.size());
+  if (start < 0 || start >= n) return {};
+  end = std::clamp(end, start, n);
+
+  // Names of the enclosing lines (parameters, loop variables, locals declared on them), and the
+  // stretches between them whose lines at the stretch's own level declare visible locals.
+  std::set<std::string, std::less<>> enclosing;
+  auto takeIfStem = [&](std::string_view name) {
+    if (!name.empty() && startsWith(name, stem)) enclosing.emplace(name);
+  };
+  if (isParam) {
+    StrippedParams sp = stripParameters(lines_[static_cast<size_t>(start)]);
+    if (sp.params)
+      for (const std::string& p : *sp.params) takeIfStem(p);
+  }
+  struct Stretch {
+    int after, before, level;  // lines strictly between after and before, at indentation level
+  };
+  std::vector<Stretch> stretches;
+  int limit = indent;
+  int pos = start;
+  while (true) {
+    const int p = layout_.lastShallower(pos, limit);
+    stretches.push_back({p, pos, limit});
+    if (p < 0) break;
+    const std::string& line = lines_[static_cast<size_t>(p)];
+    std::string_view t = trimSpace(line);
+    if (line.find("function") != std::string::npos) {
+      StrippedParams sp = stripParameters(line);
+      if (sp.params)
+        for (const std::string& name : *sp.params) takeIfStem(name);
+    }
+    if (startsWith(t, "for "))
+      for (const std::string& name : forLoopNames(t)) takeIfStem(name);
+    limit = layout_.indent(p);
+    if (startsWith(t, "local "))
+      for (std::string_view name : localLineNames(t)) takeIfStem(name);
+    pos = p;
+  }
+
+  auto usedInScope = [&](const std::string& cand) {
+    Lines one(1);
+    std::set<std::string> found;
+    for (int l : linesWith(cand, start, end)) {
+      one[0] = lines_[static_cast<size_t>(l)];
+      collectReservedInto(one, prefix_, cand, found);
+      if (found.count(cand) != 0) return true;
+    }
+    return false;
+  };
+  auto declaredIn = [&](const Stretch& s, const std::string& cand) {
+    auto it = decls_.find(cand);
+    if (it == decls_.end()) return false;
+    auto level = it->second.find(s.level);
+    if (level == it->second.end()) return false;
+    for (auto l = level->second.upper_bound(s.after); l != level->second.end() && *l < s.before;
+         ++l) {
+      if (layout_.indent(*l) == s.level && declaredOn(*l, cand)) return true;
+    }
+    return false;
+  };
+
+  std::string withZero(stem);
+  withZero.push_back('0');
+  const std::string sep = isDigit(stem.back()) || isGeneratedReg(withZero, prefix_) ? "_" : "";
+  // Declarations earlier in the declaration's own block stay before every later line of that
+  // block, so the numbers they take are remembered there (a long block of numbered locals would
+  // otherwise be searched from 0 each time).
+  // The same holds for the enclosing blocks: what their declarations took before the line that
+  // opens the nested block stays taken inside it.
+  auto key = std::make_tuple(std::string(stem), indent, stretches.front().after);
+  int first = 0;
+  for (const Stretch& s : stretches) {
+    auto f = floors_.find(std::make_tuple(std::string(stem), s.level, s.after));
+    if (f != floors_.end() && f->second.start <= s.before) first = std::max(first, f->second.next);
+  }
+  int next = first;  // below it every candidate is taken for good
+  // Every taken candidate is a distinct name written in the text, so the search ends; the cap
+  // only bounds the work on absurd input.
+  const int cap = n + 1024;
+  for (int k = first; k <= cap; ++k) {
+    std::string cand = std::string(stem) + sep + std::to_string(k);
+    if (isLuauKeyword(cand) || isGeneratedReg(cand, prefix_) ||
+        declaredIn(stretches.front(), cand)) {
+      if (next == k) next = k + 1;
+      continue;
+    }
+    if (enclosing.count(cand) != 0 || usedInScope(cand)) continue;
+    bool declared = false;
+    for (size_t i = 1; i < stretches.size() && !declared; ++i)
+      declared = declaredIn(stretches[i], cand);
+    if (declared) continue;
+    floors_[key] = Floor{start, next};
+    return cand;
+  }
+  return {};
+}
+
+void TypedNameText::replaceInScope(int from, int to, int indent, std::string_view old,
+                                   std::string_view replacement, int shadowEnd) {
+  // Hidden stretches start at or after the line that opens them and lines are visited in order,
+  // so one bound says whether the current line is hidden.
+  for (int a : linesWith(old, from, to)) {
+    if (a < shadowEnd) continue;
+    const std::string& line = lines_[static_cast<size_t>(a)];
+    std::string_view t = trimSpace(line);
+    if (t.empty() || line.find(old) == std::string::npos) continue;
+    const int j = indentOf(line);
+    if (j > indent && localFuncDeclaresName(t, old)) {
+      shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j));
+      continue;
+    }
+    if (j > indent && localDeclaresName(t, old)) {
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) {
+        setLine(a, line.substr(0, eq) +
+                       replaceIdentInLine(std::string_view(line).substr(eq), old, replacement));
+      }
+      shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j));
+      continue;
+    }
+    if (startsWith(t, "for ")) {
+      std::string names;
+      bool bound = false;
+      std::string_view marker;
+      if (RE2::FullMatch(t, genericForRe(), &names)) {
+        for (std::string_view p : splitTopLevel(names, ','))
+          if (trimSpace(p) == old) bound = true;
+        marker = " in ";
+      } else if (RE2::FullMatch(t, numericForRe(), &names)) {
+        bound = trimSpace(names) == old;
+        marker = " = ";
+      }
+      if (bound) {
+        const size_t m = line.find(marker);
+        if (m != std::string::npos) {
+          setLine(a, line.substr(0, m) +
+                         replaceIdentInLine(std::string_view(line).substr(m), old, replacement));
+        }
+        shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
+        continue;
+      }
+    }
+    StrippedParams sp = stripParameters(line);
+    if (sp.params && sp.params->count(std::string(old)) != 0)
+      shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
+    setLine(a, replaceIdentInLine(line, old, replacement));
+  }
+}
+
+std::string allocTypedRegName(std::string_view stem, const Lines& lines, int start, int end,
+                              int indent, bool isParam, std::string_view prefix) {
+  Lines copy = lines;
+  return TypedNameText(copy, prefix).alloc(stem, start, end, indent, isParam);
+}
+
+Lines& replaceTypedRegInScope(Lines& lines, int from, int to, int indent, std::string_view old,
+                              std::string_view replacement) {
+  if (old.empty()) return lines;
+  TypedNameText(lines, "").replaceInScope(from, to, indent, old, replacement);
+  return lines;
+}
+
+}  // namespace decompiler

@@ -1,0 +1,468 @@
+// The type passes over finished script text: expression typing, local annotations, typed name
+// stems and allocation, and the typed renaming of register locals and parameters.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "types/internal.h"
+#include "types/types.h"
+
+namespace decompiler {
+namespace {
+
+using K = TypeKind;
+
+InferredType T(K k, bool opt = false, std::string name = "") {
+  return InferredType{k, opt, std::move(name)};
+}
+InferredType N(std::string name, bool opt = false) { return T(K::Named, opt, std::move(name)); }
+
+// A short readable form: "number", "Part?", "any".
+std::string show(const InferredType& t) {
+  static const char* kNames[] = {"unset",    "nil",    "boolean", "number", "string", "table",
+                                 "function", "thread", "vector",  "",       "any"};
+  std::string s = t.Kind == K::Named ? t.Name : kNames[static_cast<int>(t.Kind)];
+  return t.Optional ? s + "?" : s;
+}
+
+// A small class world: Part < BasePart < Instance, Model < Instance, Workspace < Instance.
+const ExternalTypeDetector& fakeDetector() {
+  static const ExternalTypeDetector d = [] {
+    ExternalTypeDetector x;
+    x.Name = "fake";
+    x.InferGlobalType = [](std::string_view name) -> std::pair<InferredType, bool> {
+      if (name == "workspace") return {N("Workspace"), true};
+      return {{}, false};
+    };
+    x.InferCallReturn = [](std::string_view callee,
+                           const std::vector<std::string>& args) -> std::pair<InferredType, bool> {
+      if (callee == "Instance.new" && !args.empty() && !args[0].empty()) return {N(args[0]), true};
+      if (callee == "Vector3.new") return {N("Vector3"), true};
+      if (callee == "BrickColor.new") return {N("BrickColor"), true};
+      return {{}, false};
+    };
+    x.InferMethodReturn =
+        [](const InferredType& receiver, std::string_view method,
+           const std::vector<std::string>& args) -> std::pair<InferredType, bool> {
+      if (receiver.Kind != K::Named) return {{}, false};
+      if (method == "FindFirstChild") return {N("Instance", true), true};
+      if (method == "WaitForChild") return {N("Instance"), true};
+      if (method == "FindFirstChildOfClass" && !args.empty()) return {N(args[0], true), true};
+      if (method == "GetAttribute") return {T(K::Any), true};
+      return {{}, false};
+    };
+    x.InferFieldType = [](const InferredType& object,
+                          std::string_view field) -> std::pair<InferredType, bool> {
+      if (object.Name == "Player" && field == "Character") return {N("Model", true), true};
+      if (object.Name == "Model" && field == "PrimaryPart") return {N("BasePart", true), true};
+      return {{}, false};
+    };
+    x.IsSubtype = [](std::string_view sub, std::string_view super) {
+      static const std::map<std::string, std::string, std::less<>> parent = {
+          {"Part", "BasePart"},
+          {"BasePart", "Instance"},
+          {"Model", "Instance"},
+          {"Workspace", "Instance"}};
+      for (auto it = parent.find(sub); it != parent.end(); it = parent.find(it->second))
+        if (it->second == super) return true;
+      return false;
+    };
+    return x;
+  }();
+  return d;
+}
+
+TEST(TextTyping, ExpressionShapes) {
+  // Locals the calling pass knows.
+  const std::map<std::string, InferredType, std::less<>> known = {
+      {"v", N("Vector3")},  {"s", T(K::String)},  {"n", T(K::Number)},  {"x", N("Part")},
+      {"y", T(K::Any)},     {"p", N("BasePart")}, {"i", N("Instance")}, {"r5", N("Vector3")},
+      {"plr", N("Player")}, {"b", T(K::Number)}};
+  const SourceTypeLookup lookup = [&](std::string_view name, int, InferredType& out) {
+    auto it = known.find(name);
+    if (it == known.end()) return false;
+    out = it->second;
+    return true;
+  };
+  struct Case {
+    const char* expr;
+    std::string withDetector;
+    std::string withoutDetector;
+  };
+  const Case cases[] = {
+      {"((r5))", "Vector3", "Vector3"},
+      {"(n) + (b)", "number", "number"},
+      {"c and 5", "number?", "number?"},
+      {"c and nil", "nil", "nil"},
+      {"x or 5", "any", "any"},
+      {"x or y", "Part", "Part"},
+      {"p or workspace:FindFirstChild(\"a\")", "BasePart?", "BasePart"},
+      {"p or i", "Instance", "any"},
+      {"if c then 1 else 2", "number", "number"},
+      {"if c then 1 else nil", "number?", "number?"},
+      {"if a then if b then 1 else 2 else 3", "number", "number"},
+      {"if a then 1", "any", "any"},
+      {"-5", "number", "number"},
+      {"-0x1F", "number", "number"},
+      {"-v", "Vector3", "Vector3"},
+      {"-s", "any", "any"},
+      {"v * 2", "Vector3", "Vector3"},
+      {"v / 2", "Vector3", "Vector3"},
+      {"v // 2", "any", "any"},
+      {"2 * v", "Vector3", "Vector3"},
+      {"2 / v", "any", "any"},
+      {"v + v", "Vector3", "Vector3"},
+      {"1e-5 + n", "number", "number"},
+      {"n - -b", "number", "number"},
+      {"#t", "number", "number"},
+      {"#", "any", "any"},
+      {"{", "table", "table"},
+      {"{}", "table", "table"},
+      {"{1}[1]", "any", "any"},
+      {"a == b", "boolean", "boolean"},
+      {"a ~= b", "boolean", "boolean"},
+      {"s .. \"x\"", "string", "string"},
+      {"not a", "boolean", "boolean"},
+      {"`x{n}`", "string", "string"},
+      {"'a'", "string", "string"},
+      {"function(a) return a end", "function", "function"},
+      {"Enum.KeyCode.E", "Enum.KeyCode", "any"},
+      {"workspace", "Workspace", "any"},
+      {"Instance.new(\"Part\")", "Part", "any"},
+      {"Instance.new(kind)", "any", "any"},
+      {"workspace:FindFirstChildOfClass(\"Model\")", "Model?", "any"},
+      {":WaitForChild(\"a\")", "any", "any"},
+      {"plr.Character", "Model?", "any"},
+      {"plr.Character.PrimaryPart", "BasePart?", "any"},
+      {"math.floor(n)", "number", "number"},
+      {"tostring(n)", "string", "string"},
+      {"...", "any", "any"},
+      {"", "any", "any"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(inferSourceExprType(c.expr, 0, lookup, &fakeDetector())), c.withDetector)
+        << c.expr;
+    EXPECT_EQ(show(inferSourceExprType(c.expr, 0, lookup, nullptr)), c.withoutDetector) << c.expr;
+  }
+}
+
+TEST(TextTyping, JoinsMeetRelatedClasses) {
+  const ExternalTypeDetector* d = &fakeDetector();
+  struct Case {
+    InferredType a, b;
+    std::string join;
+  };
+  const Case cases[] = {
+      {T(K::Unset), N("Part"), "Part"},       {T(K::Nil), N("Model"), "Model?"},
+      {N("Part"), T(K::Nil), "Part?"},        {N("Part"), N("BasePart", true), "BasePart?"},
+      {N("BasePart"), N("Part"), "BasePart"}, {N("Part"), N("Model"), "any"},
+      {T(K::Number), T(K::String), "any"},    {T(K::Number), T(K::Any), "any"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(show(joinWithExternalSubtype(c.a, c.b, d)), c.join)
+        << show(c.a) << " | " << show(c.b);
+}
+
+TEST(TextTyping, Scanners) {
+  EXPECT_EQ(netBraceDelta("local t = { -- }"), 1);
+  EXPECT_EQ(netBraceDelta("}, {"), 0);
+  EXPECT_EQ(netBraceDelta("print(\"{\")"), 0);
+  EXPECT_EQ(netBraceDelta("}"), -1);
+
+  auto pieces = splitTopLevel("a, f(b, c), {d, e}", ',');
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[1], " f(b, c)");
+  EXPECT_EQ(splitTopLevel("", ',').size(), 1u);
+  EXPECT_EQ(splitTopLevel("a,", ',').size(), 2u);
+
+  auto ors = splitTopLevelKeyword("a or(b)", "or");
+  ASSERT_TRUE(ors.has_value());
+  EXPECT_EQ((*ors)[1], "(b)");
+  auto colors = splitTopLevelKeyword("color or x", "or");
+  ASSERT_TRUE(colors.has_value());
+  EXPECT_EQ(colors->size(), 2u);
+  EXPECT_EQ((*colors)[0], "color");
+  EXPECT_FALSE(splitTopLevelKeyword("\"a or b\"", "or").has_value());
+
+  auto args = extractConstStringArgs("\"Part\", x, 'a'");
+  ASSERT_TRUE(args.has_value());
+  EXPECT_EQ(*args, (std::vector<std::string>{"Part", "", "a"}));
+  EXPECT_FALSE(extractConstStringArgs("  ").has_value());
+
+  EXPECT_EQ(stripOuterParens("((a))"), "a");
+  EXPECT_EQ(stripOuterParens("(a) + (b)"), "(a) + (b)");
+  EXPECT_EQ(matchingOpenParen("f(\")\")"), 1);
+  EXPECT_EQ(matchingOpenParen("a)"), -1);
+  EXPECT_FALSE(hasTopLevelComparison("f(a == b)"));
+  EXPECT_FALSE(hasTopLevelComparison("(a) -> b"));
+  EXPECT_FALSE(hasTopLevelConcat("f(...)"));
+}
+
+Lines split(std::string_view text) {
+  Lines out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    out.emplace_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::string join(const Lines& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+struct TextCase {
+  const char* what;
+  const char* in;
+  const char* out;
+};
+
+TEST(LocalAnnotations, BareLocalsOfOneClass) {
+  const TextCase cases[] = {
+      {"one class", "local x\nx = Instance.new(\"Part\")\n",
+       "local x: Part?\nx = Instance.new(\"Part\")\n"},
+      {"unrelated classes",
+       "local x\nif c then\n    x = Instance.new(\"Part\")\nelse\n    x = "
+       "Instance.new(\"Model\")\nend\n",
+       nullptr},
+      {"class and superclass",
+       "local r12\nr12 = Instance.new(\"Part\")\nr12 = Instance.new(\"BasePart\")\n",
+       "local r12: BasePart?\nr12 = Instance.new(\"Part\")\nr12 = Instance.new(\"BasePart\")\n"},
+      {"nil and a class", "local m\nm = nil\nm = Instance.new(\"Model\")\n",
+       "local m: Model?\nm = nil\nm = Instance.new(\"Model\")\n"},
+      {"numbers only", "local d\nd = 5\nd = 6\n", nullptr},
+      {"never assigned", "local x\nprint(x)\n", nullptr},
+      {"self assignment contributes nothing", "local x\nx = Instance.new(\"Part\")\nx = x\n",
+       "local x: Part?\nx = Instance.new(\"Part\")\nx = x\n"},
+      {"assignment before the declaration", "x = Instance.new(\"Part\")\nlocal x\n", nullptr},
+      {"assignment after the scope ended", "do\n    local x\nend\nx = Instance.new(\"Part\")\n",
+       nullptr},
+      {"inside a table constructor",
+       "local t = {\n    f = function()\n    end,\n}\nlocal q\nq = Instance.new(\"Part\")\n",
+       "local t = {\n    f = function()\n    end,\n}\nlocal q: Part?\nq = "
+       "Instance.new(\"Part\")\n"},
+      {"brace in a string keeps the depth", "print(\"{\")\nlocal q\nq = Instance.new(\"Part\")\n",
+       "print(\"{\")\nlocal q: Part?\nq = Instance.new(\"Part\")\n"},
+      {"the later of two visible locals",
+       "local x\nx = Instance.new(\"Part\")\nlocal x\nx = Instance.new(\"Model\")\n",
+       "local x: Part?\nx = Instance.new(\"Part\")\nlocal x: Model?\nx = "
+       "Instance.new(\"Model\")\n"},
+      {"a nested function's own local shadows",
+       "local x\nx = Instance.new(\"Part\")\nlocal function f()\n    local x\n    x = 5\nend\n",
+       "local x: Part?\nx = Instance.new(\"Part\")\nlocal function f()\n    local x\n    x = "
+       "5\nend\n"},
+      {"typed from an annotated parameter",
+       "local function f(p: Player)\n    local c\n    c = p.Character\nend\n",
+       "local function f(p: Player)\n    local c: Model?\n    c = p.Character\nend\n"},
+      {"a one-line head keeps its parameters until its end",
+       "local function f(p: Player) local c\n    c = p.Character\nend\nlocal c\nc = p.Character\n",
+       nullptr},
+      {"chained locals settle", "local a = Instance.new(\"Model\")\nlocal c\nc = a\n",
+       "local a = Instance.new(\"Model\")\nlocal c: Model?\nc = a\n"},
+  };
+  for (const TextCase& c : cases) {
+    const Lines in = split(c.in);
+    EXPECT_EQ(join(AnnotateSmartLocals(in, &fakeDetector())), c.out ? c.out : c.in) << c.what;
+    EXPECT_EQ(AnnotateSmartLocals(in, nullptr), in) << c.what;
+  }
+}
+
+TEST(TypedStems, StemsOfTypes) {
+  struct Case {
+    InferredType t;
+    const char* stem;
+  };
+  const Case cases[] = {
+      {T(K::Unset), ""},
+      {T(K::Nil), ""},
+      {T(K::Any), ""},
+      {T(K::Number, true), "num"},
+      {T(K::Vector), "vec"},
+      {N("Vector2"), "vec"},
+      {N("Vector3"), "vec"},
+      {N("Enum."), "enum"},
+      {N("EnumItem"), "enum"},
+      {N("Enum.KeyCode"), "keyCode"},
+      {N("BrickColor"), "color"},
+      {N("RBXScriptConnection"), "conn"},
+      {N("Model", true), "model"},
+      {N("UIListLayout"), "uiListLayout"},
+      {N("CFrame"), "cframe"},
+      {N("3D"), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typeNamePrefix(c.t), c.stem) << show(c.t);
+}
+
+TEST(TypedStems, AllocationSeesWhatIsVisible) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* stem;
+    int start, end, indent;
+    bool isParam;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"first free", "local r1 = 1\nprint(r1)\n", "num", 0, 2, 0, false, "num0"},
+      {"used in the scope", "local r1 = 1\nprint(r1, num0)\n", "num", 0, 2, 0, false, "num1"},
+      {"declared before at the same level", "local num0 = 1\nlocal r1 = 2\nprint(r1)\n", "num", 1,
+       3, 0, false, "num1"},
+      {"declared at an enclosing level",
+       "local num0 = 1\nif c then\n    local r1 = 2\n    print(r1)\nend\n", "num", 2, 4, 4, false,
+       "num1"},
+      {"a closed sibling block does not count",
+       "if c then\n    local num0 = 1\nend\nlocal r1 = 2\nprint(r1)\n", "num", 3, 5, 0, false,
+       "num0"},
+      {"enclosing parameters and loop variables",
+       "local function f(num0)\n    for num1 = 1, 2 do\n        local r1 = 3\n    end\nend\n",
+       "num", 2, 3, 8, false, "num2"},
+      {"a parameter's own header", "local function f(num0, r1: number)\nend\n", "num", 0, 1, 4,
+       true, "num1"},
+      {"a stem that looks like a register", "local r1 = x\n", "r", 0, 1, 0, false, "r_0"},
+      {"a stem ending in a digit", "local r1 = x\n", "foo2", 0, 1, 0, false, "foo2_0"},
+      {"strings, members and keys do not count",
+       "local r1 = 1\nprint(\"num0\", t.num0, {num0 = 1})\n", "num", 0, 2, 0, false, "num0"},
+      {"unusable stem", "local r1 = 1\n", "3d", 0, 1, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(allocTypedRegName(c.stem, split(c.text), c.start, c.end, c.indent, c.isParam, "r"),
+              c.name)
+        << c.what;
+  }
+}
+
+TEST(TypedStems, ReplacementRespectsNestedDeclarations) {
+  struct Case {
+    const char* what;
+    const char* in;
+    int from, to, indent;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"a deeper local reads the outer name on its right-hand side",
+       "print(r1)\nif c then\n    local r1 = r1 + 1\n    print(r1)\nend\nprint(r1)\n", 0, 6, 0,
+       "print(num0)\nif c then\n    local r1 = num0 + 1\n    print(r1)\nend\nprint(num0)\n"},
+      {"a deeper function's parameter", "local f = function(r1)\n    return r1\nend\nprint(r1)\n",
+       0, 4, 0, "local f = function(r1)\n    return r1\nend\nprint(num0)\n"},
+      {"a loop variable reads the outer name in its range",
+       "for r1 = r1, 10 do\n    print(r1)\nend\nprint(r1)\n", 0, 4, 0,
+       "for r1 = num0, 10 do\n    print(r1)\nend\nprint(num0)\n"},
+      {"a nested local function of the same name",
+       "if c then\n    local function r1()\n        return r1\n    end\n    r1()\nend\nprint(r1)\n",
+       0, 7, 0,
+       "if c then\n    local function r1()\n        return r1\n    end\n    "
+       "r1()\nend\nprint(num0)\n"},
+      {"a one-line function literal that rebinds the name", "f(function(r1) return r1 end, r1)\n",
+       0, 1, 0, "f(function(r1) return r1 end, num0)\n"},
+  };
+  for (const Case& c : cases) {
+    Lines lines = split(c.in);
+    EXPECT_EQ(join(replaceTypedRegInScope(lines, c.from, c.to, c.indent, "r1", "num0")), c.out)
+        << c.what;
+  }
+}
+
+TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
+  const TextCase cases[] = {
+      {"compound assignment", "local r5 = 0\nr5 += 1\nprint(r5)\n",
+       "local num0 = 0\nnum0 += 1\nprint(num0)\n"},
+      {"deeper redeclaration keeps its own name",
+       "local r5 = 0\nif c then\n    local r5 = \"a\"\n    print(r5)\nend\nprint(r5)\n",
+       "local num0 = 0\nif c then\n    local str0 = \"a\"\n    print(str0)\nend\nprint(num0)\n"},
+      {"bare local assigned a string", "local r2\nr2 = \"x\"\nprint(r2)\n",
+       "local str0\nstr0 = \"x\"\nprint(str0)\n"},
+      {"bare local never assigned", "local r2\nprint(r2)\n", nullptr},
+      {"different kinds", "local r2 = 1\nr2 = \"x\"\nprint(r2)\n", nullptr},
+      {"multiple assignment target", "local r1 = 1\nlocal r2 = 2\nr1, r2 = f()\nprint(r1, r2)\n",
+       nullptr},
+      {"unannotated parameter, loop variable and a list of locals",
+       "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local r3, r4 = "
+       "1, 2\n    return r1, r3, r4\nend\nprint(f(1))\n",
+       nullptr},
+      {"annotated parameter", "local function go(r4: Player)\n    print(r4.Name)\nend\n",
+       "local function go(player0: Player)\n    print(player0.Name)\nend\n"},
+      {"local function and its calls", "local function r7(...)\n    return ...\nend\nr7(1)\n",
+       "local function func0(...)\n    return ...\nend\nfunc0(1)\n"},
+      {"local function whose parameter has the old name keeps it in the body",
+       "local function r7(r7)\n    return r7\nend\nprint(r7(1))\n",
+       "local function func0(r7)\n    return r7\nend\nprint(func0(1))\n"},
+      {"redeclaration at the same depth", "local r3 = 1\nlocal r3 = r3 + 1\nprint(r3)\n",
+       "local num0 = 1\nlocal num1 = num0 + 1\nprint(num1)\n"},
+      {"self assignment", "local r5 = 1\nr5 = r5\nprint(r5)\n",
+       "local num0 = 1\nnum0 = num0\nprint(num0)\n"},
+      {"constructor lines declare nothing",
+       "local r1 = {\n    r2 = 1,\n    f = function(r3: number)\n        return r3\n    end,\n}\n",
+       "local tbl0 = {\n    r2 = 1,\n    f = function(num0: number)\n        return num0\n    "
+       "end,\n}\n"},
+      {"a smart annotation is read as the declared type", "local r1: Model?\nr1 = f()\nprint(r1)\n",
+       "local model0: Model?\nmodel0 = f()\nprint(model0)\n"},
+      {"typed through another local",
+       "local r1 = \"a\"\nlocal r2 = r1 .. \"b\"\nlocal r3 = #r2\nprint(r3)\n",
+       "local str0 = \"a\"\nlocal str1 = str0 .. \"b\"\nlocal num0 = #str1\nprint(num0)\n"},
+      {"a closed sibling block's name is free again, one of the same block is not",
+       "local r1 = 1\nif c then\n    local r2 = 2\n    print(r2)\nend\nlocal r3 = 3\nlocal r4 = 4\n"
+       "print(r1, r3, r4)\n",
+       "local num0 = 1\nif c then\n    local num1 = 2\n    print(num1)\nend\nlocal num1 = 3\nlocal "
+       "num2 = 4\nprint(num0, num1, num2)\n"},
+      {"names already in use are skipped", "local num0 = 1\nlocal r1 = 2\nprint(num0 + r1)\n",
+       "local num0 = 1\nlocal num1 = 2\nprint(num0 + num1)\n"},
+  };
+  for (const TextCase& c : cases) {
+    const Lines in = split(c.in);
+    EXPECT_EQ(join(RenameTypedRegisters(in, "r", &fakeDetector())), c.out ? c.out : c.in) << c.what;
+  }
+  EXPECT_TRUE(RenameTypedRegisters({}, "r", nullptr).empty());
+  const Lines one = split("local r1 = 1\n");
+  EXPECT_EQ(RenameTypedRegisters(one, "", nullptr), one);
+}
+
+// The statement that ends a binding's scope by declaring the name again reads the binding in its
+// value, on every line of that statement.
+TEST(TypedRenaming, RedeclarationReadsTheBindingOnEveryLine) {
+  const TextCase cases[] = {
+      {"table constructor",
+       "local r3 = 1\nlocal r3 = {\n    a = r3,\n    b = r3 + 1,\n}\nprint(r3)\n",
+       "local num0 = 1\nlocal tbl0 = {\n    a = num0,\n    b = num0 + 1,\n}\nprint(tbl0)\n"},
+      {"call with a function literal",
+       "local r3 = 1\nlocal r3 = f(function()\n    return r3\nend)\nprint(r3)\n",
+       "local num0 = 1\nlocal r3 = f(function()\n    return num0\nend)\nprint(r3)\n"},
+      {"a function literal whose parameter rebinds the name",
+       "local r3 = 1\nlocal r3 = f(r3, function(r3)\n    return r3\nend, r3)\nprint(r3)\n",
+       "local num0 = 1\nlocal r3 = f(num0, function(r3)\n    return r3\nend, num0)\nprint(r3)\n"},
+      {"a one-line function literal whose parameter rebinds the name",
+       "local r3 = 1\nlocal r3 = f(function(r3) return r3 end, r3)\nprint(r3)\n",
+       "local num0 = 1\nlocal r3 = f(function(r3) return r3 end, num0)\nprint(r3)\n"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(join(RenameTypedRegisters(split(c.in), "r", nullptr)), c.out) << c.what;
+  }
+}
+
+// The typed renamer goes through the line layer for every use, so a one-line function literal
+// whose parameters rebind the name keeps its body.
+TEST(TypedRenaming, OneLineFunctionLiteralsKeepTheirParameters) {
+  const TextCase cases[] = {
+      {"literal after the declaration",
+       "local r1 = 0\nlocal g = function(r1) return r1 + 1 end\nprint(g(r1))\n",
+       "local num0 = 0\nlocal g = function(r1) return r1 + 1 end\nprint(g(num0))\n"},
+      {"literal and a free use on one line",
+       "local r1 = \"a\"\nprint(r1, (function(r1) return r1 end)(2), r1)\n",
+       "local str0 = \"a\"\nprint(str0, (function(r1) return r1 end)(2), str0)\n"},
+      {"nested literals",
+       "local r1 = 0\nf(function(a) return function(r1) return r1 end end, r1)\n",
+       "local num0 = 0\nf(function(a) return function(r1) return r1 end end, num0)\n"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(join(RenameTypedRegisters(split(c.in), "r", nullptr)), c.out) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace decompiler
