@@ -104,7 +104,9 @@ Result<valueWalkState> directState(Function& fn, const condLeaf& lf, const Instr
 
 // Everything an abandoned attempt may have touched.
 struct savedState {
-  Lines lines;
+  // An attempt only appends to the block's lines, so their count is enough to undo it (a copy
+  // of every line per attempt made long functions quadratic).
+  size_t lineCount = 0;
   int lastLine = 0;
   std::map<int, ValuePtr> pending;
   int pendingMulti = -1;
@@ -124,7 +126,7 @@ struct savedState {
   int deadRegSeq = 0;
 
   void save(const Function& fn, const block& b) {
-    lines = b.lines;
+    lineCount = b.lines.size();
     lastLine = b.lastLine;
     pending = b.pending;
     pendingMulti = b.pendingMulti;
@@ -144,7 +146,7 @@ struct savedState {
     deadRegSeq = fn.deadRegSeq;
   }
   void restore(Function& fn, block& b) {
-    b.lines = std::move(lines);
+    if (b.lines.size() > lineCount) b.lines.resize(lineCount);
     b.lastLine = lastLine;
     b.pending = std::move(pending);
     b.pendingMulti = pendingMulti;
