@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -167,6 +168,12 @@ struct savedState {
   }
 };
 
+bool anyLineContains(const Lines& lines, std::string_view text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 // ---- shape -----------------------------------------------------------------------------
@@ -259,7 +266,9 @@ std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end,
   }
   if (!existing && !b.lines.empty()) {
     auto nm = fn.name(target);
-    if (nm.ok()) existing = !mentions(b.lines, {*nm}).empty();
+    // A name that no line contains is mentioned nowhere; the scope-aware scan of every line
+    // runs only when the text is there (it ran once per value region, quadratic in long blocks).
+    if (nm.ok() && anyLineContains(b.lines, *nm)) existing = !mentions(b.lines, {*nm}).empty();
   }
   r.existingTarget = existing;
   r.budget = kValueRegionPathBudget;
