@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -161,6 +162,13 @@ class PcBits {
     for (uint64_t x : w_)
       if (x) return true;
     return false;
+  }
+  // Calls fn(pc) for every set pc in ascending order, a word at a time.
+  template <typename F>
+  void forEach(F&& fn) const {
+    for (size_t w = 0; w < w_.size(); ++w)
+      for (uint64_t x = w_[w]; x; x &= x - 1)
+        fn(static_cast<int>(w * 64 + static_cast<size_t>(std::countr_zero(x))));
   }
   bool operator==(const PcBits& o) const = default;
 

@@ -1,4 +1,6 @@
 // One uncached request: parse, decoding check, level detection, emission and output assembly.
+#include <utility>
+
 #include "deinline/deinline.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
@@ -32,13 +34,25 @@ bool hasAnyLineInfo(const Bytecode& bytecode) {
 
 namespace {
 
+thread_local StageClock* tStageClock = nullptr;
+
+void stageDone(std::string_view stage) {
+  if (tStageClock) tStageClock->stageDone(stage);
+}
+
 // The script-wide passes over the main prototype's lines, in order (normal mode only).
 Lines runScriptPasses(const Emitter& e, Lines lines) {
   lines = RenameSemanticLocalsForScript(std::move(lines), e.prefix, e.scriptName);
+  stageDone("rename semantic locals");
   lines = eliminateTempVars(std::move(lines), e.prefix, hasAnyLineInfo(e.bytecode));
+  stageDone("eliminate temporaries");
   lines = AnnotateSmartLocals(std::move(lines), e.typeDetector);
+  stageDone("annotate smart locals");
   lines = RenameTypedRegisters(std::move(lines), e.prefix, e.typeDetector);
-  return FormatWhitespace(lines);
+  stageDone("rename typed registers");
+  lines = FormatWhitespace(lines);
+  stageDone("format whitespace");
+  return lines;
 }
 
 // The main prototype must decode under the requested encoding. When it does not, but decodes
@@ -59,14 +73,18 @@ Status checkMainDecodes(const Bytecode& bc, bool roblox) {
 
 }  // namespace
 
+StageClock* SetStageClock(StageClock* clock) { return std::exchange(tStageClock, clock); }
+
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
                                               bool skipPrecompute) {
   KR_ASSIGN_OR_RETURN(Bytecode bc, ParseBytecode(data));
   KR_TRY(checkMainDecodes(bc, roblox));
+  stageDone("parse");
   OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox);
   const OptimizeLevel level = detection.Level;
+  stageDone("decode+level");
 
   std::unique_ptr<Emitter> e = NewEmitter(std::move(bc), roblox);
   e->scriptName = std::string(scriptName);
@@ -78,9 +96,16 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
   e->decodedInsts.resize(e->bytecode.Protos.size());
   e->hasDefiniteO0 = true;
   e->isDefiniteO0 = level.Level == 0;
-  if (!skipPrecompute) e->precomputeFacts();
+  if (tStageClock) {
+    // Failures are left for emission to report, as without a clock.
+    for (size_t i = 0; i < e->bytecode.Protos.size(); ++i) (void)e->getFacts(static_cast<int>(i));
+  } else if (!skipPrecompute) {
+    e->precomputeFacts();
+  }
+  stageDone("analysis");
 
   KR_ASSIGN_OR_RETURN(Lines lines, e->EmitFunction(e->bytecode.Main, true));
+  stageDone("translate+structure");
   if (exactBytecode) return formatExactOutput(e->bytecode, roblox, level.Level, lines);
   lines = runScriptPasses(*e, std::move(lines));
 
@@ -100,6 +125,7 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
     out += lines[i];
   }
   out.push_back('\n');
+  stageDone("assemble");
   return out;
 }
 

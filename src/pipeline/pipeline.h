@@ -38,6 +38,19 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
                                               std::string_view smartTypes, bool exactBytecode,
                                               bool skipPrecompute);
 
+// Stage timing for benchmarks. While a clock is installed on a thread, every uncached request on
+// that thread calls stageDone at the end of each stage ("parse", "decode+level", "analysis",
+// "translate+structure", then one call per script-wide text pass, then "assemble"); with a clock
+// installed the facts of every prototype are built in the "analysis" stage on the request's own
+// thread. Without a clock (the default) requests run as usual.
+class StageClock {
+ public:
+  virtual ~StageClock() = default;
+  virtual void stageDone(std::string_view stage) = 0;
+};
+// Installs clock (nullptr removes it) on the calling thread; gives the one it replaces.
+StageClock* SetStageClock(StageClock* clock);
+
 // True when at least one prototype carries line information.
 bool hasAnyLineInfo(const Bytecode& bytecode);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -104,7 +105,9 @@ Result<valueWalkState> directState(Function& fn, const condLeaf& lf, const Instr
 
 // Everything an abandoned attempt may have touched.
 struct savedState {
-  Lines lines;
+  // An attempt only appends to the block's lines, so their count is enough to undo it (a copy
+  // of every line per attempt made long functions quadratic).
+  size_t lineCount = 0;
   int lastLine = 0;
   std::map<int, ValuePtr> pending;
   int pendingMulti = -1;
@@ -124,7 +127,7 @@ struct savedState {
   int deadRegSeq = 0;
 
   void save(const Function& fn, const block& b) {
-    lines = b.lines;
+    lineCount = b.lines.size();
     lastLine = b.lastLine;
     pending = b.pending;
     pendingMulti = b.pendingMulti;
@@ -144,7 +147,7 @@ struct savedState {
     deadRegSeq = fn.deadRegSeq;
   }
   void restore(Function& fn, block& b) {
-    b.lines = std::move(lines);
+    if (b.lines.size() > lineCount) b.lines.resize(lineCount);
     b.lastLine = lastLine;
     b.pending = std::move(pending);
     b.pendingMulti = pendingMulti;
@@ -164,6 +167,12 @@ struct savedState {
     fn.deadRegSeq = deadRegSeq;
   }
 };
+
+bool anyLineContains(const Lines& lines, std::string_view text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -257,7 +266,9 @@ std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end,
   }
   if (!existing && !b.lines.empty()) {
     auto nm = fn.name(target);
-    if (nm.ok()) existing = !mentions(b.lines, {*nm}).empty();
+    // A name that no line contains is mentioned nowhere; the scope-aware scan of every line
+    // runs only when the text is there (it ran once per value region, quadratic in long blocks).
+    if (nm.ok() && anyLineContains(b.lines, *nm)) existing = !mentions(b.lines, {*nm}).empty();
   }
   r.existingTarget = existing;
   r.budget = kValueRegionPathBudget;

@@ -56,15 +56,13 @@ regMask declaredByOpenScopes(const Function& fn) {
 
 std::vector<int> bitsMembers(const PcBits& b) {
   std::vector<int> out;
-  for (size_t i = 0; i < b.size(); ++i)
-    if (b[static_cast<int>(i)]) out.push_back(static_cast<int>(i));
+  b.forEach([&](int pc) { out.push_back(pc); });
   return out;
 }
 
 void pushScope(Function& fn, const PcBits& pcs, int start, bool hasRegs, const regMask& regs) {
   scopeEntry entry;
-  std::vector<int> members = bitsMembers(pcs);
-  entry.pcs = std::set<int>(members.begin(), members.end());
+  pcs.forEach([&](int pc) { entry.pcs.insert(entry.pcs.end(), pc); });
   entry.start = start;
   if (hasRegs) regs.forEach([&](int r) { entry.regs.insert(r); });
   fn.scopes.push_back(std::move(entry));

@@ -1,0 +1,99 @@
+// Where a request's time goes: the O2g1 chunks of the fixture corpus decompiled one after the
+// other, cache bypassed, with the CPU time of every pipeline stage added up (parse, decoding and
+// level detection, analysis, translation and structuring, each script-wide text pass, output
+// assembly). Each counter is the stage's CPU milliseconds per round over the whole corpus;
+// "total_ms" is their sum.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pipeline/pipeline.h"
+
+namespace {
+
+const std::vector<std::string>& corpus() {
+  static const std::vector<std::string> chunks = [] {
+    std::vector<std::filesystem::path> paths;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (it->is_regular_file() && name.size() > 11 &&
+          name.compare(name.size() - 11, 11, ".O2g1.luauc") == 0)
+        paths.push_back(it->path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> out;
+    for (const auto& p : paths) {
+      std::ifstream in(p, std::ios::binary);
+      out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return out;
+  }();
+  return chunks;
+}
+
+int64_t threadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Adds the CPU time since the previous mark to the stage that just ended.
+class cpuStages final : public decompiler::StageClock {
+ public:
+  void start() { last_ = threadCpuNs(); }
+  void stageDone(std::string_view stage) override {
+    const int64_t now = threadCpuNs();
+    totals_[std::string(stage)] += now - last_;
+    last_ = now;
+  }
+  const std::map<std::string, int64_t>& totals() const { return totals_; }
+
+ private:
+  int64_t last_ = 0;
+  std::map<std::string, int64_t> totals_;
+};
+
+void BM_CorpusStages(benchmark::State& state) {
+  const auto& chunks = corpus();
+  if (chunks.empty()) {
+    state.SkipWithError("no O2g1 chunks under the fixtures directory");
+    return;
+  }
+  cpuStages clock;
+  decompiler::StageClock* previous = decompiler::SetStageClock(&clock);
+  int64_t failed = 0;
+  for (auto _ : state) {
+    failed = 0;
+    for (const std::string& c : chunks) {
+      clock.start();
+      auto r = decompiler::decompileUncachedWithMode(c, false, "", "roblox", false, false);
+      if (!r.ok()) ++failed;
+      benchmark::DoNotOptimize(r);
+    }
+  }
+  decompiler::SetStageClock(previous);
+  const double rounds = static_cast<double>(state.iterations());
+  double total = 0;
+  for (const auto& [stage, ns] : clock.totals()) {
+    const double ms = static_cast<double>(ns) / 1e6 / rounds;
+    state.counters[stage + "_ms"] = ms;
+    total += ms;
+  }
+  state.counters["total_ms"] = total;
+  state.counters["chunks"] = static_cast<double>(chunks.size());
+  state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_CorpusStages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
