@@ -368,6 +368,7 @@ class Renamer {
       const bool paramHides = sp.params && sp.params->count(old) != 0;
       text_.replaceInScope(paramHides ? blockEnd(b.declLine, b.indent + 4) : b.declLine + 1, end,
                            b.indent, old, fresh);
+      if (tail >= 0) renameTail(tail, b.indent, old, fresh);
       return;
     }
 

@@ -439,6 +439,9 @@ TEST(TypedRenaming, RedeclarationReadsTheBindingOnEveryLine) {
       {"a one-line function literal whose parameter rebinds the name",
        "local r3 = 1\nlocal r3 = f(function(r3) return r3 end, r3)\nprint(r3)\n",
        "local num0 = 1\nlocal r3 = f(function(r3) return r3 end, num0)\nprint(r3)\n"},
+      {"a local function called by the redeclaration",
+       "local function r7(r4)\n    return r4\nend\nlocal r7 = r7(1)\nprint(r7)\n",
+       "local function func0(r4)\n    return r4\nend\nlocal r7 = func0(1)\nprint(r7)\n"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(join(RenameTypedRegisters(split(c.in), "r", nullptr)), c.out) << c.what;
