@@ -1,6 +1,7 @@
 #include "pipeline/pipeline.h"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <atomic>
 #include <thread>
@@ -20,8 +21,12 @@ using kestrune_test::encodeChunk;
 std::string stringConst(int index) { return std::string("\x03", 1) + static_cast<char>(index); }
 
 TEST(Pipeline, HeaderAndVersion) {
-  EXPECT_EQ(DisplayVersion(), "v0.3.10");
-  EXPECT_EQ(FormatHeader(), "-- Recovered by kestrune v0.3.10; generated register names.");
+  // The version comes from the project version: three numbers.
+  EXPECT_EQ(std::string(kVersion), KESTRUNE_PROJECT_VERSION);
+  EXPECT_TRUE(RE2::FullMatch(kVersion, R"(\d+\.\d+\.\d+)")) << kVersion;
+  EXPECT_EQ(DisplayVersion(), "v" KESTRUNE_PROJECT_VERSION);
+  EXPECT_EQ(FormatHeader(),
+            "-- Recovered by kestrune v" KESTRUNE_PROJECT_VERSION "; generated register names.");
   EXPECT_EQ(OptimizeLevel{-1}.Directive(), "");
   EXPECT_EQ(OptimizeLevel{0}.Directive(), "--!optimize 0");
   EXPECT_EQ(OptimizeLevel{2}.Directive(), "--!optimize 2");
