@@ -339,12 +339,9 @@ bool facts::operator==(const facts& o) const {
   const auto& s = summary;
   const auto& t = o.summary;
   if (s.Parameters != t.Parameters || s.Variadic != t.Variadic || s.MinReturns != t.MinReturns ||
-      s.MaxReturns != t.MaxReturns || s.ReturnType.Kind != t.ReturnType.Kind ||
-      s.ReturnType.Optional != t.ReturnType.Optional || s.ReturnType.Name != t.ReturnType.Name)
+      s.MaxReturns != t.MaxReturns)
     return false;
-  if (returnTypeInferred != o.returnTypeInferred || paramTypes != o.paramTypes ||
-      immutableClosures != o.immutableClosures)
-    return false;
+  if (paramTypes != o.paramTypes || immutableClosures != o.immutableClosures) return false;
   if (static_cast<bool>(defUse) != static_cast<bool>(o.defUse)) return false;
   return !defUse || *defUse == *o.defUse;
 }
@@ -422,8 +419,8 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   // 18-20. Joins.
   f->joins = computeJoins(*f, nodes);
   // 21. Chains.
-  f->defUse = std::make_shared<DefUse>(computeDefUse(f->pcOrder, f->successors, f->preds, f->uses,
-                                                     f->writes, P.Parameters, f->pcOrder.front()));
+  f->defUse = std::make_shared<const DefUse>(computeDefUse(
+      f->pcOrder, f->successors, f->preds, f->uses, f->writes, P.Parameters, f->pcOrder.front()));
   // 22. Summary, parameter types, immutable closures.
   f->summary = analyzeProtoSummary(f->instructions, f->pcOrder, P);
   if (resolveParamTypes) f->paramTypes = resolveParamTypes(*f, typeDetector, P);
@@ -467,12 +464,12 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeLivenessFacts(
 // ---- globals of a prototype tree ------------------------------------------------------
 
 const std::set<std::string>& AnalysisContext::protoGlobals(int index) {
-  auto it = globalsCache.find(index);
-  if (it != globalsCache.end()) return it->second;
+  auto it = globalsCache_.find(index);
+  if (it != globalsCache_.end()) return it->second;
   std::set<std::string> names;
   std::set<int> visited;
   collectProtoGlobals(index, names, visited);
-  return globalsCache[index] = std::move(names);
+  return globalsCache_[index] = std::move(names);
 }
 
 void AnalysisContext::collectProtoGlobals(int index, std::set<std::string>& names,

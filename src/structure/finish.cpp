@@ -89,11 +89,24 @@ int lineOf(const Proto& proto, int pc) {
   return proto.LineInfo[static_cast<size_t>(pc)];
 }
 
+// The prototype's return type, inferred once per request: the request's Emitter keeps it.
+InferredType returnTypeOf(const Function& fn) {
+  const ExternalTypeDetector* detector = fn.emitter ? fn.emitter->typeDetector : nullptr;
+  auto infer = [&] {
+    return leastInferProtoReturnType(fn.F(), fn.F().summary, fn.proto, detector);
+  };
+  auto* em = dynamic_cast<Emitter*>(fn.emitter);
+  if (!em) return infer();
+  auto it = em->returnTypes.find(fn.index);
+  if (it == em->returnTypes.end()) it = em->returnTypes.emplace(fn.index, infer()).first;
+  return it->second;
+}
+
 }  // namespace
 
 Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   const Proto& proto = fn.proto;
-  facts& f = fn.F();
+  const facts& f = fn.F();
   const bool exact = exactMode(fn);
   const bool normal = isNormalMode(fn);
 
@@ -233,12 +246,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
 
   // 10. The return annotation.
   if (!exact && (!types.empty() || (proto.Flags & 4) != 0)) {
-    if (!f.returnTypeInferred) {
-      f.summary.ReturnType = leastInferProtoReturnType(
-          f, f.summary, proto, fn.emitter ? fn.emitter->typeDetector : nullptr);
-      f.returnTypeInferred = true;
-    }
-    std::string text = annotationText(f.summary.ReturnType);
+    std::string text = annotationText(returnTypeOf(fn));
     if (!text.empty()) header += ": " + text;
   }
 

@@ -15,6 +15,7 @@
 #include "core/literals.h"
 #include "translate/block.h"
 #include "translate/function.h"
+#include "translate/translate.h"
 #include "translate/value.h"
 
 namespace decompiler {

@@ -39,7 +39,7 @@ Result<std::unique_ptr<Function>> newFunction(EmissionContext& emitter, int inde
                                               std::string_view mode, std::map<int, bool>* boxed) {
   if (index < 0 || static_cast<size_t>(index) >= emitter.bytecode.Protos.size())
     return DecompileError(formatMessage("Invalid prototype index %d", index));
-  KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, emitter.getFacts(index));
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<const facts> f, emitter.getFacts(index));
   auto fn = std::make_unique<Function>();
   fn->emitter = &emitter;
   fn->index = index;
@@ -363,9 +363,6 @@ std::string Function::freshDeadRegName() {
     }
   }
 }
-
-// Closure translation (closures.cpp).
-Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
 
 Result<int> Function::closure(block& b, const Instruction& ins) {
   return translateClosure(*this, b, ins);

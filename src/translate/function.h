@@ -68,7 +68,7 @@ class Function {
   EmissionContext* emitter = nullptr;
   int index = 0;
   Proto proto;
-  std::shared_ptr<facts> facts_;  // the prototype's analysis record (shared with the cache)
+  std::shared_ptr<const facts> facts_;  // the prototype's analysis record (shared with the cache)
   bool main = false;
   int base = 0;
   // One per upvalue, in upvalue order. Owned by the caller.
@@ -113,9 +113,6 @@ class Function {
 
   // ---- access ------------------------------------------------------------------
   const struct facts& F() const { return *facts_; }
-  struct facts& F() {
-    return *facts_;
-  }
   bool isBoxed(int reg) const;
 
   // ---- register naming ----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/opcodes.h"
 #include "structure/structure.h"
 #include "translate/function.h"
+#include "translate/translate.h"
 
 namespace decompiler {
 namespace {
