@@ -69,7 +69,7 @@ size_t translateAll(const Bytecode& src) {
   em->decodedInsts.resize(em->bytecode.Protos.size());
   std::map<int, bool> boxed;
   std::vector<upvalueBinding> bindings;
-  auto fn = newFunction(*em, 0, true, 0, &bindings, "normal", &boxed);
+  auto fn = newFunction(*em, 0, true, 0, &bindings, NamingMode::Normal, &boxed);
   if (!fn.ok()) return 0;
   block b(fn.value().get());
   const facts& f = fn.value()->F();

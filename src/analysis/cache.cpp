@@ -98,7 +98,7 @@ Result<std::set<int>> AnalysisContext::writtenUpvalues(int index, const std::set
       KR_ASSIGN_OR_RETURN(childWritten, writtenUpvalues(c.child, &inner));
     }
     for (size_t j = 0; j < c.captures.size(); ++j)
-      if (c.captures[j].A == 2 && childWritten.count(static_cast<int>(j)))
+      if (c.captures[j].A == kCaptureUpvalue && childWritten.count(static_cast<int>(j)))
         result.insert(c.captures[j].B);
   }
   writtenCache_[index] = result;

@@ -19,7 +19,8 @@ namespace decompiler {
 #define KR_OPCODE_LIST(X)                                                                          \
   X(NOP)                                                                                           \
   X(BREAK)                                                                                         \
-  X(LOADNIL) X(LOADB) X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL) X(SETUPVAL)  \
+  X(LOADNIL)                                                                                       \
+  X(LOADB) X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL) X(SETUPVAL)             \
       X(CLOSEUPVALS) X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) X(SETTABLEKS) X(GETTABLEN) \
           X(SETTABLEN) X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN) X(JUMP) X(JUMPBACK) X(JUMPIF)   \
               X(JUMPIFNOT) X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT) X(JUMPIFNOTEQ) X(JUMPIFNOTLE)       \
@@ -101,6 +102,11 @@ class OpSet {
  private:
   uint64_t bits_[2] = {0, 0};
 };
+
+// The A operand of CAPTURE: what the closure captures as its next upvalue.
+inline constexpr int kCaptureValue = 0;    // the value register B holds now
+inline constexpr int kCaptureRef = 1;      // register B itself, by reference
+inline constexpr int kCaptureUpvalue = 2;  // upvalue B of the enclosing function
 
 inline constexpr OpSet forPrepOps{Op::FORNPREP, Op::FORGPREP, Op::FORGPREP_NEXT,
                                   Op::FORGPREP_INEXT};

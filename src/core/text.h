@@ -1,6 +1,9 @@
 // Small text helpers shared by every stage.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace decompiler {
@@ -29,5 +32,19 @@ inline bool hasGeneratedPrefix(std::string_view name, std::string_view prefix) {
   char c = name[prefix.size()];
   return (c >= '0' && c <= '9') || c == '_';
 }
+
+// One UTF-8 character: its code point and length in bytes.
+struct Utf8Char {
+  int32_t cp = -1;  // -1: not a character (the byte stands alone)
+  size_t len = 1;
+};
+
+// The character starting at s[i] (i < s.size()). A byte that does not start a well-formed
+// character (a stray continuation byte, a truncated or overlong sequence, a surrogate, a value
+// above U+10FFFF) gives {-1, 1}.
+Utf8Char decodeUtf8(std::string_view s, size_t i);
+
+// Appends the UTF-8 form of a code point up to U+10FFFF.
+void appendUtf8(std::string& out, uint32_t cp);
 
 }  // namespace decompiler

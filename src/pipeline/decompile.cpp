@@ -86,7 +86,8 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
 
   std::string out = FormatHeader();
   out.push_back('\n');
-  if (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags & 1) out += "--!native\n";
+  if (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags & kProtoNativeModule)
+    out += "--!native\n";
   std::string_view directive = level.Directive();
   if (!directive.empty()) {
     out.append(directive);

@@ -171,7 +171,8 @@ struct savedState {
 
 std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end,
                                            const Instruction& ins) {
-  if (fn.dispatch || b.pendingMulti >= 0 || b.packedMulti >= 0) return std::nullopt;
+  if (fn.mode == NamingMode::Dispatch || b.pendingMulti >= 0 || b.packedMulti >= 0)
+    return std::nullopt;
   const facts& f = fn.F();
   const int join = f.join(ins.PC);
   if (join <= ins.PC || join > end || !f.instructionAt(join)) return std::nullopt;
@@ -276,7 +277,7 @@ Result<std::optional<int>> valueRegion(Function& fn, block& b, int end, const In
   ++gAttemptDepth;
   Result<pick> res = valueEntry(fn, b, *shape, ins);
   --gAttemptDepth;
-  if (res.ok() && res->kind == "value") {
+  if (res.ok() && res->kind == PickKind::Value) {
     int last = -1;
     for (int p : fn.F().preds[shape->join]) last = std::max(last, p);
     KR_TRY(b.define(shape->target, res->value, last));
@@ -357,7 +358,7 @@ Result<pick> valuePath(Function& fn, valueRegionShape& region, int start,
         if (state.seed && v == state.seed) {
           pick p;
           p.value = v;
-          p.kind = "seed";
+          p.kind = PickKind::Seed;
           return p;
         }
         if (v->Multi || v->Width != 1 || !v->Inline)
@@ -372,7 +373,7 @@ Result<pick> valuePath(Function& fn, valueRegionShape& region, int start,
       if (state.tested) {
         pick p;
         p.value = state.tested;
-        p.kind = "same";
+        p.kind = PickKind::Same;
         p.test = state.testedPC;
         return p;
       }

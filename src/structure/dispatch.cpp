@@ -233,7 +233,7 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
   s.next = ins.NextPC;
   if (forPrepOps.has(ins.op)) return forLoop(end, ins);
 
-  if (isTestOp(ins.Name)) {
+  if (isTestOp(ins.op)) {
     block scratch(fn);
     KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> lf, leaf(*fn, scratch, ins));
     s.lines.push_back(pcVar + " = (" + lf->pos->Text + ") and " + num(fn->target(ins)) + " or " +

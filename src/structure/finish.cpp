@@ -137,7 +137,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
         if (c && c->op == Op::CLOSEUPVALS && c->NextPC == lastPC) closer = c;
       }
       if (closing == 0) {
-        const bool use = fn.mode == "dispatch" || f.preds[lastPC].empty() ||
+        const bool use = fn.mode == NamingMode::Dispatch || f.preds[lastPC].empty() ||
                          (closer && f.preds[lastPC].size() == 1 && f.preds[closer->PC].empty());
         if (use) closing = lineOf(proto, lastPC);
       }
@@ -167,7 +167,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   std::vector<int> boxedList;
   if (fn.boxed)
     for (const auto& entry : *fn.boxed) boxedList.push_back(entry.first);  // ascending keys
-  if (fn.mode == "table") {
+  if (fn.mode == NamingMode::Table) {
     out.push_back("local " + fn.prefix + "_registers = {}");
     for (int j = 0; j < proto.Parameters; ++j) {
       const std::string p = fn.parameter(j);
@@ -245,7 +245,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   header += ")";
 
   // 10. The return annotation.
-  if (!exact && (!types.empty() || (proto.Flags & 4) != 0)) {
+  if (!exact && (!types.empty() || (proto.Flags & kProtoNativeFunction) != 0)) {
     std::string text = annotationText(returnTypeOf(fn));
     if (!text.empty()) header += ": " + text;
   }

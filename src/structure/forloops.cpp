@@ -14,19 +14,6 @@ namespace decompiler {
 
 namespace {
 
-void appendSplit(Lines& out, std::string_view text) {
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      return;
-    }
-    out.emplace_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
-
 // A debug name given to a register for the time of a loop body.
 struct savedRegName {
   int reg = 0;
@@ -187,7 +174,7 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
   regMask liveAfter = F.liveIn[exitPC];
   if (numeric) liveAfter |= F.liveIn[s];
   if (B > 0) liveAfter |= F.liveIn[B];
-  bool direct = fn.mode == "normal" && ranFlag.empty();
+  bool direct = fn.mode == NamingMode::Normal && ranFlag.empty();
   for (int r : vars)
     if (W.has(r) || liveAfter.has(r) || F.refs.has(r) || fn.isBoxed(r)) direct = false;
 
@@ -203,7 +190,7 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
         names.emplace_back("_");
         continue;
       }
-      if (fn.mode == "normal" && !fn.regNames.count(r)) {
+      if (fn.mode == NamingMode::Normal && !fn.regNames.count(r)) {
         std::string debug = fn.locVarNameAt(r, prep.NextPC);
         if (!debug.empty()) {
           std::string got = fn.allocDebugName(debug);
@@ -262,7 +249,7 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
 
   // 15. The body.
   loopInfo info;
-  info.kind = "for";
+  info.kind = LoopKind::For;
   info.continues = {latch.PC};
   info.exit = exitPC;
   info.altExit = B;

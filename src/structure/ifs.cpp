@@ -17,19 +17,6 @@ namespace decompiler {
 
 namespace {
 
-void appendSplit(Lines& out, std::string_view text) {
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      return;
-    }
-    out.emplace_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
-
 bool isTag(std::string_view line) { return parseExactLineTag(line).second; }
 
 // The one line of a group that is not a marker, with the last tag before it.
@@ -281,9 +268,9 @@ bool onlyNoOps(const Function& fn, int from, int to) {
 
 namespace {
 
-branchOutcome outcome(std::string kind, std::string cond, int next, int stop = 0) {
+branchOutcome outcome(BranchResume kind, std::string cond, int next, int stop = 0) {
   branchOutcome o;
-  o.kind = std::move(kind);
+  o.kind = kind;
   o.cond = std::move(cond);
   o.next = next;
   o.stop = stop;
@@ -334,12 +321,12 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     if (!isBreak) loop->hasContinue = true;
     const bool flagged = loop->altExit > 0 && loop->altExit == target && !loop->altFlag.empty();
     if (leadingAllowed && isBreak && !flagged && blockIsEmpty(b))
-      return outcome("leading", condText(cond.get()), after);
+      return outcome(BranchResume::Leading, condText(cond.get()), after);
     KR_TRY(b.flushAll());
     const std::string G = condText(cond->negate().get());
     if (flagged) {
       b.emit("if " + G + " then\n    " + loop->altFlag + " = true\n    break\nend");
-      return outcome("next", "", after);
+      return outcome(BranchResume::Next, "", after);
     }
     if (hasRoomForMultilineGuard(fn, lastLine, after)) {
       if (exact && firstLine > 0) b.emitRaw(makeExactLineTag(firstLine));
@@ -352,8 +339,8 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
       b.emit("if " + G + " then " + keyword + " end");
     }
     if (trailingAllowed && isBreak && onlyNoOps(fn, after, end))
-      return outcome("trailing", G, after);
-    return outcome("next", "", after);
+      return outcome(BranchResume::Trailing, G, after);
+    return outcome(BranchResume::Next, "", after);
   }
 
   // B. A pair of boolean loads: the condition is stored in a register.
@@ -370,7 +357,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
         for (int r : v->Regs.members())
           if (b.pending.count(r)) KR_TRY(b.flush(r));
         KR_TRY(b.define(first->A, v, target));
-        return outcome("next", "", second->NextPC);
+        return outcome(BranchResume::Next, "", second->NextPC);
       }
     }
   }
@@ -388,7 +375,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     KR_ASSIGN_OR_RETURN(regionResult thenRes,
                         body(fn, after, end, loop, depth + 1, join, regMask{}, {}, {}));
     b.emitLines(ifLinesAt(&fn, cond.get(), nullptr, p, thenRes));
-    return outcome("stop", "", 0, end);
+    return outcome(BranchResume::Stop, "", 0, end);
   }
   if (J < target)
     return UnstructuredControlFlowError(
@@ -426,7 +413,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
           b.emit("if " + flag + " then");
           b.emitLines(indentLines(elseWalk.value().lines));
           b.emit("end");
-          return outcome("next", "", L);
+          return outcome(BranchResume::Next, "", L);
         }
       }
       cutHints();
@@ -455,13 +442,13 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
         b.emit("if " + condText(cond.get()) + " then");
         b.emit("    " + s.line);
         b.emit("end");
-        if (trailing()) return outcome("trailing", condText(cond.get()), target);
-        return outcome("next", "", target);
+        if (trailing()) return outcome(BranchResume::Trailing, condText(cond.get()), target);
+        return outcome(BranchResume::Next, "", target);
       }
     }
     b.emitLines(ifLinesAt(&fn, cond.get(), nullptr, p, thenRes));
-    if (trailing()) return outcome("trailing", condText(cond.get()), target);
-    return outcome("next", "", target);
+    if (trailing()) return outcome(BranchResume::Trailing, condText(cond.get()), target);
+    return outcome(BranchResume::Next, "", target);
   }
 
   // If-else.
@@ -481,9 +468,9 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     }
     b.emitLines(out);
   }
-  if (beyond) return outcome("stop", "", 0, end);
-  if (!trailingText.empty()) return outcome("trailing", trailingText, L);
-  return outcome("next", "", L);
+  if (beyond) return outcome(BranchResume::Stop, "", 0, end);
+  if (!trailingText.empty()) return outcome(BranchResume::Trailing, trailingText, L);
+  return outcome(BranchResume::Next, "", L);
 }
 
 }  // namespace decompiler

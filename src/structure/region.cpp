@@ -26,10 +26,6 @@ namespace {
 
 constexpr int kMaxDepth = 40;
 
-bool isTestOpcode(const Instruction& ins) {
-  return ins.Name.rfind("JUMPIF", 0) == 0 || ins.Name.rfind("JUMPXEQK", 0) == 0;
-}
-
 Lines wrapDo(const Lines& inner) {
   Lines out;
   out.reserve(inner.size() + 2);
@@ -161,7 +157,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
 #endif
 
     // Conditional jumps: a conditional value, else a structured conditional.
-    if (isTestOpcode(ins)) {
+    if (isTestOp(ins.op)) {
 #ifdef KESTRUNE_HAVE_VALUES
       {
         KR_ASSIGN_OR_RETURN(std::optional<int> valueNext, valueRegion(fn, b, end, ins));
@@ -172,18 +168,18 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
       }
 #endif
 #ifdef KESTRUNE_HAVE_CONTROL
-      bool leadingAllowed =
-          loop && loop->kind == "while" && loop->hasHead && loop->head == start && !hasLeading;
+      bool leadingAllowed = loop && loop->kind == LoopKind::While && loop->hasHead &&
+                            loop->head == start && !hasLeading;
       bool trailingAllowed = leadingAllowed && loop->hasLatch && loop->latch == end;
       KR_ASSIGN_OR_RETURN(branchOutcome out,
                           branch(fn, b, end, J, loop, depth, leadingAllowed, trailingAllowed, ins));
-      if (out.kind == "next") {
+      if (out.kind == BranchResume::Next) {
         pc = out.next;
-      } else if (out.kind == "leading") {
+      } else if (out.kind == BranchResume::Leading) {
         hasLeading = true;
         leadingCond = std::move(out.cond);
         pc = out.next;
-      } else if (out.kind == "trailing") {
+      } else if (out.kind == BranchResume::Trailing) {
         hasTrailing = true;
         trailingCond = std::move(out.cond);
         trailingPC = pc;

@@ -83,9 +83,11 @@ struct regionResult {
   bool declaresLocals = false;  // set by `body` only
 };
 
+enum class LoopKind { While, Repeat, For };
+
 // The innermost loop being emitted.
 struct loopInfo {
-  std::string kind;  // "while", "repeat" or "for"
+  LoopKind kind = LoopKind::While;
   bool hasHead = false;
   int head = 0;  // the pc the loop jumps back to
   bool hasLatch = false;
@@ -127,7 +129,7 @@ void indentLinesInto(Lines& out, const Lines& lines);
 
 // ---- Block scopes and do-blocks (scopes.cpp) -------------------------------------------
 
-// The pcs of a block and the registers it declares (hasRegs false outside "normal").
+// The pcs of a block and the registers it declares (hasRegs false outside mode Normal).
 struct scopeResult {
   PcBits pcs;
   bool hasRegs = false;

@@ -13,10 +13,6 @@
 
 namespace decompiler {
 
-bool isTestOp(std::string_view name) {
-  return name.rfind("JUMPIF", 0) == 0 || name.rfind("JUMPXEQK", 0) == 0;
-}
-
 // ---- Leaves -------------------------------------------------------------------------
 
 bool mirrored(Function& fn, block& b, int left, int right, int pc) {
@@ -295,8 +291,8 @@ class TestParser {
     }
     const bool isAnd = (node.kind == parseNode::And) != neg;
     auto g = std::make_shared<condGroup>();
-    g->op = isAnd ? "and" : "or";
-    collect(n, neg, g->op == "and" ? parseNode::And : parseNode::Or, leaves, g->items);
+    g->op = isAnd ? LogicOp::And : LogicOp::Or;
+    collect(n, neg, isAnd ? parseNode::And : parseNode::Or, leaves, g->items);
     return g;
   }
 

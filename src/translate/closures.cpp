@@ -22,11 +22,6 @@ namespace decompiler {
 
 namespace {
 
-// Capture kinds of a CAPTURE instruction.
-constexpr int kCaptureValue = 0;
-constexpr int kCaptureRef = 1;
-constexpr int kCaptureUpvalue = 2;
-
 // The largest number a base may take; keeps every later sum far from overflow.
 constexpr int64_t kMaxBase = int64_t(1) << 30;
 
@@ -99,8 +94,9 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
   // fields are small and a copy keeps this independent of it.
   const std::string childDebugName =
       fn.emitter->bytecode.Protos[static_cast<size_t>(child)].DebugName;
-  const bool childNative = (fn.emitter->bytecode.Protos[static_cast<size_t>(child)].Flags & 4) != 0;
-  const bool normal = fn.mode == "normal";
+  const bool childNative =
+      (fn.emitter->bytecode.Protos[static_cast<size_t>(child)].Flags & kProtoNativeFunction) != 0;
+  const bool normal = fn.mode == NamingMode::Normal;
 
   // A closure constant shared by several capture-free DUPCLOSUREs is hoisted once.
   if (ins.op == Op::DUPCLOSURE && f.isShared(ins.D)) {
@@ -161,7 +157,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
       if (!writtenK && fn.lexical(r, ins.PC, nextPC)) {
         KR_TRY(b.flush(r));
         KR_ASSIGN_OR_RETURN(bind.name, fn.name(r));
-        bind.kind = "value";
+        bind.kind = BindingKind::Value;
         auto [p, found] = closureProtoAtPC(&fn.F(), r, ins.PC, fn.proto);
         if (found) {
           bind.hasProto = true;
@@ -171,7 +167,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
       } else if (snap != b.valSnapshots.end() && !writtenK && !fn.isBoxed(r) &&
                  !fn.exposed(r, ins.PC) && !b.pendingAt(r)) {
         bind.name = snap->second.name;
-        bind.kind = "value";
+        bind.kind = BindingKind::Value;
         bind.hasProto = snap->second.hasProto;
         bind.protoIdx = snap->second.protoIdx;
       } else {
@@ -185,12 +181,12 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
                                                          v->Text.find(' ') == std::string::npos));
         if (!writtenK && constLike) {
           bind.name = v->Text;
-          bind.kind = "const";
+          bind.kind = BindingKind::Const;
         } else {
           std::string copyName = regCopyName(fn, r, ins.PC);
           KR_TRY(copy(copyName, v));
           bind.name = copyName;
-          bind.kind = "value";
+          bind.kind = BindingKind::Value;
           if (!writtenK && v->CalleeProto >= 0) {
             bind.hasProto = true;
             bind.protoIdx = v->CalleeProto;
@@ -214,10 +210,10 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
         boxValue->Regs = maskBit(r);
         KR_TRY(copy(copyName, boxValue));
         bind.name = copyName;
-        bind.kind = "box";
+        bind.kind = BindingKind::Box;
       } else {
         bind.name = n;
-        bind.kind = "shared";
+        bind.kind = BindingKind::Shared;
         for (const scopeEntry& sc : fn.scopes) {
           if (!sc.regs.count(r)) continue;
           if (isClosedAndReusedInScope(fn.F(), sc.pcs, sc.start, ins.PC, r)) continue;
@@ -228,20 +224,22 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
     } else if (cap.A == kCaptureUpvalue) {
       const int u = cap.B;
       KR_ASSIGN_OR_RETURN(upvalueInfo h, fn.upvalue(u));
-      const bool copyIt = ((h.kind == "value" || h.kind == "const") && writtenK) ||
-                          (ins.op == Op::DUPCLOSURE && (h.kind == "box" || h.kind == "shared"));
+      const bool copyIt =
+          ((h.kind == BindingKind::Value || h.kind == BindingKind::Const) && writtenK) ||
+          (ins.op == Op::DUPCLOSURE &&
+           (h.kind == BindingKind::Box || h.kind == BindingKind::Shared));
       if (copyIt) {
         std::string copyName = fn.prefix + "_up" + std::to_string(u) + "_" + std::to_string(ins.PC);
         ValuePtr v;
-        if (h.kind == "box")
+        if (h.kind == BindingKind::Box)
           v = newValue(h.name + "[1]", kPrecName);
-        else if (h.kind == "const")
+        else if (h.kind == BindingKind::Const)
           v = literalValue(h.name);
         else
           v = newValue(h.name, kPrecName);
         KR_TRY(copy(copyName, v));
         bind.name = copyName;
-        bind.kind = "value";
+        bind.kind = BindingKind::Value;
       } else {
         bind.name = h.name;
         bind.kind = h.kind;
@@ -263,7 +261,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
     upvalueBinding& bind = bindingsOut[static_cast<size_t>(selfK)];
     if (!writtenK && fn.lexical(ins.A, ins.PC, nextPC)) {
       KR_ASSIGN_OR_RETURN(bind.name, fn.name(ins.A));
-      bind.kind = "value";
+      bind.kind = BindingKind::Value;
       bind.hasProto = true;
       bind.protoIdx = child;
       selfLexical = true;
@@ -271,7 +269,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
       if (usableDebugName(childDebugName)) selfName = fn.allocDebugName(childDebugName);
       if (selfName.empty()) selfName = regCopyName(fn, ins.A, ins.PC);
       bind.name = selfName;
-      bind.kind = "value";
+      bind.kind = BindingKind::Value;
       bind.hasProto = !writtenK;
       bind.protoIdx = child;
       selfNamed = true;

@@ -19,8 +19,11 @@ namespace decompiler {
 
 // ---- table constructors ------------------------------------------------------------
 
+// What a constructor key is, by the constant it comes from.
+enum class KeyKind { String, Number, Bool, Import, Closure, Table, Nil, Vector };
+
 struct tableKey {
-  std::string kind;  // "s", "n", "b", "i", "c", "t", "nil", "v"
+  KeyKind kind = KeyKind::Nil;
   std::string str;
   double num = 0;
   bool b = false;

@@ -129,8 +129,8 @@ TEST(ControlIfLines, ElseFoldsIntoElseif) {
 }
 
 TEST(ControlIfLines, GroupConditions) {
-  condPtr andAB = groupCond("and", {leafOf("a"), leafOf("b")});
-  condPtr orC = groupCond("or", {andAB, leafOf("c")});
+  condPtr andAB = groupCond(LogicOp::And, {leafOf("a"), leafOf("b")});
+  condPtr orC = groupCond(LogicOp::Or, {andAB, leafOf("c")});
   EXPECT_EQ(ifLinesAt(nullptr, orC.get(), nullptr, 0, part(L({"x()"}))),
             L({"if a and b or c then", "    x()", "end"}));
   condPtr neg = orC->negate();
@@ -138,13 +138,14 @@ TEST(ControlIfLines, GroupConditions) {
             L({"if (not a or not b) and not c then", "    x()", "end"}));
 }
 
-TEST(ControlTests, TestOpsByName) {
-  for (const char* n : {"JUMPIF", "JUMPIFNOT", "JUMPIFNOTLT", "JUMPXEQKS", "JUMPXEQKNIL"})
-    EXPECT_TRUE(isTestOp(std::string_view(n))) << n;
-  for (const char* n : {"JUMP", "JUMPBACK", "JUMPX", "LOADB", "FORNLOOP"})
-    EXPECT_FALSE(isTestOp(std::string_view(n))) << n;
-  EXPECT_TRUE(isTestOp(Op::JUMPXEQKB));
-  EXPECT_FALSE(isTestOp(Op::JUMPX));
+TEST(ControlTests, TestOpsAreTheJumpIfAndJumpXEqKFamilies) {
+  // The conditional jumps are exactly the opcodes named JUMPIF* and JUMPXEQK*.
+  for (int i = 0; i < kOpcodeCount; ++i) {
+    const Op op = static_cast<Op>(i);
+    const std::string_view name = opcodeName(op);
+    const bool named = name.rfind("JUMPIF", 0) == 0 || name.rfind("JUMPXEQK", 0) == 0;
+    EXPECT_EQ(isTestOp(op), named) << name;
+  }
 }
 
 }  // namespace

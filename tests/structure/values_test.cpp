@@ -111,7 +111,7 @@ struct comboFixture {
     bc.Protos = {p};
     emitter = NewEmitter(std::move(bc), false);
     emitter->decodedInsts.resize(1);
-    auto f = newFunction(*emitter, 0, true, 0, nullptr, "normal", &boxed);
+    auto f = newFunction(*emitter, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
     EXPECT_TRUE(f.ok());
     if (f.ok()) fn = std::move(*f);
   }
@@ -173,21 +173,21 @@ TEST(Values, SharedTailsAndTestedRegister) {
   // fall is (h or t) and taken is t: one flat chain.
   auto lf = truthLeaf(newValue("c", kPrecName), true);
   pick h = valueOf("h"), t = valueOf("t");
-  pick fall = composePickExact("or", h, false, t);
+  pick fall = composePickExact(LogicOp::Or, h, false, t);
   ASSERT_TRUE(fall.parts);
   auto r = valueCombine(*fx.fn, region, *lf, valueOf("t"), jump(Op::JUMPIF, 0), fall);
   ASSERT_TRUE(r.ok()) << r.error().Message;
   EXPECT_EQ(r->value->Text, "not c and h or t");
 
-  // A test of the target itself: the path that keeps the tested value is "same".
+  // A test of the target itself: the path that keeps the tested value is Same.
   pick same = valueOf("x");
-  same.kind = "same";
+  same.kind = PickKind::Same;
   same.test = 5;
   auto orv = valueCombine(*fx.fn, region, *truthLeaf(newValue("x", kPrecName), true), same,
                           jump(Op::JUMPIF, 2), valueOf("f()"));
   ASSERT_TRUE(orv.ok()) << orv.error().Message;
   EXPECT_EQ(orv->value->Text, "x or f()");
-  EXPECT_EQ(orv->parts->op, "or");
+  EXPECT_EQ(orv->parts->op, LogicOp::Or);
 
   // A truthy taken value of the tested target: 'x and {} or y' is exact.
   auto tv = valueCombine(*fx.fn, region, *truthLeaf(newValue("x", kPrecName), true),
