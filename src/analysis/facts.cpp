@@ -26,24 +26,6 @@ bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instr
   return true;
 }
 
-bool isGenericPrep(Op op) {
-  return op == Op::FORGPREP || op == Op::FORGPREP_NEXT || op == Op::FORGPREP_INEXT;
-}
-
-bool isFastCall(Op op) {
-  switch (op) {
-    case Op::FASTCALL:
-    case Op::FASTCALL1:
-    case Op::FASTCALL2:
-    case Op::FASTCALL2K:
-    case Op::FASTCALL3:
-    case Op::FASTPCALL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The record's instructions: the emitter's decoded copy when present, else a fresh decode.
 Result<DecodedInstructions> instructionsFor(const AnalysisContext& e, int index) {
   if (index >= 0 && static_cast<size_t>(index) < e.decodedInsts.size()) {
@@ -70,7 +52,7 @@ Result<PcLists> buildSuccessors(const AnalysisContext& e, const Proto& P,
     int cnt = 0;
     if (i.op == Op::RETURN) {
       out[cnt++] = exit;
-    } else if (jumpOps.has(i.op) || isGenericPrep(i.op)) {
+    } else if (jumpOps.has(i.op) || genericForPrepOps.has(i.op)) {
       out[cnt++] = t;
     } else if (isTestOp(i.op) || i.op == Op::FORNPREP || i.op == Op::FORNLOOP ||
                i.op == Op::FORGLOOP) {
@@ -403,7 +385,7 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   // 17. Fast-call imports.
   f->fastcallImports.resize(slots);
   for (const Instruction& i : f->instructions.list) {
-    if (!isFastCall(i.op)) continue;
+    if (!fastCallOps.has(i.op)) continue;
     const int64_t callPc = static_cast<int64_t>(i.PC) + i.C + 1;
     if (callPc >= exit) continue;
     const Instruction* call = f->instructions.find(static_cast<int>(callPc));

@@ -17,10 +17,6 @@ bool isBranch(Op op) {
          op == Op::FORGLOOP;
 }
 
-bool isGenericPrep(Op op) {
-  return op == Op::FORGPREP || op == Op::FORGPREP_NEXT || op == Op::FORGPREP_INEXT;
-}
-
 struct loopSpan {
   int start = 0;
   int end = 0;
@@ -78,7 +74,7 @@ void unthreadTailReturns(DecodedInstructions& instructions, const Proto& proto, 
           break;
         }
       }
-    } else if (isGenericPrep(ins.op)) {
+    } else if (genericForPrepOps.has(ins.op)) {
       const Instruction* L = instructions.find(target(ins));
       if (L && L->op == Op::FORGLOOP) spans.push_back({p, L->PC});
     }
@@ -169,7 +165,7 @@ void unthreadTailReturns(DecodedInstructions& instructions, const Proto& proto, 
         }
         int next[2];
         int nn = 0;
-        if (jumpOps.has(q->op) || isGenericPrep(q->op)) {
+        if (jumpOps.has(q->op) || genericForPrepOps.has(q->op)) {
           next[nn++] = target(*q);
         } else if (isTestOp(q->op) || q->op == Op::FORNPREP || q->op == Op::FORNLOOP ||
                    q->op == Op::FORGLOOP) {

@@ -2,6 +2,18 @@
 
 namespace decompiler {
 
+std::string joinText(const std::vector<std::string>& parts, std::string_view sep) {
+  size_t total = 0;
+  for (const std::string& p : parts) total += p.size() + sep.size();
+  std::string out;
+  out.reserve(total);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += sep;
+    out += parts[i];
+  }
+  return out;
+}
+
 Utf8Char decodeUtf8(std::string_view s, size_t i) {
   const unsigned c = static_cast<uint8_t>(s[i]);
   if (c < 0x80) return {static_cast<int32_t>(c), 1};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace decompiler {
 
@@ -32,6 +33,9 @@ inline bool hasGeneratedPrefix(std::string_view name, std::string_view prefix) {
   char c = name[prefix.size()];
   return (c >= '0' && c <= '9') || c == '_';
 }
+
+// The parts with `sep` between them.
+std::string joinText(const std::vector<std::string>& parts, std::string_view sep);
 
 // One UTF-8 character: its code point and length in bytes.
 struct Utf8Char {

@@ -191,26 +191,12 @@ bool statementStart(std::string_view line) {
 }
 
 void extractParamNames(std::string_view list, NameSet& out) {
-  int depth = 0;
-  size_t start = 0;
-  auto piece = [&](std::string_view p) {
-    p = trimSpace(p);
+  for (const std::string& piece : splitTopLevelParams(list)) {
+    std::string_view p = trimSpace(piece);
     size_t colon = p.find(':');
     if (colon != std::string_view::npos) p = trimSpace(p.substr(0, colon));
     if (RE2::FullMatch(p, identPattern())) out.emplace(p);
-  };
-  for (size_t i = 0; i < list.size(); ++i) {
-    char c = list[i];
-    if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (depth > 0) --depth;
-    } else if (c == ',' && depth == 0) {
-      piece(list.substr(start, i - start));
-      start = i + 1;
-    }
   }
-  piece(list.substr(start));
 }
 
 StrippedParams stripParameters(std::string_view line) {

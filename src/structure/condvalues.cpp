@@ -54,27 +54,8 @@ Result<std::shared_ptr<condLeaf>> directLeaf(Function& fn, block& b, const Instr
   const int line = fn.hasLineInfo() ? b.validLineOfPC(test.PC) : 0;
   KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take({makeOperand(test.A, test.PC)}, {}, false,
                                                          {}, regMask{}, maskBit(test.A)));
-  const ValuePtr& v = vals[0];
-  std::shared_ptr<condLeaf> out = truthLeaf(v, test.op == Op::JUMPIF);
-  if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
-    out->bareLocal = true;
-    out->bareReg = test.A;
-    auto pos = std::make_shared<Value>(*out->pos);
-    auto neg = std::make_shared<Value>(*out->neg);
-    pos->BareLocal = true;
-    neg->BareLocal = true;
-    out->pos = std::move(pos);
-    out->neg = std::move(neg);
-  }
-  if (line > 0) {
-    out->line = line;
-    auto pos = std::make_shared<Value>(*out->pos);
-    auto neg = std::make_shared<Value>(*out->neg);
-    stampLine(pos.get(), line);
-    stampLine(neg.get(), line);
-    out->pos = std::move(pos);
-    out->neg = std::move(neg);
-  }
+  std::shared_ptr<condLeaf> out = truthTestLeaf(vals[0], test);
+  if (line > 0) stampLeafLine(*out, line);
   return out;
 }
 

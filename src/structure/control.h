@@ -70,6 +70,13 @@ condPtr parseTests(const Function& fn, const std::vector<Instruction>& chain,
 // The condition under which one conditional jump is taken.
 Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction& test);
 
+// The leaf of a JUMPIF / JUMPIFNOT that tests v. A register read as itself (a bare local) is
+// marked, so that the condition may stay on the line of the next item that reads it.
+std::shared_ptr<condLeaf> truthTestLeaf(const ValuePtr& v, const Instruction& test);
+
+// Puts the leaf's texts on source line `line` (above 0).
+void stampLeafLine(condLeaf& leaf, int line);
+
 // Whether a comparison of registers left and right reads better with its
 // operands swapped.
 bool mirrored(Function& fn, block& b, int left, int right, int pc);

@@ -32,54 +32,6 @@ InferredType leastInferProtoReturnType(const facts&, const ProtoSummary&, const 
   return t;
 }
 
-// The Luau annotation text of a type ("" for unset and any).
-std::string annotationText(const InferredType& t) {
-  std::string text;
-  switch (t.Kind) {
-    case TypeKind::Nil:
-      return "nil";
-    case TypeKind::Boolean:
-      text = "boolean";
-      break;
-    case TypeKind::Number:
-      text = "number";
-      break;
-    case TypeKind::String:
-      text = "string";
-      break;
-    case TypeKind::Table:
-      text = "{[any]: any}";
-      break;
-    case TypeKind::Function:
-      text = "(...any) -> ...any";
-      break;
-    case TypeKind::Thread:
-      text = "thread";
-      break;
-    case TypeKind::Vector:
-      text = "vector";
-      break;
-    case TypeKind::Named:
-      text = t.Name;
-      break;
-    default:
-      return "";
-  }
-  if (text.empty() || !t.Optional) return text;
-  if (t.Kind == TypeKind::Function) return "(" + text + ")?";
-  return text + "?";
-}
-
-bool isSentinelLine(std::string_view line) {
-  size_t b = 0, e = line.size();
-  auto space = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-  };
-  while (b < e && space(line[b])) ++b;
-  while (e > b && space(line[e - 1])) --e;
-  return line.substr(b, e - b) == kLineGapSentinel;
-}
-
 bool hasFullLineInfo(const Proto& proto) {
   return !proto.LineInfo.empty() && proto.LineInfo.size() == proto.Code.size();
 }
@@ -111,7 +63,8 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   const bool normal = isNormalMode(fn);
 
   // 1. Trailing line-gap sentinels.
-  while (!bodyLines.empty() && isSentinelLine(bodyLines.back())) bodyLines.pop_back();
+  while (!bodyLines.empty() && trimSpace(bodyLines.back()) == kLineGapSentinel)
+    bodyLines.pop_back();
 
   // 2. A final bare return goes; in exact mode a tag just before it gives the closing line.
   int closing = 0;
@@ -246,7 +199,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
 
   // 10. The return annotation.
   if (!exact && (!types.empty() || (proto.Flags & kProtoNativeFunction) != 0)) {
-    std::string text = annotationText(returnTypeOf(fn));
+    std::string text = returnTypeOf(fn).Annotation();
     if (!text.empty()) header += ": " + text;
   }
 

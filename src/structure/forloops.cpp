@@ -216,21 +216,13 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
   }
 
   // 13. Header.
-  auto joined = [](const std::vector<std::string>& parts) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i) out += ", ";
-      out += parts[i];
-    }
-    return out;
-  };
   std::string header;
   if (numeric) {
     header = "for " + names[0] + " = " + start + ", " + limit;
     if (step != "1" && step != "1.0") header += ", " + step;
     header += " do";
   } else {
-    header = "for " + joined(names) + " in " + joined(inList) + " do";
+    header = "for " + joinText(names, ", ") + " in " + joinText(inList, ", ") + " do";
   }
 
   // 14. Lines given to the body.

@@ -19,37 +19,6 @@ namespace {
 
 bool isTag(std::string_view line) { return parseExactLineTag(line).second; }
 
-// The one line of a group that is not a marker, with the last tag before it.
-struct realLine {
-  std::string line;
-  int tag = 0;
-  bool ok = false;
-};
-realLine singleReal(const Lines& lines) {
-  realLine r;
-  int count = 0;
-  int lastTag = 0;
-  for (const std::string& l : lines) {
-    if (auto [n, tag] = parseExactLineTag(l); tag) {
-      lastTag = n;
-      continue;
-    }
-    if (isLineSentinel(l)) continue;
-    if (++count > 1) return realLine{};
-    r.line = l;
-    r.tag = lastTag;
-  }
-  if (count == 0) return realLine{std::string(), lastTag, false};
-  r.ok = true;
-  return r;
-}
-
-int leadingSpaces(std::string_view l) {
-  int n = 0;
-  while (static_cast<size_t>(n) < l.size() && l[static_cast<size_t>(n)] == ' ') ++n;
-  return n;
-}
-
 std::string_view trimSp(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -142,7 +111,7 @@ bool appendElse(Lines& out, const Lines& elseLines) {
       if (e < total && e != r0 + 1 && e != total - 1) {
         const std::string& before = elseLines[e - 1];
         std::string_view t = trimSp(before);
-        if (leadingSpaces(before) == 4 &&
+        if (indentOf(before) == 4 &&
             (t == "return" || startsWith(t, "return ") || t == "break" || t == "continue")) {
           if (!tag.empty()) out.push_back(tag);
           out.push_back("else" + R0);
@@ -178,7 +147,7 @@ Lines ifLinesAt(const Function* fn, const condNode* cond, const regionResult* el
   const bool late = p >= 1 && rv->StartLine > p;
   const bool multiline = T.find('\n') != std::string::npos;
   if (!elsePart && !multiline && !late) {
-    realLine s = singleReal(thenPart.lines);
+    SingleRealLine s = singleRealLine(thenPart.lines);
     if (s.ok && (s.line == "return" || s.line == "break" || s.line == "continue") &&
         (p < 1 || s.tag < 1 || s.tag == p)) {
       appendSplit(out, "if " + T + " then " + s.line + " end");
@@ -425,13 +394,13 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
   if (thenRes.terminated || target >= (beyond ? end : L)) {
     // If-then.
     const int N = lastLine;
-    realLine s = singleReal(thenRes.lines);
+    SingleRealLine s = singleRealLine(thenRes.lines);
     const bool room = s.ok && (s.line == "break" || s.line == "continue") &&
                       (s.tag < 1 || s.tag == p || s.tag == N) &&
                       hasRoomForMultilineGuard(fn, N, target);
     auto trailing = [&]() -> bool {
       if (!trailingAllowed) return false;
-      realLine r = singleReal(thenRes.lines);
+      SingleRealLine r = singleRealLine(thenRes.lines);
       return r.ok && r.line == "break" && (target >= end || onlyNoOps(fn, target, end));
     };
     if (room && exact && N > 0) {
@@ -462,7 +431,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     Lines out = ifLinesAt(&fn, negated.get(), nullptr, p, elseRes);
     out.insert(out.end(), thenRes.lines.begin(), thenRes.lines.end());
     if (trailingAllowed && !beyond && thenRes.lines.empty() && elseRes.terminated) {
-      realLine r = singleReal(elseRes.lines);
+      SingleRealLine r = singleRealLine(elseRes.lines);
       if (r.ok && r.line == "break" && (L >= end || onlyNoOps(fn, L, end)))
         trailingText = condText(negated.get());
     }

@@ -63,18 +63,7 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
     case Op::JUMPIF:
     case Op::JUMPIFNOT: {
       KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take({makeOperand(test.A, test.PC)}, {}));
-      const ValuePtr& v = vals[0];
-      out = truthLeaf(v, test.op == Op::JUMPIF);
-      if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
-        out->bareLocal = true;
-        out->bareReg = test.A;
-        auto pos = std::make_shared<Value>(*out->pos);
-        auto neg = std::make_shared<Value>(*out->neg);
-        pos->BareLocal = true;
-        neg->BareLocal = true;
-        out->pos = std::move(pos);
-        out->neg = std::move(neg);
-      }
+      out = truthTestLeaf(vals[0], test);
       break;
     }
     case Op::JUMPIFEQ:
@@ -126,12 +115,29 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
       return DecompileError(
           formatMessage("Unsupported condition %s", std::string(test.Name).c_str()));
   }
-  if (line > 0) {
-    out->line = line;
-    out->pos = stampedCopy(out->pos, line);
-    out->neg = stampedCopy(out->neg, line);
+  if (line > 0) stampLeafLine(*out, line);
+  return out;
+}
+
+std::shared_ptr<condLeaf> truthTestLeaf(const ValuePtr& v, const Instruction& test) {
+  std::shared_ptr<condLeaf> out = truthLeaf(v, test.op == Op::JUMPIF);
+  if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
+    out->bareLocal = true;
+    out->bareReg = test.A;
+    auto pos = std::make_shared<Value>(*out->pos);
+    auto neg = std::make_shared<Value>(*out->neg);
+    pos->BareLocal = true;
+    neg->BareLocal = true;
+    out->pos = std::move(pos);
+    out->neg = std::move(neg);
   }
   return out;
+}
+
+void stampLeafLine(condLeaf& leaf, int line) {
+  leaf.line = line;
+  leaf.pos = stampedCopy(leaf.pos, line);
+  leaf.neg = stampedCopy(leaf.neg, line);
 }
 
 // ---- Growing a chain ------------------------------------------------------------------

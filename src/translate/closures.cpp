@@ -36,27 +36,6 @@ std::string regCopyName(const Function& fn, int reg, int pc) {
   return fn.prefix + std::to_string(static_cast<int64_t>(reg) + fn.base) + "_" + std::to_string(pc);
 }
 
-std::string joinLines(const Lines& lines) {
-  size_t total = 0;
-  for (const std::string& l : lines) total += l.size() + 1;
-  std::string out;
-  out.reserve(total);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) out.push_back('\n');
-    out += lines[i];
-  }
-  return out;
-}
-
-std::string joinNames(const std::vector<std::string>& parts) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += ", ";
-    out += parts[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 int childBase(const std::vector<upvalueBinding>& bindings, const std::string& prefix,
@@ -291,12 +270,12 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
       names.push_back(p.name);
       texts.push_back(p.value->Text);
     }
-    wrapped.push_back("(function(" + joinNames(names) + ")");
+    wrapped.push_back("(function(" + joinText(names, ", ") + ")");
     wrapped.push_back("    return " + childLines[0]);
     for (size_t i = 1; i < childLines.size(); ++i)
       wrapped.push_back(childLines[i].empty() ? std::string() : "    " + childLines[i]);
-    wrapped.push_back("end)(" + joinNames(texts) + ")");
-    value = newValue(joinLines(wrapped), kPrecName);
+    wrapped.push_back("end)(" + joinText(texts, ", ") + ")");
+    value = newValue(joinText(wrapped, "\n"), kPrecName);
     regMask regs = lexicalRegs;
     for (const wrapperParam& p : params) {
       value->Effects.insert(value->Effects.end(), p.value->Effects.begin(), p.value->Effects.end());
@@ -305,7 +284,7 @@ Result<int> translateClosure(Function& fn, block& b, const Instruction& ins) {
     value->Effects.push_back(ins.PC);
     value->Regs = regs;
   } else {
-    value = newValue(joinLines(childLines), kPrecAtom);
+    value = newValue(joinText(childLines, "\n"), kPrecAtom);
     value->Regs = lexicalRegs;
   }
   value->Native = childNative;

@@ -139,7 +139,7 @@ Result<int> translate(block& b, const Instruction& ins) {
   const Op op = ins.op;
 
   if (nopOps.has(op)) return ins.NextPC;
-  if (ins.Name.substr(0, 8) == "FASTCALL" || op == Op::FASTPCALL) {
+  if (fastCallOps.has(op)) {
     const Instruction* c = f.instructions.find(pc + ins.C + 1);
     if (!c || !callOps.has(c->op))
       return DecompileError(formatMessage("Invalid fastcall fallback at word %d", pc));

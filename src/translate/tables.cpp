@@ -97,23 +97,14 @@ std::string TableBuilder::render() const {
   if (entries.empty()) return "{}";
   std::vector<std::string> items;
   items.reserve(entries.size());
-  size_t flatSize = 2;
   for (size_t i = 0; i < entries.size(); ++i) {
     const tableEntry& e = entries[i];
     const Value& v = *e.value;
     std::string text = (i + 1 == entries.size() && !e.hasLabel) ? single(v) : v.Text;
     if (e.hasLabel) text = e.label + " = " + text;
-    flatSize += text.size() + 2;
     items.push_back(std::move(text));
   }
-  std::string flat;
-  flat.reserve(flatSize);
-  flat += '{';
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) flat += ", ";
-    flat += items[i];
-  }
-  flat += '}';
+  std::string flat = "{" + joinText(items, ", ") + "}";
 
   bool multi = flat.find('\n') != std::string::npos;
   if (!multi && hasLineInfo) {

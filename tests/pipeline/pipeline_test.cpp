@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "chunk_builder.h"
+#include "core/chunk_builder.h"
 #include "deinline/deinline.h"
 #include "naming/naming.h"
 #include "structure/structure.h"

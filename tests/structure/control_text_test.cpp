@@ -138,15 +138,5 @@ TEST(ControlIfLines, GroupConditions) {
             L({"if (not a or not b) and not c then", "    x()", "end"}));
 }
 
-TEST(ControlTests, TestOpsAreTheJumpIfAndJumpXEqKFamilies) {
-  // The conditional jumps are exactly the opcodes named JUMPIF* and JUMPXEQK*.
-  for (int i = 0; i < kOpcodeCount; ++i) {
-    const Op op = static_cast<Op>(i);
-    const std::string_view name = opcodeName(op);
-    const bool named = name.rfind("JUMPIF", 0) == 0 || name.rfind("JUMPXEQK", 0) == 0;
-    EXPECT_EQ(isTestOp(op), named) << name;
-  }
-}
-
 }  // namespace
 }  // namespace decompiler

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "chunk_builder.h"
 #include "core/bytecode.h"
+#include "core/chunk_builder.h"
 #include "core/reader_internal.h"
 
 namespace decompiler {
