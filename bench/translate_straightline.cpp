@@ -8,6 +8,7 @@
 
 #include "core/bytecode.h"
 #include "core/opcodes.h"
+#include "core/text.h"
 #include "structure/structure.h"
 #include "translate/translate.h"
 
@@ -28,8 +29,8 @@ Bytecode bigConstructor(int n) {
   p.StackSize = 4;
   p.Code = {abc(Op::NEWTABLE, 0, 8, 0), 0};
   for (int i = 0; i < n; ++i) {
-    p.Constants.push_back(StringConstant{"g" + std::to_string(i)});
-    p.Constants.push_back(StringConstant{"k" + std::to_string(i)});
+    p.Constants.push_back(StringConstant{concat("g", std::to_string(i))});
+    p.Constants.push_back(StringConstant{concat("k", std::to_string(i))});
     p.Code.push_back(abc(Op::GETGLOBAL, 1, 0, 0));
     p.Code.push_back(static_cast<uint32_t>(2 * i));
     p.Code.push_back(abc(Op::SETTABLEKS, 1, 0, 0));

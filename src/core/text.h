@@ -34,6 +34,19 @@ inline bool hasGeneratedPrefix(std::string_view name, std::string_view prefix) {
   return (c >= '0' && c <= '9') || c == '_';
 }
 
+// The texts one after another. Use it instead of `"x" + std::string(...)`: GCC 12 at -O3 reports
+// a false -Wrestrict overlap in the string code that operator inlines.
+template <class... Parts>
+std::string concat(const Parts&... parts) {
+  const std::string_view views[] = {std::string_view(parts)...};
+  size_t total = 0;
+  for (std::string_view v : views) total += v.size();
+  std::string out;
+  out.reserve(total);
+  for (std::string_view v : views) out.append(v);
+  return out;
+}
+
 // The parts with `sep` between them.
 std::string joinText(const std::vector<std::string>& parts, std::string_view sep);
 

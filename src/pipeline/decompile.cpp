@@ -1,4 +1,5 @@
 // One uncached request: parse, decoding check, level detection, emission and output assembly.
+#include "core/text.h"
 #include "deinline/deinline.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
@@ -15,8 +16,8 @@ std::string DisplayVersion() {
   while (!v.empty() && (v.back() == ' ' || (v.back() >= '\t' && v.back() <= '\r')))
     v.remove_suffix(1);
   if (v.empty()) return "dev";
-  if (v.front() == 'v' || v.front() == 'V') return "v" + std::string(v.substr(1));
-  if (v.front() >= '0' && v.front() <= '9') return "v" + std::string(v);
+  if (v.front() == 'v' || v.front() == 'V') return concat("v", v.substr(1));
+  if (v.front() >= '0' && v.front() <= '9') return concat("v", v);
   return std::string(v);
 }
 

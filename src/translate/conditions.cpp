@@ -271,7 +271,8 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
     text = "if " + c + " then";
     if (cond->EndLine < thenV->StartLine) {
       if (exact) text += "\n    " + makeExactLineTag(thenV->StartLine);
-      text += "\n" + indentMultilineExpr(th);
+      text += '\n';
+      text += indentMultilineExpr(th);
     } else {
       text += " " + th;
     }
@@ -279,7 +280,8 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
     if (!nested) {
       text += "\n    else";
       if (exact) text += "\n    " + makeExactLineTag(elseV->StartLine);
-      text += "\n" + indentMultilineExpr(el);
+      text += '\n';
+      text += indentMultilineExpr(el);
     } else {
       std::string_view rest = el;
       if (rest.substr(0, 2) == "if") rest.remove_prefix(2);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 #include "translate/translate.h"
 
@@ -104,7 +105,7 @@ std::string TableBuilder::render() const {
     if (e.hasLabel) text = e.label + " = " + text;
     items.push_back(std::move(text));
   }
-  std::string flat = "{" + joinText(items, ", ") + "}";
+  std::string flat = concat("{", joinText(items, ", "), "}");
 
   bool multi = flat.find('\n') != std::string::npos;
   if (!multi && hasLineInfo) {
@@ -306,7 +307,7 @@ Status tableStore(block& b, const Instruction& ins) {
   if (ins.op == Op::SETTABLEN) {
     key.kind = KeyKind::Number;
     key.num = ins.C + 1;
-    label = suffix = "[" + std::to_string(ins.C + 1) + "]";
+    label = suffix = concat("[", std::to_string(ins.C + 1), "]");
   } else if (!isSetTable) {
     int64_t idx = ins.op == Op::SETUDATAKS ? (ins.Aux & 0xFFFF) : ins.Aux;
     KR_ASSIGN_OR_RETURN(std::string_view bytes, fn.emitter->stringConstant(fn.proto, idx));

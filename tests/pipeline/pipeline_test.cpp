@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/chunk_builder.h"
+#include "core/text.h"
 #include "deinline/deinline.h"
 #include "naming/naming.h"
 #include "structure/structure.h"
@@ -118,7 +119,7 @@ TEST(Pipeline, CacheKeyAndEviction) {
 TEST(Pipeline, CacheEvictsTheLeastRecentlyUsed) {
   ClearCache();
   std::string data = encodeChunk(ChunkSpec{});
-  auto name = [](int i) { return "s" + std::to_string(i); };
+  auto name = [](int i) { return concat("s", std::to_string(i)); };
   for (int i = 0; i < 4096; ++i)
     ASSERT_TRUE(DecompileWithOptions(data, false, name(i), "", false, true).ok());
   EXPECT_EQ(CacheSize(), 4096u);
@@ -141,7 +142,8 @@ TEST(Pipeline, ConcurrentRequestsAgree) {
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
-        auto r = DecompileWithOptions(data, false, "n" + std::to_string(i % 13), "", false, false);
+        auto r = DecompileWithOptions(data, false, concat("n", std::to_string(i % 13)), "", false,
+                                      false);
         if (!r.ok() || r->rfind(FormatHeader(), 0) != 0) ++failures;
         if (t == 0 && i % 50 == 0) ClearCache();
       }

@@ -14,6 +14,7 @@
 
 #include "core/bytecode.h"
 #include "core/opcodes.h"
+#include "core/text.h"
 #include "pipeline/pipeline.h"
 #include "structure/structure.h"
 #include "translate/function.h"
@@ -241,10 +242,11 @@ std::string andChain(int tests) {
   p.StackSize = 3;
   p.Variadic = true;
   const int n = tests + 1;
-  for (int i = 0; i < n; ++i) p.Constants.push_back(StringConstant{"g" + std::to_string(i)});
-  p.Constants.push_back(StringConstant{"print"});
+  for (int i = 0; i < n; ++i)
+    p.Constants.emplace_back(StringConstant{concat("g", std::to_string(i))});
+  p.Constants.emplace_back(StringConstant{"print"});
   for (int i = 0; i <= n; ++i)
-    p.Constants.push_back(ImportConstant{(1u << 30) | (uint32_t(i) << 20)});
+    p.Constants.emplace_back(ImportConstant{(1u << 30) | (uint32_t(i) << 20)});
   const int join = 3 * n - 1;  // each operand: GETIMPORT (2 words) + JUMPIFNOT, the last without
   for (int i = 0; i < n; ++i) {
     p.Code.push_back(AD(Op::GETIMPORT, 0, n + 1 + i));
