@@ -90,6 +90,8 @@ struct RegEffects {
 // Whether executing `ins` assigns register r (loop registers and open-ended
 // results included). Never fails.
 bool insWritesReg(const Instruction& ins, int r);
+// Every register 0..255 for which insWritesReg(ins, r) holds.
+regMask insWriteMask(const Instruction& ins);
 
 // ---- Keys ---------------------------------------------------------------------
 

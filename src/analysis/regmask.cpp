@@ -272,4 +272,30 @@ bool insWritesReg(const Instruction& ins, int r) {
   }
 }
 
+regMask insWriteMask(const Instruction& ins) {
+  const int A = ins.A;
+  switch (ins.op) {
+    case Op::NAMECALL:
+    case Op::NAMECALLUDATA:
+      return maskBits(A, 2);
+    case Op::CALL:
+    case Op::CALLFB:
+      if (ins.C == 0) return maskSpan(A, 255);
+      return maskBits(A, ins.C - 1);
+    case Op::GETVARARGS:
+      if (ins.B == 0) return maskSpan(A, 255);
+      return maskBits(A, ins.B - 1);
+    case Op::FORNPREP:
+    case Op::FORGPREP:
+    case Op::FORGPREP_NEXT:
+    case Op::FORGPREP_INEXT:
+    case Op::FORNLOOP:
+      return maskBits(A, 3);
+    case Op::FORGLOOP:
+      return maskSpan(A + 2, A + 2 + static_cast<int>(ins.Aux & 255));
+    default:
+      return insWritesReg(ins, A) ? maskBit(A) : regMask{};
+  }
+}
+
 }  // namespace decompiler

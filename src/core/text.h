@@ -9,6 +9,13 @@
 
 namespace decompiler {
 
+// Byte length of the Unicode white-space character (ASCII blanks and controls \t..\r, U+0085,
+// U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 in UTF-8) that starts at
+// s[i], or 0.
+size_t unicodeSpaceAt(std::string_view s, size_t i);
+// The text without leading and trailing Unicode white space.
+std::string_view trimUnicodeSpace(std::string_view s);
+
 inline bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,20 +38,42 @@ struct InferredType {
   std::string Annotation() const;
   // The type of a value that may come from either side.
   InferredType Join(const InferredType& other) const;
+
+  bool operator==(const InferredType&) const = default;
 };
+
+// The type an annotation text denotes ("number?", "(...any) -> ...any", "Enum.Material", "Player");
+// any for text it does not recognise. Never gives Unset.
+InferredType parseAnnotationType(std::string_view text);
+
+// The member names that mark a value as a Luau vector (X, Magnitude, Dot, ...).
+bool isVectorMemberName(std::string_view name);
 
 // ---- Parameter evidence ---------------------------------------------------------
 
+using EvidenceSet = std::set<std::string, std::less<>>;
+
 // What a function does with one of its parameters.
 struct ParamEvidence {
-  int ParamIndex = 0;
-  bool IsUserdata = false;
-  bool Optional = false;
-  std::set<std::string> FieldsRead;
-  std::set<std::string> FieldsWritten;
-  std::set<std::string> MethodsCalled;
-  std::set<std::string> TypeofGuards;
-  std::set<std::string> IsAGuards;
+  int ParamIndex = 0;         // also the parameter's register
+  bool IsUserdata = false;    // the type tag says userdata
+  bool Optional = false;      // the type tag says optional
+  EvidenceSet FieldsRead;     // constant-key fields read through the parameter
+  EvidenceSet FieldsWritten;  // constant-key fields assigned through the parameter
+  EvidenceSet MethodsCalled;  // methods called on the parameter
+  EvidenceSet TypeofGuards;   // texts typeof(parameter) must equal, else the function returns
+  EvidenceSet IsAGuards;      // classes parameter:IsA must accept, else the function returns
+
+  // A field read or written.
+  bool HasField(std::string_view name) const;
+  bool HasAnyField(std::initializer_list<std::string_view> names) const;
+  // How many of the names are fields read or written (a repeated name counts each time).
+  int CountFields(std::initializer_list<std::string_view> names) const;
+  bool HasMethod(std::string_view name) const;
+  bool HasAnyMethod(std::initializer_list<std::string_view> names) const;
+  int CountMethods(std::initializer_list<std::string_view> names) const;
+  // Every field read or written.
+  EvidenceSet AllFields() const;
 };
 
 // ---- Type systems -----------------------------------------------------------------

@@ -152,6 +152,59 @@ int blockEnd(const Lines& lines, int index, int depth);
 std::string lowerCamel(std::string_view text);
 
 // ============================================================================
+// Scope helpers of the renaming passes (scopes.cpp)
+// ============================================================================
+
+// A half-open stretch [start, end) of line indices in which a nested local, loop variable or
+// parameter hides the name a pass is renaming.
+struct shadowRange {
+  int start = 0;
+  int end = 0;
+};
+bool inShadowRange(const std::vector<shadowRange>& ranges, int line);
+
+// How a `for` header binds a name: not at all, as one of its loop variables (the tokens between
+// "for" and the first "=" or "in"), or as a loop variable that its own range or iterator (the
+// tokens after that "=" or "in") also reads. `buf` is scratch space for the tokens.
+enum class LoopBinding { None, Bound, BoundAndRead };
+LoopBinding forLoopBinding(std::string_view trimmed, std::string_view name,
+                           std::vector<std::string>& buf);
+
+// Byte positions of the "(" and its matching ")" of the first function parameter list in the
+// line (strings skipped), or (-1, -1): also for a function written on one line.
+std::pair<int, int> findFuncParamParens(std::string_view line);
+
+// The block layout of a line list, for passes that rename in place: every line's indentation and
+// whether it is blank (empty, white space only, or a marker line). Renaming keeps both, so one
+// index serves a whole pass; block ends come in logarithmic time. Unlike blockEnd, a line tag
+// never ends a block: it marks where the next statement stands, and the tag of an "until" line
+// stands at the "until" line's indentation, outside the repeat body whose condition it is.
+class IndentIndex {
+ public:
+  explicit IndentIndex(const Lines& lines);
+  int size() const { return n_; }
+  int indent(int j) const;
+  bool blank(int j) const;
+  // blockEnd(lines, index, depth) of the lines the index was built from, with line tags read as
+  // empty lines.
+  int blockEnd(int index, int depth) const;
+  // The last line before `index` that is not blank and has fewer than `depth` leading spaces; -1
+  // when there is none.
+  int lastShallower(int index, int depth) const;
+
+ private:
+  int firstBelow(int node, int lo, int hi, int from, int depth) const;
+  int lastBelow(int node, int lo, int hi, int before, int depth) const;
+
+  int n_ = 0;
+  int size_ = 1;
+  std::vector<int> indent_;
+  std::vector<int> key_;     // indentation, or INT_MAX for a blank line
+  std::vector<char> until_;  // the trimmed line begins with "until"
+  std::vector<int> tree_;    // minimum of key_ over each segment
+};
+
+// ============================================================================
 // Local declarations (locals.cpp)
 // ============================================================================
 

@@ -1,6 +1,4 @@
 // Names read off the expression assigned to a register local.
-#include "naming/rhs_names.h"
-
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -9,6 +7,9 @@
 
 #include "core/literals.h"
 #include "core/text.h"
+#include "lines/lines.h"
+#include "naming/internal.h"
+#include "naming/naming.h"
 
 namespace decompiler {
 
@@ -23,13 +24,6 @@ std::string_view trimView(std::string_view s) {
                    s[e - 1] == '\f' || s[e - 1] == '\v'))
     --e;
   return s.substr(b, e - b);
-}
-
-bool isGeneratedName(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || !startsWith(name, prefix)) return false;
-  for (size_t i = prefix.size(); i < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
 }
 
 // Data types whose constructor call names nothing in particular.
@@ -52,16 +46,6 @@ const std::unordered_set<std::string_view>& datatypeNames() {
 }
 
 }  // namespace
-
-std::string rhsLowerCamel(std::string_view name) {
-  std::string out(name);
-  size_t upper = 0;
-  while (upper < out.size() && out[upper] >= 'A' && out[upper] <= 'Z') ++upper;
-  if (upper == 0) return out;
-  size_t lower = upper == out.size() ? upper : (upper == 1 ? 1 : upper - 1);
-  for (size_t i = 0; i < lower; ++i) out[i] = static_cast<char>(out[i] - 'A' + 'a');
-  return out;
-}
 
 std::string inferNameFromRHS(std::string_view exprIn) {
   static const RE2 kGetService(R"re(:GetService\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
@@ -93,64 +77,81 @@ std::string inferNameFromRHS(std::string_view exprIn) {
   if (RE2::PartialMatch(expr, kLocalPlayer)) return "localPlayer";
   if (RE2::PartialMatch(expr, kRequireChild, &a)) return a;
   if (RE2::PartialMatch(expr, kRequireField, &a)) return a;
-  if (RE2::PartialMatch(expr, kInstanceNew, &a)) return rhsLowerCamel(a);
-  if (RE2::PartialMatch(expr, kChoiceInstance, &a, &b) && a == b) return rhsLowerCamel(a);
-  if (RE2::PartialMatch(expr, kFindChild, &a)) return rhsLowerCamel(a);
+  if (RE2::PartialMatch(expr, kInstanceNew, &a)) return lowerCamel(a);
+  if (RE2::PartialMatch(expr, kChoiceInstance, &a, &b) && a == b) return lowerCamel(a);
+  if (RE2::PartialMatch(expr, kFindChild, &a)) return lowerCamel(a);
   if (RE2::PartialMatch(expr, kQueryDescendants)) return "descendants";
   if (startsWith(expr, "coroutine.create(")) return "co";
-  if (RE2::PartialMatch(expr, kConnect, &a)) return rhsLowerCamel(a) + "Conn";
-  if (RE2::PartialMatch(expr, kClassNew, &a) && !datatypeNames().count(a)) return rhsLowerCamel(a);
+  if (RE2::PartialMatch(expr, kConnect, &a)) return lowerCamel(a) + "Conn";
+  if (RE2::PartialMatch(expr, kClassNew, &a) && !datatypeNames().count(a)) return lowerCamel(a);
   if (RE2::PartialMatch(expr, kSetMetatable)) return "self";
   if (RE2::PartialMatch(expr, kFastFlag, &a)) return "FFlag" + a;
   if (!startsWith(expr, "Enum.") && RE2::PartialMatch(expr, kFieldPath, &a) && a.size() > 1)
-    return rhsLowerCamel(a);
+    return lowerCamel(a);
   return std::string();
+}
+
+bool isInstanceNewExpr(std::string_view rhs) {
+  static const RE2 kInstanceNew(R"re(^Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
+  static const RE2 kChoiceInstance(
+      R"re(^if .+ then Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)).* else Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
+  std::string_view expr = trimView(rhs);
+  return RE2::PartialMatch(expr, kInstanceNew) || RE2::PartialMatch(expr, kChoiceInstance);
+}
+
+bool matchesFlagAnd(std::string_view rhs, std::string_view okVar, std::string_view resVar) {
+  static const RE2 kAnd(R"re(^([A-Za-z_][A-Za-z0-9_]*)\s+and\s+([A-Za-z_][A-Za-z0-9_]*)$)re");
+  std::string a, b;
+  return RE2::PartialMatch(rhs, kAnd, &a, &b) && a == okVar && b == resVar;
+}
+
+bool tableFieldAliasInLine(std::string_view line, std::string_view name, std::string_view prefix,
+                           std::string& result) {
+  static const RE2 kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
+  if (name.empty() || line.find(name) == std::string_view::npos) return true;
+  size_t pos = 0;
+  re2::StringPiece groups[3];
+  re2::StringPiece text(line.data(), line.size());
+  while (pos <= line.size() && kField.Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
+    size_t mStart = static_cast<size_t>(groups[0].data() - line.data());
+    size_t mEnd = mStart + groups[0].size();
+    pos = mEnd > mStart ? mEnd : mStart + 1;
+    std::string_view key(groups[1].data(), groups[1].size());
+    std::string_view value(groups[2].data(), groups[2].size());
+    if (value != name) continue;
+    if (key == name || isLuauKeyword(key) || startsWith(key, "__") || isGeneratedReg(key, prefix))
+      continue;
+    std::string_view after = trimView(line.substr(mEnd));
+    if (!(after.empty() || after[0] == ',' || after[0] == '}' || startsWith(after, "--"))) continue;
+    std::string_view before = trimView(line.substr(0, mStart));
+    if (!before.empty()) {
+      char last = before.back();
+      if (last != '{' && last != ',' && last != '.') continue;
+    } else {
+      bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+      std::string_view whole = trimView(line);
+      if (!indented || whole.empty() || whole.back() != ',') continue;
+    }
+    std::string cand = lowerCamel(key);
+    if (cand.empty() || isGeneratedReg(cand, prefix)) continue;
+    if (result.empty()) {
+      result = std::move(cand);
+    } else if (cand != result) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string inferTableFieldAlias(const std::vector<std::string>& lines, int from, int to,
                                  std::string_view name, std::string_view prefix) {
-  static const RE2 kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
   std::string result;
   if (name.empty()) return result;
   int lo = std::max(from, 0);
-  int hi = std::min<int64_t>(to, static_cast<int64_t>(lines.size()));
-  for (int i = lo; i < hi; ++i) {
-    std::string_view line = lines[static_cast<size_t>(i)];
-    if (line.find(name) == std::string_view::npos) continue;
-    size_t pos = 0;
-    re2::StringPiece groups[3];
-    re2::StringPiece text(line.data(), line.size());
-    while (pos <= line.size() && kField.Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
-      size_t mStart = static_cast<size_t>(groups[0].data() - line.data());
-      size_t mEnd = mStart + groups[0].size();
-      pos = mEnd > mStart ? mEnd : mStart + 1;
-      std::string_view key(groups[1].data(), groups[1].size());
-      std::string_view value(groups[2].data(), groups[2].size());
-      if (value != name) continue;
-      if (key == name || isLuauKeyword(key) || startsWith(key, "__") ||
-          isGeneratedName(key, prefix))
-        continue;
-      std::string_view after = trimView(line.substr(mEnd));
-      if (!(after.empty() || after[0] == ',' || after[0] == '}' || startsWith(after, "--")))
-        continue;
-      std::string_view before = trimView(line.substr(0, mStart));
-      if (!before.empty()) {
-        char last = before.back();
-        if (last != '{' && last != ',' && last != '.') continue;
-      } else {
-        bool indented = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-        std::string_view whole = trimView(line);
-        if (!indented || whole.empty() || whole.back() != ',') continue;
-      }
-      std::string cand = rhsLowerCamel(key);
-      if (cand.empty() || isGeneratedName(cand, prefix)) continue;
-      if (result.empty()) {
-        result = std::move(cand);
-      } else if (cand != result) {
-        return std::string();
-      }
-    }
-  }
+  int hi = static_cast<int>(std::min<int64_t>(to, static_cast<int64_t>(lines.size())));
+  for (int i = lo; i < hi; ++i)
+    if (!tableFieldAliasInLine(lines[static_cast<size_t>(i)], name, prefix, result))
+      return std::string();
   return result;
 }
 

@@ -62,9 +62,6 @@ class dispatcher {
   Result<std::string> reg(int r) const;
   std::string args();
   std::string multi();
-
- private:
-  int depth_ = 0;  // nesting of for-loop dispatch regions
 };
 
 Result<dispatcher> newDispatcher(Function& fn);

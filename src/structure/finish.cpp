@@ -9,17 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "naming/naming.h"
 #include "structure/internal.h"
 #include "structure/structure.h"
 #include "translate/function.h"
 
 namespace decompiler {
-
-// Per-function renaming of register locals after the closure debug hints
-// (naming/). Declared here because naming/naming.h and translate/function.h
-// both define closureDebugHint with the same fields.
-Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std::string>& reserved,
-                       const std::vector<closureDebugHint>& hints, bool anyDebugName);
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "analysis/analysis.h"
 #include "core/text.h"
 #include "lines/lines.h"
-#include "naming/rhs_names.h"
+#include "naming/naming.h"
 #include "translate/translate.h"
 
 namespace decompiler {

@@ -1,54 +1,18 @@
 // The registry of type systems and the smart-types option.
 #include <algorithm>
-#include <map>
 #include <mutex>
 #include <shared_mutex>
 
 #include "core/text.h"
-#include "types/types.h"
+#include "types/internal.h"
 
 namespace decompiler {
 
 namespace {
 
-// Multi-byte UTF-8 white space: U+0085, U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F,
-// U+205F, U+3000. Gives the byte length of the white-space character at s[i], or 0.
-size_t unicodeSpaceAt(std::string_view s, size_t i) {
-  auto at = [&](size_t k) -> unsigned {
-    return i + k < s.size() ? static_cast<uint8_t>(s[i + k]) : 0u;
-  };
-  unsigned c = at(0);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
-  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
-  if (c == 0xE2 && at(1) == 0x80 &&
-      (at(2) <= 0x8A || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
-    return at(2) >= 0x80 ? 3 : 0;
-  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
-  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
-  return 0;
-}
-
-// Length of a white-space character that ends at s[end-1], or 0.
-size_t unicodeSpaceBefore(std::string_view s, size_t end) {
-  for (size_t len = 1; len <= 3 && len <= end; ++len)
-    if (unicodeSpaceAt(s, end - len) == len) return len;
-  return 0;
-}
-
+// Trimmed of Unicode white space and lower-cased (ASCII letters).
 std::string normalizeName(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e) {
-    size_t n = unicodeSpaceAt(s, b);
-    if (n == 0) break;
-    b += n;
-  }
-  while (e > b) {
-    size_t n = unicodeSpaceBefore(s, e);
-    if (n == 0 || e - n < b) break;
-    e -= n;
-  }
-  std::string out(s.substr(b, e - b));
+  std::string out(trimUnicodeSpace(s));
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
@@ -136,81 +100,89 @@ std::string quoteOptionText(std::string_view s) {
   return out;
 }
 
-namespace {
-
-struct Registry {
-  std::shared_mutex mu;
-  std::map<std::string, const ExternalTypeDetector*> byName;
-  // Every detector ever registered stays alive, so pointers handed out never dangle.
-  std::vector<std::shared_ptr<const ExternalTypeDetector>> keepAlive;
-
-  Registry() {
-    auto roblox = NewRobloxTypeDetector();
-    byName["roblox"] = roblox.get();
-    keepAlive.push_back(std::move(roblox));
-  }
-};
-
-Registry& registry() {
-  static Registry* r = new Registry();  // lives for the whole process
-  return *r;
-}
-
-// The built-in system is registered when the library is loaded.
-[[maybe_unused]] Registry& kRegistryAtLoad = registry();
-
-}  // namespace
-
-void RegisterExternalTypeDetector(std::string_view name,
-                                  std::shared_ptr<const ExternalTypeDetector> detector) {
+void TypeDetectorRegistry::Register(std::string_view name,
+                                    std::shared_ptr<const ExternalTypeDetector> detector) {
   std::string key = normalizeName(name);
   if (key.empty() || key == "none" || !detector) return;
-  Registry& r = registry();
-  std::unique_lock lock(r.mu);
-  r.byName[key] = detector.get();
-  r.keepAlive.push_back(std::move(detector));
+  std::unique_lock lock(mu_);
+  byName_.insert_or_assign(std::move(key), detector.get());
+  keepAlive_.push_back(std::move(detector));
 }
 
-const ExternalTypeDetector* LookupExternalTypeDetector(std::string_view name) {
-  std::string key = normalizeName(name);
-  Registry& r = registry();
-  std::shared_lock lock(r.mu);
-  auto it = r.byName.find(key);
-  return it == r.byName.end() ? nullptr : it->second;
+const ExternalTypeDetector* TypeDetectorRegistry::Lookup(std::string_view name) const {
+  const std::string key = normalizeName(name);
+  std::shared_lock lock(mu_);
+  auto it = byName_.find(key);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> ValidSmartTypeSystems() {
+std::vector<std::string> TypeDetectorRegistry::ValidSystems() const {
   std::vector<std::string> names{"none"};
   {
-    Registry& r = registry();
-    std::shared_lock lock(r.mu);
-    for (const auto& [name, d] : r.byName) names.push_back(name);
+    std::shared_lock lock(mu_);
+    for (const auto& entry : byName_) names.push_back(entry.first);
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-Result<std::string> NormalizeSmartTypes(std::string_view value) {
+Result<std::string> TypeDetectorRegistry::Normalize(std::string_view value) const {
   std::string n = normalizeName(value);
   if (n.empty()) return std::string("roblox");
   if (n == "none") return n;
-  if (LookupExternalTypeDetector(n) != nullptr) return n;
+  if (Lookup(n) != nullptr) return n;
   std::string choices;
-  for (const std::string& name : ValidSmartTypeSystems()) {
+  for (const std::string& name : ValidSystems()) {
     if (!choices.empty()) choices += ", ";
     choices += "'" + name + "'";
   }
-  std::string quoted = quoteOptionText(value);
+  const std::string quoted = quoteOptionText(value);
   return DecompileError(formatMessage("invalid smart types system %s (choose from %s)",
                                       quoted.c_str(), choices.c_str()));
 }
 
-Result<const ExternalTypeDetector*> ResolveExternalTypeDetector(std::string_view value) {
-  KR_ASSIGN_OR_RETURN(std::string canonical, NormalizeSmartTypes(value));
+Result<const ExternalTypeDetector*> TypeDetectorRegistry::Resolve(std::string_view value) const {
+  KR_ASSIGN_OR_RETURN(std::string canonical, Normalize(value));
   if (canonical == "none") return static_cast<const ExternalTypeDetector*>(nullptr);
-  if (const ExternalTypeDetector* d = LookupExternalTypeDetector(canonical)) return d;
-  std::string quoted = quoteOptionText(canonical);
+  if (const ExternalTypeDetector* d = Lookup(canonical)) return d;
+  const std::string quoted = quoteOptionText(canonical);
   return DecompileError(formatMessage("smart types system %s is not registered", quoted.c_str()));
+}
+
+TypeDetectorRegistry& typeDetectorRegistry() {
+  // Lives for the whole process; the built-in system is registered once.
+  static TypeDetectorRegistry* r = [] {
+    auto* reg = new TypeDetectorRegistry();
+    reg->Register("roblox", NewRobloxTypeDetector());
+    return reg;
+  }();
+  return *r;
+}
+
+namespace {
+
+// The built-in system is registered when the library is loaded.
+[[maybe_unused]] TypeDetectorRegistry& kRegistryAtLoad = typeDetectorRegistry();
+
+}  // namespace
+
+void RegisterExternalTypeDetector(std::string_view name,
+                                  std::shared_ptr<const ExternalTypeDetector> detector) {
+  typeDetectorRegistry().Register(name, std::move(detector));
+}
+
+const ExternalTypeDetector* LookupExternalTypeDetector(std::string_view name) {
+  return typeDetectorRegistry().Lookup(name);
+}
+
+std::vector<std::string> ValidSmartTypeSystems() { return typeDetectorRegistry().ValidSystems(); }
+
+Result<std::string> NormalizeSmartTypes(std::string_view value) {
+  return typeDetectorRegistry().Normalize(value);
+}
+
+Result<const ExternalTypeDetector*> ResolveExternalTypeDetector(std::string_view value) {
+  return typeDetectorRegistry().Resolve(value);
 }
 
 }  // namespace decompiler

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/facts.h"
@@ -36,6 +37,31 @@ std::vector<std::string> ValidSmartTypeSystems();
 Result<std::string> NormalizeSmartTypes(std::string_view value);
 // The detector a request uses: nullptr for "none".
 Result<const ExternalTypeDetector*> ResolveExternalTypeDetector(std::string_view value);
+
+// ---- Roblox and standard-library knowledge -------------------------------------------
+
+// A known Roblox class name: a class of the embedded API dump, or one of the common classes when
+// the dump does not have it (or cannot be read). Exact and case-sensitive.
+bool IsRobloxClassName(std::string_view name);
+// A method every Instance has (IsA, FindFirstChild, GetChildren, ...).
+bool IsRobloxInstanceMethod(std::string_view name);
+
+// What a call site shows of its first argument.
+enum class CallArgKind : uint8_t {
+  Absent,         // the call has no arguments
+  StringLiteral,  // a string constant; Text holds its bytes
+  Other,          // anything else, or not known
+};
+struct CallArg {
+  CallArgKind Kind = CallArgKind::Other;
+  std::string_view Text;
+};
+
+// The type of the first result of a standard-library function by dotted path ("math.floor"),
+// or false. A result that depends on the arguments is answered only when first says enough:
+// os.date gives a string when its format is absent or a literal that does not ask for a table
+// ("*t", "!*t").
+std::pair<InferredType, bool> CoreStdlibReturnType(std::string_view path, CallArg first = {});
 
 // ---- Script-wide passes and parameter types ---------------------------------------
 

@@ -112,5 +112,25 @@ TEST(RegMask, InsWritesReg) {
   EXPECT_FALSE(insWritesReg(loop, 6));
 }
 
+// The mask form agrees with the single-register test on every opcode, for counts that are open,
+// empty, small and reaching past the last register.
+TEST(RegMask, InsWriteMaskAgrees) {
+  for (int op = 0; op < kOpcodeCount; ++op) {
+    for (int a : {0, 7, 200, 255}) {
+      for (int bc : {0, 1, 2, 4, 255}) {
+        Instruction ins;
+        ins.op = static_cast<Op>(op);
+        ins.A = a;
+        ins.B = ins.C = bc;
+        ins.Aux = static_cast<uint32_t>(bc) | 0x80000000u;
+        const regMask m = insWriteMask(ins);
+        for (int r = 0; r < 256; ++r)
+          ASSERT_EQ(m.has(r), insWritesReg(ins, r))
+              << opcodeName(ins.op) << " A" << a << " B/C" << bc << " r" << r;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace decompiler

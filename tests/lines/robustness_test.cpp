@@ -96,6 +96,27 @@ TEST(Robustness, RandomLines) {
     (void)minTargetLineInLines(lines);
     std::set<std::string> reserved;
     collectReservedInto(lines, "r", "", reserved);
+    // The layout index answers exactly as the plain walks do, with line tags read as empty lines.
+    const IndentIndex layout(lines);
+    Lines untagged = lines;
+    for (std::string& l : untagged)
+      if (isLineSentinel(l)) l.clear();
+    const int n = static_cast<int>(lines.size());
+    for (int i = -1; i <= n; ++i) {
+      for (int depth = -4; depth <= 24; depth += 2) {
+        ASSERT_EQ(layout.blockEnd(i, depth), blockEnd(untagged, i, depth)) << i << " " << depth;
+        int want = -1;
+        for (int j = std::min(i, n) - 1; j >= 0; --j) {
+          std::string_view t = trimSpace(untagged[static_cast<size_t>(j)]);
+          if (t.empty() || t == kLineGapSentinel) continue;
+          if (indentOf(lines[static_cast<size_t>(j)]) < depth) {
+            want = j;
+            break;
+          }
+        }
+        ASSERT_EQ(layout.lastShallower(i, depth), want) << i << " " << depth;
+      }
+    }
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
       const std::string& l = lines[static_cast<size_t>(i)];
       EXPECT_LE(statementEnd(lines, i, indentOf(l)), static_cast<int>(lines.size()));
@@ -110,6 +131,10 @@ TEST(Robustness, RandomLines) {
       (void)findUnclosedLongString(l);
       (void)lowerCamel(l);
       (void)localDeclaresName(l, "r1");
+      auto [open, close] = findFuncParamParens(l);
+      EXPECT_TRUE((open == -1 && close == -1) ||
+                  (0 <= open && open < close && close < static_cast<int>(l.size()) &&
+                   l[static_cast<size_t>(open)] == '(' && l[static_cast<size_t>(close)] == ')'));
     }
   }
 }

@@ -1,7 +1,7 @@
 // Names read off assigned expressions.
-#include "naming/rhs_names.h"
-
 #include <gtest/gtest.h>
+
+#include "naming/naming.h"
 
 namespace decompiler {
 namespace {
@@ -35,9 +35,6 @@ TEST(RhsNames, InferNameFromRHS) {
       {"GUI.Frame", "frame"},
   };
   for (const auto& c : cases) EXPECT_EQ(inferNameFromRHS(c.expr), c.name) << c.expr;
-  EXPECT_EQ(rhsLowerCamel("UIGradient"), "uiGradient");
-  EXPECT_EQ(rhsLowerCamel("GUI"), "gui");
-  EXPECT_EQ(rhsLowerCamel("name"), "name");
 }
 
 TEST(RhsNames, InferTableFieldAlias) {

@@ -60,9 +60,9 @@ TEST(ControlShapes, ConditionsAndLoopsReadAsWritten) {
       {"if_compare_constants.O2g2.luauc",
        {"if v > 10 then", "if v ~= \"stop\" then", "if v == 42 then"}},
       {"if_compare_constants.O1g1.roblox.luauc", {"if r0 > 10 then"}},
-      {"loop_while_basic.O2g2.luauc", {"while #r2 < N do"}},
-      {"loop_numeric_steps.O2g2.luauc", {"for i = N or 10, 1, -3 do", "for i3 = 1, 7, r1 do"}},
-      {"loop_repeat_forms.O2g2.luauc", {"repeat", "until r2 >= 4 and r3 > 5 or r3 > 100"}},
+      {"loop_while_basic.O2g2.luauc", {"while #s < N do"}},
+      {"loop_numeric_steps.O2g2.luauc", {"for i = N or 10, 1, -3 do", "for i3 = 1, 7, step do"}},
+      {"loop_repeat_forms.O2g2.luauc", {"repeat", "until a >= 4 and b > 5 or b > 100"}},
       {"loop_generic_many_vars.O2g2.luauc", {"for i, v, d, tr in quad, {1, 2, 3}, 0 do"}},
       // A break that the compiler threaded past the else part leaves the loop as a break.
       {"loop_break_in_then_with_else.O2g2.luauc", {"if i == 3 then break end", "else"}},

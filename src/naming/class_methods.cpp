@@ -1,0 +1,130 @@
+// Class functions in method syntax: with "Cls.__index = Cls" in the script, a top-level
+// "function Cls.m(p, ...)" whose first parameter is the object becomes "function Cls:m(...)" and
+// p becomes `self` in its body.
+#include <re2/re2.h>
+
+#include <unordered_set>
+
+#include "lines/lines.h"
+#include "naming/naming.h"
+
+namespace decompiler {
+
+namespace {
+
+struct BodyScan {
+  std::vector<shadowRange> shadows;
+  bool abort = false;
+  bool used = false;
+};
+
+// Whether the object `p` of the function at line l can become `self` in the body [l + 1, end).
+BodyScan scanMethodBody(const Lines& lines, int l, int end, const std::string& p) {
+  BodyScan scan;
+  std::vector<std::string> toks;
+  for (int k = l + 1; k < end; ++k) {
+    const std::string& line = lines[static_cast<size_t>(k)];
+    std::string_view t = trimSpace(line);
+    if (t.empty()) continue;
+    if (identInText(t, "self")) {
+      scan.abort = true;
+      return scan;
+    }
+    if (line.find(p) == std::string::npos || inShadowRange(scan.shadows, k)) continue;
+    const int j = indentOf(line);
+    if (localDeclaresName(t, p) || localFuncDeclaresName(t, p)) {
+      size_t eq = t.find('=');
+      if (eq != std::string_view::npos && t.substr(eq + 1).find(p) != std::string_view::npos) {
+        scan.abort = true;
+        return scan;
+      }
+      scan.shadows.push_back({k, blockEnd(lines, k, j)});
+      continue;
+    }
+    if (startsWith(t, "for ")) {
+      LoopBinding b = forLoopBinding(t, p, toks);
+      if (b == LoopBinding::BoundAndRead) {
+        scan.abort = true;
+        return scan;
+      }
+      if (b == LoopBinding::Bound) {
+        scan.shadows.push_back({k, blockEnd(lines, k, j + 4)});
+        continue;
+      }
+    }
+    if (t.find("function") != std::string_view::npos) {
+      StrippedParams sp = stripParameters(line);
+      if (sp.params && sp.params->count(p))
+        scan.shadows.push_back({k + 1, blockEnd(lines, k, j + 4)});
+    }
+    if (startsWith(t, p + " = ") ||
+        (startsWith(t, p + ", ") && t.find(" = ") != std::string_view::npos)) {
+      scan.abort = true;
+      return scan;
+    }
+    if (t.find(p + ".") != std::string_view::npos || t.find(p + ":") != std::string_view::npos)
+      scan.used = true;
+  }
+  return scan;
+}
+
+}  // namespace
+
+Lines convertClassMethods(Lines lines, std::string_view prefix,
+                          const std::set<std::string>& reserved) {
+  static const RE2 kIndexSelf(
+      R"re(^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)re");
+  static const RE2 kHeader(
+      R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re");
+  if (reserved.count("self")) return lines;
+
+  std::unordered_set<std::string> classes;
+  for (const std::string& line : lines) {
+    if (line.find("__index") == std::string::npos) continue;
+    std::string a, b;
+    if (RE2::FullMatch(trimSpace(line), kIndexSelf, &a, &b) && a == b) classes.insert(a);
+  }
+  if (classes.empty()) return lines;
+
+  const int n = static_cast<int>(lines.size());
+  for (int l = 0; l < n; ++l) {
+    const std::string& line = lines[static_cast<size_t>(l)];
+    if (line.empty() || line[0] == ' ' || line.find("function") == std::string::npos) continue;
+    std::string native, cls, method, params;
+    if (!RE2::FullMatch(trimSpace(line), kHeader, &native, &cls, &method, &params)) continue;
+    std::string_view plist = trimSpace(params);
+    if (!classes.count(cls) || method == "new" || plist.empty()) continue;
+
+    std::vector<std::string> pieces = splitTopLevelParams(plist);
+    std::string_view first = trimSpace(pieces[0]);
+    size_t colon = first.find(':');
+    if (colon != std::string_view::npos) first = trimSpace(first.substr(0, colon));
+    const std::string p(first);
+    if (p != "_" && p != "self" && !isGeneratedReg(p, prefix)) continue;
+
+    std::string header = native.empty() ? "" : "@native ";
+    header += "function " + cls + ":" + method + "(";
+    for (size_t k = 1; k < pieces.size(); ++k) {
+      if (k > 1) header += ", ";
+      header.append(trimSpace(pieces[k]));
+    }
+    header += ")";
+
+    const int end = blockEnd(lines, l, 4);
+    if (p == "_" || p == "self") {
+      lines[static_cast<size_t>(l)] = std::move(header);
+      continue;
+    }
+    BodyScan scan = scanMethodBody(lines, l, end, p);
+    if (scan.abort || !scan.used) continue;
+    lines[static_cast<size_t>(l)] = std::move(header);
+    for (int k = l + 1; k < end; ++k) {
+      std::string& body = lines[static_cast<size_t>(k)];
+      if (body.find(p) == std::string::npos || inShadowRange(scan.shadows, k)) continue;
+      body = replaceIdentInLine(body, p, "self");
+    }
+  }
+  return lines;
+}
+
+}  // namespace decompiler

@@ -1,0 +1,20 @@
+// The naming passes the rest of the decompiler runs: per function after the closure debug hints,
+// and the script-wide ones.
+#include "naming/naming.h"
+
+namespace decompiler {
+
+Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std::string>& reserved,
+                       const std::vector<closureDebugHint>& hints, bool anyDebugName) {
+  return renameLocals(std::move(lines), prefix, "", reserved, true, hints, anyDebugName);
+}
+
+Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,
+                                    std::string_view scriptName) {
+  return renameLocals(std::move(lines), prefix, scriptName, {}, false, {}, false);
+}
+
+// The removal of temporaries is not built yet: the lines stay as they are.
+Lines eliminateTempVars(Lines lines, std::string_view, bool) { return lines; }
+
+}  // namespace decompiler

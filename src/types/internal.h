@@ -1,0 +1,167 @@
+// Inside the type subsystem: parameter evidence, the Roblox API dump and the built-in Roblox
+// tables, and the registry of type systems as a value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "types/types.h"
+
+namespace decompiler {
+
+// ---- Parameter evidence --------------------------------------------------------------------
+
+// What the function does with parameter paramIndex, by one straight walk over its instructions.
+// rawTag is the parameter's byte from the function type header (0 when none). Without facts the
+// record holds only the index and the two tag flags.
+ParamEvidence collectParamEvidence(const facts* f, int paramIndex, uint8_t rawTag,
+                                   const Proto& proto);
+// The dotted path ("typeof", "math.floor") of a GETIMPORT with this aux word, or "".
+std::string importPathName(uint32_t aux, const Proto& proto);
+// The text of a string constant, or nullopt when index is out of range or not a string.
+std::optional<std::string_view> stringConstantAt(const Proto& proto, int64_t index);
+// The constant index of a field or method key: the low 16 bits of Aux for the userdata forms,
+// the whole Aux otherwise.
+int64_t keyConstIndex(const Instruction& ins);
+// True when the code at pc returns at once: RETURN, or one constant load followed by RETURN.
+bool isImmediateReturn(const facts& f, int pc);
+
+// ---- Roblox API dump -------------------------------------------------------------------------
+
+struct StringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+using StringSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+
+struct RobloxClassInfo {
+  std::string Name;
+  std::string Superclass;      // "" for a root class
+  bool NotScriptable = false;  // never set: non-scriptable members are dropped while parsing
+  StringMap<InferredType> Properties;  // properties, events, callbacks declared by the class
+  StringMap<InferredType> Methods;     // return types of the functions declared by the class
+  StringSet AllMembers;                // every scriptable member declared by the class
+};
+
+// The parsed Roblox API. Built once, read-only afterwards; shared by all threads.
+struct RobloxAPIDump {
+  StringMap<RobloxClassInfo> Classes;
+  StringSet Enums;
+  // Member name -> classes declaring it (not deprecated, not hidden), ascending.
+  StringMap<std::vector<std::string>> fieldOwners;   // properties, events, callbacks
+  StringMap<std::vector<std::string>> methodOwners;  // functions
+
+  bool HasClass(std::string_view name) const;
+  // The class or one of its ancestors declares the member.
+  bool HasMember(std::string_view className, std::string_view member) const;
+  // sub derives from super (directly or through ancestors); false for equal names.
+  bool IsSubtype(std::string_view sub, std::string_view super) const;
+  // The type of the nearest declaration of the field along the superclass chain.
+  std::pair<InferredType, bool> LookupFieldType(std::string_view className,
+                                                std::string_view field) const;
+  std::pair<InferredType, bool> LookupMethodReturn(std::string_view className,
+                                                   std::string_view method) const;
+  // The nearest class that both a and b derive from (or are), or "".
+  std::string CommonAncestor(std::string_view a, std::string_view b) const;
+  // The class that the members used on a parameter point to, or "".
+  std::string DetectClassFromEvidence(const ParamEvidence& evidence) const;
+};
+
+// A source of bytes for the dump parser: fills up to n bytes and gives how many (0 at the end),
+// or an error.
+using ByteSource = std::function<Result<size_t>(char* buf, size_t n)>;
+
+// The longest line the dump may hold, its line feed included.
+inline constexpr size_t kMaxAPIDumpLine = size_t(1) << 20;
+
+// Parses a whole dump text; a complete dump or an error, never a partial dump.
+Result<RobloxAPIDump> ParseRobloxAPIDump(const ByteSource& source);
+Result<RobloxAPIDump> ParseRobloxAPIDumpText(std::string_view text);
+// Decompresses a gzip stream and parses it. Any damage (header, data, trailer, a line that is too
+// long) gives an error.
+Result<RobloxAPIDump> LoadRobloxAPIDump(std::span<const uint8_t> gzipBytes);
+
+// The embedded gzip-compressed dump.
+std::span<const uint8_t> embeddedRobloxAPIDump();
+
+// A dump that is loaded on first use: concurrent first callers wait for the one load; a failed
+// load leaves the dump absent for good.
+class LazyRobloxAPIDump {
+ public:
+  explicit LazyRobloxAPIDump(std::span<const uint8_t> gzipBytes) : bytes_(gzipBytes) {}
+  // The dump, or nullptr when it could not be read.
+  const RobloxAPIDump* get();
+
+ private:
+  std::span<const uint8_t> bytes_;
+  std::once_flag once_;
+  std::unique_ptr<const RobloxAPIDump> dump_;
+};
+
+// The process-wide dump from the embedded data, or nullptr when it cannot be read.
+const RobloxAPIDump* DefaultRobloxAPIDump();
+
+// True when the line carries a tag that keeps its member out of scripts' reach.
+bool isNonScriptableAPILine(std::string_view line);
+// The type a dump type text names; false when it names no usable type.
+std::pair<InferredType, bool> parseAPIDumpType(std::string_view text);
+
+// ---- Built-in Roblox tables -------------------------------------------------------------------
+
+// IsRobloxClassName over a given dump (nullptr: the common class names alone).
+bool isRobloxClassNameWithDump(const RobloxAPIDump* dump, std::string_view name);
+
+// The result type of a method whatever the receiver (WaitForChild, GetChildren, ...).
+std::pair<InferredType, bool> robloxMethodReturnType(std::string_view method);
+// The result type of a call of a global function path (Instance.new, Vector3.new, task.wait, ...).
+std::pair<InferredType, bool> robloxCallReturnType(std::string_view path);
+// The type of a common field of a class or datatype (Player.UserId, UDim2.X, ...).
+std::pair<InferredType, bool> robloxFieldType(std::string_view className, std::string_view field);
+// Type names a typeof guard may establish (Vector3, CFrame, Instance, ...).
+bool isRobloxDatatypeName(std::string_view name);
+// Part classes treated as BaseParts, and GUI classes treated as GuiObjects, without the dump.
+bool isBasePartClass(std::string_view name);
+bool isGuiObjectClass(std::string_view name);
+// Member names too common to tell a class by.
+bool isGenericMemberName(std::string_view name);
+
+// ---- Registry of type systems ----------------------------------------------------------------
+
+// Type systems by normalised name. The process keeps one (typeDetectorRegistry); separate
+// instances exist for tests.
+class TypeDetectorRegistry {
+ public:
+  void Register(std::string_view name, std::shared_ptr<const ExternalTypeDetector> detector);
+  const ExternalTypeDetector* Lookup(std::string_view name) const;
+  std::vector<std::string> ValidSystems() const;
+  Result<std::string> Normalize(std::string_view value) const;
+  Result<const ExternalTypeDetector*> Resolve(std::string_view value) const;
+
+ private:
+  mutable std::shared_mutex mu_;
+  StringMap<const ExternalTypeDetector*> byName_;
+  // Every detector ever registered stays alive, so pointers handed out never dangle.
+  std::vector<std::shared_ptr<const ExternalTypeDetector>> keepAlive_;
+};
+
+// The process-wide registry, with the built-in "roblox" system registered at load.
+TypeDetectorRegistry& typeDetectorRegistry();
+
+// The option text as a double-quoted literal with special characters escaped.
+std::string quoteOptionText(std::string_view s);
+
+}  // namespace decompiler
