@@ -133,6 +133,8 @@ check_tables() {
 start_wine() {
   export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
+  # The server changes into the prefix before anything creates it.
+  mkdir -p "$WINEPREFIX"
   # One persistent server, and Wine's own services started here, outside the test runner: a
   # service started by a test would hold the test's output pipe open and the runner would wait.
   wineserver -p

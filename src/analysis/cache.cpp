@@ -7,7 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
-#include "platform/processors.h"
+#include "core/processors.h"
 
 namespace decompiler {
 

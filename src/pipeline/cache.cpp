@@ -6,7 +6,7 @@
 
 #include "naming/naming.h"
 #include "pipeline/pipeline.h"
-#include "platform/sha256.h"
+#include "core/sha256.h"
 #include "types/types.h"
 
 namespace decompiler {

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "platform/processors.h"
+#include "core/processors.h"
 
 namespace decompiler {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/processors.h"
-#include "platform/sha256.h"
+#include "core/processors.h"
+#include "core/sha256.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/sha256.h"
+#include "core/sha256.h"
 
 namespace decompiler {
 

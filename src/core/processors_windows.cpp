@@ -6,7 +6,7 @@
 #include <bit>
 #include <thread>
 
-#include "platform/processors.h"
+#include "core/processors.h"
 
 namespace decompiler {
 

@@ -3,7 +3,7 @@
 
 #include <openssl/evp.h>
 
-#include "platform/sha256.h"
+#include "core/sha256.h"
 
 namespace decompiler {
 
