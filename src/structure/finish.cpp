@@ -49,19 +49,15 @@ InferredType returnTypeOf(const Function& fn) {
   return it->second;
 }
 
-}  // namespace
-
-Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
+// The closing line of a function in exact mode, or 0. Trailing line-gap sentinels and a final
+// bare return leave the body (a tag just before that return gives the closing line); otherwise
+// the final return instruction (and a CLOSEUPVALS just before it) gives it.
+int trimTailAndFindClosingLine(const Function& fn, bool exact, Lines& bodyLines) {
   const Proto& proto = fn.proto;
   const facts& f = fn.F();
-  const bool exact = exactMode(fn);
-  const bool normal = isNormalMode(fn);
-
-  // 1. Trailing line-gap sentinels.
   while (!bodyLines.empty() && trimSpace(bodyLines.back()) == kLineGapSentinel)
     bodyLines.pop_back();
 
-  // 2. A final bare return goes; in exact mode a tag just before it gives the closing line.
   int closing = 0;
   if (!bodyLines.empty() && bodyLines.back() == "return") {
     bodyLines.pop_back();
@@ -74,7 +70,6 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
     }
   }
 
-  // 3. The closing line from the final instruction.
   if (exact && hasFullLineInfo(proto) && !f.pcOrder.empty()) {
     const int lastPC = f.pcOrder.back();
     const Instruction* ret = f.instructionAt(lastPC);
@@ -93,25 +88,27 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
         closing = std::max(closing, lineOf(proto, closer->PC));
     }
   }
+  return closing;
+}
 
-  // 4. The declaration set.
+// The names the body declares as locals: the helpers, and in normal mode every register local
+// that is not boxed.
+Result<std::set<std::string>> declarationSet(Function& fn, bool normal) {
   std::set<std::string> declare;
   for (const std::string& purpose : fn.helpers) declare.insert(fn.prefix + "_" + purpose);
   if (normal) {
-    for (int r = proto.Parameters; r < proto.StackSize; ++r) {
+    for (int r = fn.proto.Parameters; r < fn.proto.StackSize; ++r) {
       if (fn.isBoxed(r)) continue;
       KR_ASSIGN_OR_RETURN(std::string n, fn.name(r));
       declare.insert(std::move(n));
     }
   }
+  return declare;
+}
 
-  // 5. Assembly: setup, hoisted functions, boxes, the body with its locals declared.
-  Lines out = std::move(setupLines);
-  for (const std::string& name : fn.hoistedOrder) {
-    auto it = fn.hoisted.find(name);
-    if (it == fn.hoisted.end()) continue;
-    out.insert(out.end(), it->second.begin(), it->second.end());
-  }
+// The boxes of captured registers that are written (a register table in table mode).
+Status appendBoxes(Function& fn, bool normal, Lines& out) {
+  const Proto& proto = fn.proto;
   std::vector<int> boxedList;
   if (fn.boxed)
     for (const auto& entry : *fn.boxed) boxedList.push_back(entry.first);  // ascending keys
@@ -137,40 +134,48 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
         out.push_back("local " + n + " = {}");
     }
   }
-  {
-    Lines declared = DeclareLocals(bodyLines, declare);
-    out.reserve(out.size() + declared.size());
-    for (std::string& l : declared) out.push_back(std::move(l));
+  return Status::Ok();
+}
+
+// Setup, hoisted functions, boxes, then the body with its locals declared.
+Result<Lines> assembleBody(Function& fn, bool normal, Lines bodyLines, Lines setupLines,
+                           const std::set<std::string>& declare) {
+  Lines out = std::move(setupLines);
+  for (const std::string& name : fn.hoistedOrder) {
+    auto it = fn.hoisted.find(name);
+    if (it == fn.hoisted.end()) continue;
+    out.insert(out.end(), it->second.begin(), it->second.end());
   }
+  KR_TRY(appendBoxes(fn, normal, out));
+  Lines declared = DeclareLocals(bodyLines, declare);
+  out.reserve(out.size() + declared.size());
+  for (std::string& l : declared) out.push_back(std::move(l));
+  return out;
+}
 
-  // 6. Bare locals first nil-loaded on one line are grouped.
-  if (!exact && !fn.firstLoadNilLine.empty())
-    out = groupLoadNilSameLineBareLocals(out, fn.firstLoadNilLine);
-
-  // 7. Register locals renamed after the debug hints.
-  if (!fn.closureHints.empty() && normal) {
-    std::set<std::string> reserved(fn.forbidden.begin(), fn.forbidden.end());
-    for (int j = 0; j < proto.Parameters; ++j) {
-      std::string p = fn.parameter(j);
-      if (!p.empty() && p != "_") reserved.insert(std::move(p));
-    }
-    bool anyDebugName = false;
-    if (fn.emitter)
-      for (const Proto& p : fn.emitter->bytecode.Protos)
-        if (!p.DebugName.empty()) {
-          anyDebugName = true;
-          break;
-        }
-    out = renameDebugHints(std::move(out), fn.prefix, reserved, fn.closureHints, anyDebugName);
+// Register locals renamed after the debug hints of the closures they hold; parameters and
+// forbidden names are kept.
+Lines renameAfterDebugHints(const Function& fn, Lines out) {
+  std::set<std::string> reserved(fn.forbidden.begin(), fn.forbidden.end());
+  for (int j = 0; j < fn.proto.Parameters; ++j) {
+    std::string p = fn.parameter(j);
+    if (!p.empty() && p != "_") reserved.insert(std::move(p));
   }
+  bool anyDebugName = false;
+  if (fn.emitter)
+    for (const Proto& p : fn.emitter->bytecode.Protos)
+      if (!p.DebugName.empty()) {
+        anyDebugName = true;
+        break;
+      }
+  return renameDebugHints(std::move(out), fn.prefix, reserved, fn.closureHints, anyDebugName);
+}
 
-  // 8. The main prototype is the script body.
-  if (fn.main) {
-    if (exact && closing > 0) out.push_back(makeExactLineTag(closing));
-    return out;
-  }
-
-  // 9. The header with its parameters.
+// "function(<parameters>)" with parameter types and, outside exact mode, the return annotation.
+// In normal mode a parameter the body never touches and that has no debug name is written "_".
+std::string functionHeader(const Function& fn, bool exact, bool normal) {
+  const Proto& proto = fn.proto;
+  const facts& f = fn.F();
   regMask touched;
   if (normal)
     for (int pc : f.pcOrder) touched |= f.touches[pc];
@@ -192,16 +197,36 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   if (proto.Variadic) header += proto.Parameters > 0 ? ", ..." : "...";
   header += ")";
 
-  // 10. The return annotation.
   if (!exact && (!types.empty() || (proto.Flags & kProtoNativeFunction) != 0)) {
     std::string text = returnTypeOf(fn).Annotation();
     if (!text.empty()) header += ": " + text;
   }
+  return header;
+}
 
-  // 11. The function expression.
+}  // namespace
+
+Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
+  const bool exact = exactMode(fn);
+  const bool normal = isNormalMode(fn);
+
+  const int closing = trimTailAndFindClosingLine(fn, exact, bodyLines);
+  KR_ASSIGN_OR_RETURN(std::set<std::string> declare, declarationSet(fn, normal));
+  KR_ASSIGN_OR_RETURN(
+      Lines out, assembleBody(fn, normal, std::move(bodyLines), std::move(setupLines), declare));
+  // Bare locals first nil-loaded on one line are grouped.
+  if (!exact && !fn.firstLoadNilLine.empty())
+    out = groupLoadNilSameLineBareLocals(out, fn.firstLoadNilLine);
+  if (!fn.closureHints.empty() && normal) out = renameAfterDebugHints(fn, std::move(out));
+
+  // The main prototype is the script body; every other one a function expression.
+  if (fn.main) {
+    if (exact && closing > 0) out.push_back(makeExactLineTag(closing));
+    return out;
+  }
   Lines result;
   result.reserve(out.size() + 3);
-  result.push_back(std::move(header));
+  result.push_back(functionHeader(fn, exact, normal));
   indentLinesInto(result, out);
   if (exact && closing > 0) result.push_back(makeExactLineTag(closing));
   result.emplace_back("end");
