@@ -13,19 +13,11 @@
 #include "structure/internal.h"
 #include "structure/structure.h"
 #include "translate/function.h"
+#include "types/types.h"
 
 namespace decompiler {
 
 namespace {
-
-// The return type of a prototype's single result. This least form decides
-// nothing: the kind any gives no annotation.
-InferredType leastInferProtoReturnType(const facts&, const ProtoSummary&, const Proto&,
-                                       const ExternalTypeDetector*) {
-  InferredType t;
-  t.Kind = TypeKind::Any;
-  return t;
-}
 
 bool hasFullLineInfo(const Proto& proto) {
   return !proto.LineInfo.empty() && proto.LineInfo.size() == proto.Code.size();
@@ -39,9 +31,7 @@ int lineOf(const Proto& proto, int pc) {
 // The prototype's return type, inferred once per request: the request's Emitter keeps it.
 InferredType returnTypeOf(const Function& fn) {
   const ExternalTypeDetector* detector = fn.emitter ? fn.emitter->typeDetector : nullptr;
-  auto infer = [&] {
-    return leastInferProtoReturnType(fn.F(), fn.F().summary, fn.proto, detector);
-  };
+  auto infer = [&] { return inferProtoReturnType(fn.F(), fn.F().summary, fn.proto, detector); };
   auto* em = dynamic_cast<Emitter*>(fn.emitter);
   if (!em) return infer();
   auto it = em->returnTypes.find(fn.index);
