@@ -27,7 +27,7 @@ decompiler::Bytecode chunk(std::vector<uint32_t> code, int stack, int constants)
   decompiler::Proto p;
   p.StackSize = stack;
   p.Code = std::move(code);
-  for (int i = 0; i < constants; ++i) p.Constants.push_back(decompiler::NumberConstant{double(i)});
+  for (int i = 0; i < constants; ++i) p.Constants.emplace_back(decompiler::NumberConstant{double(i)});
   decompiler::Bytecode bc;
   bc.Version = 6;
   bc.Protos.push_back(std::move(p));

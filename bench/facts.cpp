@@ -92,15 +92,14 @@ std::unique_ptr<Emitter> emitterOf(std::vector<Proto> protos) {
   return e;
 }
 
-// Every prototype of every fixture chunk, the caches emptied each round.
+// Every prototype of every fixture chunk, built afresh each round.
 void BM_FactsCorpus(benchmark::State& state) {
   auto& all = corpus();
   size_t protos = 0;
   for (auto _ : state) {
     for (auto& e : all) {
-      e->factCache.clear();
       for (size_t i = 0; i < e->bytecode.Protos.size(); ++i) {
-        auto f = e->getFacts(static_cast<int>(i));
+        auto f = e->computeFacts(static_cast<int>(i));
         if (!f.ok()) state.SkipWithError(f.error().Message.c_str());
         ++protos;
       }
@@ -108,7 +107,6 @@ void BM_FactsCorpus(benchmark::State& state) {
   }
   state.counters["protos/s"] =
       benchmark::Counter(static_cast<double>(protos), benchmark::Counter::kIsRate);
-  for (auto& e : all) e->factCache.clear();
 }
 BENCHMARK(BM_FactsCorpus)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/text.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -19,7 +20,7 @@ Lines syntheticScript(NameSet* names) {
   const std::string gap(kLineGapSentinel);
   int reg = 0;
   auto r = [&](int k) {
-    std::string n = "r" + std::to_string(k);
+    std::string n = concat("r", std::to_string(k));
     if (names != nullptr) names->insert(n);
     return n;
   };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/bytecode.h"
+#include "core/text.h"
 #include "structure/structure.h"
 
 namespace decompiler {
@@ -74,8 +75,10 @@ Lines syntheticScript(int targetLines, std::vector<closureDebugHint>* hints) {
   out.reserve(static_cast<size_t>(targetLines) + 32);
   for (int c = 0; static_cast<int>(out.size()) < targetLines; ++c) {
     const int base = (c * 4) % 180;
-    const std::string a = "r" + std::to_string(base), b = "r" + std::to_string(base + 1),
-                      k = "r" + std::to_string(base + 2), f = "r" + std::to_string(base + 3);
+    const std::string a = concat("r", std::to_string(base)),
+                      b = concat("r", std::to_string(base + 1)),
+                      k = concat("r", std::to_string(base + 2)),
+                      f = concat("r", std::to_string(base + 3));
     const std::string n = std::to_string(c);
     out.push_back("local " + a + " = game:GetService(\"Service" + n + "\")");
     out.push_back("local " + b + " = " + a + ":WaitForChild(\"Part" + n + "\")");

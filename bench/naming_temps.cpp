@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "core/text.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 
 namespace decompiler {
 namespace {
 
-std::string r(int k) { return "r" + std::to_string(k); }
+std::string r(int k) { return concat("r", std::to_string(k)); }
 
 // One function of 20 lines and five register locals per step, with every kind of temporary the
 // passes remove, a sprinkling of top-level locals, and the calls the call-site rule reads.

@@ -8,6 +8,7 @@
 
 #include "core/bytecode.h"
 #include "core/opcodes.h"
+#include "core/text.h"
 #include "structure/structure.h"
 #include "translate/translate.h"
 
@@ -28,8 +29,8 @@ Bytecode bigConstructor(int n) {
   p.StackSize = 4;
   p.Code = {abc(Op::NEWTABLE, 0, 8, 0), 0};
   for (int i = 0; i < n; ++i) {
-    p.Constants.push_back(StringConstant{"g" + std::to_string(i)});
-    p.Constants.push_back(StringConstant{"k" + std::to_string(i)});
+    p.Constants.push_back(StringConstant{concat("g", std::to_string(i))});
+    p.Constants.push_back(StringConstant{concat("k", std::to_string(i))});
     p.Code.push_back(abc(Op::GETGLOBAL, 1, 0, 0));
     p.Code.push_back(static_cast<uint32_t>(2 * i));
     p.Code.push_back(abc(Op::SETTABLEKS, 1, 0, 0));
@@ -69,7 +70,7 @@ size_t translateAll(const Bytecode& src) {
   em->decodedInsts.resize(em->bytecode.Protos.size());
   std::map<int, bool> boxed;
   std::vector<upvalueBinding> bindings;
-  auto fn = newFunction(*em, 0, true, 0, &bindings, "normal", &boxed);
+  auto fn = newFunction(*em, 0, true, 0, &bindings, NamingMode::Normal, &boxed);
   if (!fn.ok()) return 0;
   block b(fn.value().get());
   const facts& f = fn.value()->F();

@@ -50,7 +50,7 @@ KESTRUNE_API int32_t kestrune_luac(const uint8_t* data, int64_t length, int32_t 
                                    int32_t exact_bytecode, char** out_source, int64_t* out_length,
                                    char** out_error);
 
-/* The library version ("0.3.10"); owned by the library, same pointer on every call. */
+/* The library version ("MAJOR.MINOR.PATCH"); owned by the library, same pointer on every call. */
 KESTRUNE_API const char* kestrune_version(void);
 
 #ifdef __cplusplus

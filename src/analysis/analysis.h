@@ -3,8 +3,10 @@
 // A request's analysis lives in an AnalysisContext: the parsed chunk, the decoded instructions
 // and the per-prototype records `facts` (analysis/facts.h), built once and cached, with the
 // register-effect, operand-access and capture operations over them. The emission layers build on
-// it. The free functions below are the graph analyses the record is built from; the structurer
-// and the translators may call them directly.
+// it. A cached record is complete when it is cached and read-only from then on: getFacts hands
+// out const records, and what later stages derive from one (a function's inferred return type)
+// they keep themselves. The free functions below are the graph analyses the record is built
+// from; the structurer and the translators may call them directly.
 #pragma once
 
 #include <functional>
@@ -32,6 +34,10 @@ namespace decompiler {
 using ParamTypeResolver = std::function<std::optional<std::vector<std::string>>(
     const facts&, const ExternalTypeDetector*, const Proto&)>;
 
+// Builds the facts of one prototype (precomputeFactsWith; defaults to
+// AnalysisContext::computeFacts).
+using FactsBuilder = std::function<Result<std::shared_ptr<facts>>(int)>;
+
 class AnalysisContext {
  public:
   AnalysisContext() = default;
@@ -46,22 +52,27 @@ class AnalysisContext {
   // Gives the parameter annotations of a prototype while its facts are built; set by the layer
   // that owns the type system (none: no parameter types).
   ParamTypeResolver resolveParamTypes;
-  std::unordered_map<int, std::shared_ptr<facts>> factCache;
   // Indexed by prototype; nullopt means "decode again when needed".
   std::vector<std::optional<DecodedInstructions>> decodedInsts;
   bool hasDefiniteO0 = false;
   bool isDefiniteO0 = false;
-  std::unordered_map<int, std::set<int>> writtenCache;
-  std::unordered_map<int, std::set<std::string>> globalsCache;
   std::string prefix = "r";
 
   // ---- operations -------------------------------------------------------------
+  // A new record of one prototype, owned by the caller (not cached).
   Result<std::shared_ptr<facts>> computeFacts(int index);
-  Result<std::shared_ptr<facts>> getFacts(int index);
+  // The request's record of one prototype: built on first use, then cached and shared.
+  Result<std::shared_ptr<const facts>> getFacts(int index);
+  // The cached record, or null when none is built yet (builds nothing).
+  std::shared_ptr<const facts> cachedFacts(int index) const;
+  // How many records are cached.
+  size_t cachedFactCount() const { return factCache_.size(); }
   void precomputeFacts();
   // (summary, found)
   std::pair<ProtoSummary, bool> protoSummary(int index);
   Result<std::set<int>> writtenUpvalues(int index, const std::set<int>* visiting = nullptr);
+  // The cached answer of writtenUpvalues, or null when none is cached yet.
+  const std::set<int>* cachedWrittenUpvalues(int index) const;
   // Reduced record (uses, defs, writes, liveIn, liveOut only) over a caller's
   // instructions; not cached, the instructions are not changed.
   Result<std::shared_ptr<facts>> computeLivenessFacts(int index,
@@ -86,6 +97,12 @@ class AnalysisContext {
   Result<std::string> loadExpression(const Proto& proto, const Instruction& ins) const;
   Result<std::string> fieldSuffix(const Proto& proto, const Instruction& ins) const;
   int jumpTarget(const Proto& proto, const Instruction& ins) const;
+
+ private:
+  friend void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder& build);
+  std::unordered_map<int, std::shared_ptr<const facts>> factCache_;
+  std::unordered_map<int, std::set<int>> writtenCache_;
+  std::unordered_map<int, std::set<std::string>> globalsCache_;
 };
 
 // A context over a parsed chunk with empty caches and the chunk's register prefix; no type
@@ -179,8 +196,8 @@ ProtoSummary analyzeProtoSummary(const DecodedInstructions& instructions,
 // Registers holding one closure for their whole life (index = register, -1 = none), or none.
 std::optional<std::vector<int>> immutableClosureRegs(const facts* f, const Proto& proto);
 // The nested prototype that reg holds when read at pc: (index, true) or (-1, false).
-// May build f->defUse when it is missing.
-std::pair<int, bool> closureProtoAtPC(facts* f, int reg, int pc, const Proto& proto);
+// A record without chains (not built by computeFacts) has them computed for the question.
+std::pair<int, bool> closureProtoAtPC(const facts* f, int reg, int pc, const Proto& proto);
 
 // ---- Operands and unthreading ----------------------------------------------------
 
@@ -203,8 +220,6 @@ Result<RegEffects> instructionUsage(const ClosureMap& closures, const Proto& pro
 inline constexpr int kParallelFactsThreshold = 16;
 // The processors this process may run on (at least 1).
 int availableProcessors();
-// Builds the facts of one prototype (defaults to AnalysisContext::computeFacts).
-using FactsBuilder = std::function<Result<std::shared_ptr<facts>>(int)>;
 // AnalysisContext::precomputeFacts with a given processor count and builder. A worker
 // that fails or throws leaves its slot empty; nothing escapes a worker.
 void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder& build = {});

@@ -11,12 +11,17 @@
 
 namespace decompiler {
 
-Result<std::shared_ptr<facts>> AnalysisContext::getFacts(int index) {
-  auto it = factCache.find(index);
-  if (it != factCache.end()) return it->second;
-  KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, computeFacts(index));
-  factCache[index] = f;
+Result<std::shared_ptr<const facts>> AnalysisContext::getFacts(int index) {
+  auto it = factCache_.find(index);
+  if (it != factCache_.end()) return it->second;
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<const facts> f, computeFacts(index));
+  factCache_[index] = f;
   return f;
+}
+
+std::shared_ptr<const facts> AnalysisContext::cachedFacts(int index) const {
+  auto it = factCache_.find(index);
+  return it == factCache_.end() ? nullptr : it->second;
 }
 
 int availableProcessors() { return AvailableProcessors(); }
@@ -52,7 +57,7 @@ void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder&
   if (threads.empty()) return;
   for (auto& t : threads) t.join();
   for (int i = 0; i < n; ++i)
-    if (slots[static_cast<size_t>(i)]) e.factCache[i] = std::move(slots[static_cast<size_t>(i)]);
+    if (slots[static_cast<size_t>(i)]) e.factCache_[i] = std::move(slots[static_cast<size_t>(i)]);
 }
 
 void AnalysisContext::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
@@ -66,9 +71,9 @@ std::pair<ProtoSummary, bool> AnalysisContext::protoSummary(int index) {
 }
 
 Result<std::set<int>> AnalysisContext::writtenUpvalues(int index, const std::set<int>* visiting) {
-  auto hit = writtenCache.find(index);
-  if (hit != writtenCache.end()) return hit->second;
-  KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, getFacts(index));
+  auto hit = writtenCache_.find(index);
+  if (hit != writtenCache_.end()) return hit->second;
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<const facts> f, getFacts(index));
   std::set<int> result;
   for (const Instruction& ins : f->instructions.list)
     if (ins.op == Op::SETUPVAL) result.insert(ins.B);
@@ -83,11 +88,16 @@ Result<std::set<int>> AnalysisContext::writtenUpvalues(int index, const std::set
       KR_ASSIGN_OR_RETURN(childWritten, writtenUpvalues(c.child, &inner));
     }
     for (size_t j = 0; j < c.captures.size(); ++j)
-      if (c.captures[j].A == 2 && childWritten.count(static_cast<int>(j)))
+      if (c.captures[j].A == kCaptureUpvalue && childWritten.count(static_cast<int>(j)))
         result.insert(c.captures[j].B);
   }
-  writtenCache[index] = result;
+  writtenCache_[index] = result;
   return result;
+}
+
+const std::set<int>* AnalysisContext::cachedWrittenUpvalues(int index) const {
+  auto it = writtenCache_.find(index);
+  return it == writtenCache_.end() ? nullptr : &it->second;
 }
 
 }  // namespace decompiler

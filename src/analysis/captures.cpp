@@ -64,11 +64,11 @@ Result<closureCaptureInfo> AnalysisContext::captures(const DecodedInstructions& 
   int pc = ins.NextPC;
   for (int64_t i = 0; i < k; ++i) {
     const Instruction* cap = instructions.find(pc);
-    if (!cap || cap->op != Op::CAPTURE || cap->A < 0 || cap->A > 2)
+    if (!cap || cap->op != Op::CAPTURE || cap->A < kCaptureValue || cap->A > kCaptureUpvalue)
       return DecompileError(formatMessage("Invalid closure capture at word %d", pc));
-    if (cap->A == 1 && ins.op == Op::DUPCLOSURE)
+    if (cap->A == kCaptureRef && ins.op == Op::DUPCLOSURE)
       return DecompileError("DUPCLOSURE cannot capture a register by reference");
-    if (cap->A == 2) {
+    if (cap->A == kCaptureUpvalue) {
       if (cap->B < 0 || cap->B >= proto.Upvalues)
         return DecompileError(formatMessage("Invalid upvalue index %d", cap->B));
     } else if (cap->B >= proto.StackSize) {
@@ -107,13 +107,13 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
     int top = -1;
     for (const closureCaptureInfo& info : f.closures.entries())
       for (const Instruction& cap : info.captures)
-        if (cap.A == 1 && cap.B >= 0 && cap.B <= 255) top = std::max(top, cap.B);
+        if (cap.A == kCaptureRef && cap.B >= 0 && cap.B <= 255) top = std::max(top, cap.B);
     f.captured.assign(static_cast<size_t>(top + 1), {});
   }
   for (size_t i = 0; i < f.closures.size(); ++i) {
     const int pc = f.closures.pcs()[i];
     for (const Instruction& cap : f.closures.entries()[i].captures) {
-      if (cap.A != 1 || cap.B < 0 || cap.B > 255) continue;
+      if (cap.A != kCaptureRef || cap.B < 0 || cap.B > 255) continue;
       f.refs.add(cap.B);
       gen.at(pc).add(cap.B);
       f.captured[static_cast<size_t>(cap.B)].push_back(pc);

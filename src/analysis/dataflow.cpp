@@ -288,151 +288,153 @@ SiteLists buildSiteLists(std::vector<Triple>& triples) {
   return out;
 }
 
-}  // namespace
+// Flat lists of `count` keys from (key, item) pairs; each list keeps the order of its pairs.
+PosGraph groupPairs(size_t count, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  PosGraph g;
+  g.off.assign(count + 1, 0);
+  for (const auto& pr : pairs) ++g.off[static_cast<size_t>(pr.first) + 1];
+  for (size_t k = 0; k < count; ++k) g.off[k + 1] += g.off[k];
+  g.to.resize(pairs.size());
+  std::vector<uint32_t> fill(g.off.begin(), g.off.end() - 1);
+  for (const auto& pr : pairs) g.to[fill[static_cast<size_t>(pr.first)]++] = pr.second;
+  return g;
+}
 
-// Reaching definitions by SSA construction. The positions are grouped into basic
-// blocks; a root block R leads to a parameter block P (which defines every
-// parameter register as -1 and leads to the entry) and to one block of every part of
-// the graph the entry does not reach, so every block has a dominator. phi nodes
-// are placed at the iterated dominance frontiers of each register's defining blocks
-// (only for registers some block reads before writing them), then one walk of the
-// dominator tree names the value every read sees: a definition pc, -1, nothing, or
-// a phi. The definitions behind a phi are the definitions its operands lead to,
-// collected once per phi that some read sees. Time and memory stay proportional to
-// the code, the phi nodes and the chains themselves.
-DefUse computeDefUse(std::span<const int> order, const PcLists& successors, const PcLists&,
-                     const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
-                     int entry) {
-  DefUse du;
-  const size_t n = order.size();
-  if (n == 0) return du;
-  Positions pos(order, successors.size());
-  parameters = std::clamp(parameters, 0, 256);
+// The positions of the code grouped into basic blocks.
+struct BlockSplit {
+  std::vector<int32_t> blockOf;    // position -> block
+  std::vector<int32_t> arranged;   // positions, block by block
+  std::vector<basicBlock> blocks;  // ranges of `arranged`
+  int32_t entryBlock = -1;
+};
 
-  // Registers with a definition site (a write or a parameter) and with a use.
-  regMask defined = maskBits(0, parameters), used;
-  for (int pc : order) {
-    defined |= writes[pc];
-    used |= uses[pc];
-  }
-  if (defined.isZero()) return du;
-  const regMask relevant = defined & used;
-  if (relevant.isZero()) return du;
-
-  // Degrees and successor positions.
-  PosGraph succ = positionsOf(order, successors, pos);
+// A block starts at the entry, at a position entered from no or several places and after a
+// position that does not lead to exactly one other; a position no leader reaches starts its own.
+BlockSplit splitIntoBlocks(const PosGraph& succ, size_t n, int entryPos) {
   std::vector<uint32_t> indeg(n, 0);
   for (int32_t q : succ.to) ++indeg[static_cast<size_t>(q)];
   auto outdeg = [&](size_t p) { return succ.off[p + 1] - succ.off[p]; };
-
-  // Leaders and blocks.
   std::vector<char> leader(n, 0);
-  const int entryPos = pos(entry);
   if (entryPos >= 0) leader[static_cast<size_t>(entryPos)] = 1;
   for (size_t p = 0; p < n; ++p) {
     if (indeg[p] != 1) leader[p] = 1;
     if (outdeg(p) != 1)
       for (int32_t q : succ.at(p)) leader[static_cast<size_t>(q)] = 1;
   }
-  std::vector<int32_t> blockOf(n, -1);
-  std::vector<int32_t> arranged;
-  arranged.reserve(n);
-  std::vector<basicBlock> blocks;
+  BlockSplit s;
+  s.blockOf.assign(n, -1);
+  s.arranged.reserve(n);
   auto extend = [&](size_t first) {
-    basicBlock b{static_cast<uint32_t>(arranged.size()), 0};
-    const int32_t id = static_cast<int32_t>(blocks.size());
+    basicBlock b{static_cast<uint32_t>(s.arranged.size()), 0};
+    const int32_t id = static_cast<int32_t>(s.blocks.size());
     size_t p = first;
     while (true) {
-      arranged.push_back(static_cast<int32_t>(p));
-      blockOf[p] = id;
+      s.arranged.push_back(static_cast<int32_t>(p));
+      s.blockOf[p] = id;
       if (outdeg(p) != 1) break;
       size_t q = static_cast<size_t>(succ.to[succ.off[p]]);
-      if (leader[q] || blockOf[q] >= 0) break;
+      if (leader[q] || s.blockOf[q] >= 0) break;
       p = q;
     }
-    b.end = static_cast<uint32_t>(arranged.size());
-    blocks.push_back(b);
+    b.end = static_cast<uint32_t>(s.arranged.size());
+    s.blocks.push_back(b);
   };
   for (size_t p = 0; p < n; ++p)
-    if (leader[p] && blockOf[p] < 0) extend(p);
+    if (leader[p] && s.blockOf[p] < 0) extend(p);
   for (size_t p = 0; p < n; ++p)
-    if (blockOf[p] < 0) extend(p);
-  const size_t B = blocks.size();
-  const int32_t entryBlock = entryPos >= 0 ? blockOf[static_cast<size_t>(entryPos)] : -1;
+    if (s.blockOf[p] < 0) extend(p);
+  s.entryBlock = entryPos >= 0 ? s.blockOf[static_cast<size_t>(entryPos)] : -1;
+  return s;
+}
 
-  // The block graph with the parameter block P = B and the root R = B + 1. The root
-  // leads to P and to the first block of every part that P does not reach.
-  const int32_t paramBlock = static_cast<int32_t>(B), root = static_cast<int32_t>(B + 1);
-  const size_t NB = B + 2;
-  std::vector<uint32_t> bsOff(NB + 1), bpOff(NB + 1, 0);
-  std::vector<int32_t> bsTo;
+// The block graph: the code's blocks 0..B-1, the parameter block P = B, which leads to the entry,
+// and the root R = B + 1, which leads to P and to the first block of every part that P does not
+// reach, so that every block has a dominator.
+struct BlockGraph {
+  size_t B = 0;   // code blocks
+  size_t NB = 0;  // all blocks (B + 2)
+  int32_t paramBlock = 0;
+  int32_t root = 0;
+  PosGraph succ;
+  PosGraph pred;
+  std::vector<int32_t> post;  // depth-first post-order from the root
+};
+
+BlockGraph buildBlockGraph(const BlockSplit& split, const PosGraph& succ) {
+  BlockGraph g;
+  g.B = split.blocks.size();
+  g.NB = g.B + 2;
+  g.paramBlock = static_cast<int32_t>(g.B);
+  g.root = static_cast<int32_t>(g.B + 1);
+  const size_t B = g.B, NB = g.NB;
+  std::vector<uint32_t>& bsOff = g.succ.off;
+  std::vector<int32_t>& bsTo = g.succ.to;
+  bsOff.assign(NB + 1, 0);
   bsTo.reserve(succ.to.size() + 2);
   for (size_t b = 0; b < B; ++b) {
     bsOff[b] = static_cast<uint32_t>(bsTo.size());
-    const size_t last = static_cast<size_t>(arranged[blocks[b].end - 1]);
-    for (int32_t q : succ.at(last)) bsTo.push_back(blockOf[static_cast<size_t>(q)]);
+    const size_t last = static_cast<size_t>(split.arranged[split.blocks[b].end - 1]);
+    for (int32_t q : succ.at(last)) bsTo.push_back(split.blockOf[static_cast<size_t>(q)]);
   }
   bsOff[B] = static_cast<uint32_t>(bsTo.size());
-  if (entryBlock >= 0) bsTo.push_back(entryBlock);
+  if (split.entryBlock >= 0) bsTo.push_back(split.entryBlock);
   bsOff[B + 1] = static_cast<uint32_t>(bsTo.size());
-  bsTo.push_back(paramBlock);
-  // Depth-first post-order from the root; the root's further successors are found as
-  // the walk goes.
-  std::vector<int32_t> post;
-  post.reserve(NB);
-  {
-    std::vector<char> seen(NB, 0);
-    std::vector<std::pair<int32_t, uint32_t>> st;
-    auto dfs = [&](int32_t start) {
-      seen[static_cast<size_t>(start)] = 1;
-      st.push_back({start, bsOff[static_cast<size_t>(start)]});
-      while (!st.empty()) {
-        auto& [b, k] = st.back();
-        if (k < bsOff[static_cast<size_t>(b) + 1]) {
-          int32_t t = bsTo[k++];
-          if (!seen[static_cast<size_t>(t)]) {
-            seen[static_cast<size_t>(t)] = 1;
-            st.push_back({t, bsOff[static_cast<size_t>(t)]});
-          }
-          continue;
+  bsTo.push_back(g.paramBlock);
+  // Depth-first post-order from the root; the root's further successors are found as the walk
+  // goes.
+  g.post.reserve(NB);
+  std::vector<char> seen(NB, 0);
+  std::vector<std::pair<int32_t, uint32_t>> st;
+  auto dfs = [&](int32_t start) {
+    seen[static_cast<size_t>(start)] = 1;
+    st.push_back({start, bsOff[static_cast<size_t>(start)]});
+    while (!st.empty()) {
+      auto& [b, k] = st.back();
+      if (k < bsOff[static_cast<size_t>(b) + 1]) {
+        int32_t t = bsTo[k++];
+        if (!seen[static_cast<size_t>(t)]) {
+          seen[static_cast<size_t>(t)] = 1;
+          st.push_back({t, bsOff[static_cast<size_t>(t)]});
         }
-        post.push_back(b);
-        st.pop_back();
+        continue;
       }
-    };
-    seen[static_cast<size_t>(root)] = 1;
-    dfs(paramBlock);
-    for (size_t b = 0; b < B; ++b) {
-      if (seen[b]) continue;
-      bsTo.push_back(static_cast<int32_t>(b));
-      dfs(static_cast<int32_t>(b));
+      g.post.push_back(b);
+      st.pop_back();
     }
-    bsOff[NB] = static_cast<uint32_t>(bsTo.size());
-    post.push_back(root);
+  };
+  seen[static_cast<size_t>(g.root)] = 1;
+  dfs(g.paramBlock);
+  for (size_t b = 0; b < B; ++b) {
+    if (seen[b]) continue;
+    bsTo.push_back(static_cast<int32_t>(b));
+    dfs(static_cast<int32_t>(b));
   }
+  bsOff[NB] = static_cast<uint32_t>(bsTo.size());
+  g.post.push_back(g.root);
   // Predecessors.
-  std::vector<int32_t> bpTo(bsTo.size());
-  for (int32_t t : bsTo) ++bpOff[static_cast<size_t>(t) + 1];
-  for (size_t b = 0; b < NB; ++b) bpOff[b + 1] += bpOff[b];
-  {
-    std::vector<uint32_t> fill(bpOff.begin(), bpOff.end() - 1);
-    for (size_t b = 0; b < NB; ++b)
-      for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k)
-        bpTo[fill[static_cast<size_t>(bsTo[k])]++] = static_cast<int32_t>(b);
-  }
+  std::vector<std::pair<int32_t, int32_t>> edges;
+  edges.reserve(bsTo.size());
+  for (size_t b = 0; b < NB; ++b)
+    for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k)
+      edges.push_back({bsTo[k], static_cast<int32_t>(b)});
+  g.pred = groupPairs(NB, edges);
+  return g;
+}
 
-  // Immediate dominators (iterative, over post-order numbers).
+// Immediate dominators of the block graph (iterative, over post-order numbers); the root is its
+// own.
+std::vector<int32_t> immediateDominators(const BlockGraph& g) {
+  const size_t NB = g.NB;
   std::vector<int32_t> postNum(NB);
-  for (size_t i = 0; i < NB; ++i) postNum[static_cast<size_t>(post[i])] = static_cast<int32_t>(i);
+  for (size_t i = 0; i < NB; ++i) postNum[static_cast<size_t>(g.post[i])] = static_cast<int32_t>(i);
   std::vector<int32_t> idom(NB, -1);
-  idom[static_cast<size_t>(root)] = root;
+  idom[static_cast<size_t>(g.root)] = g.root;
   for (bool changed = true; changed;) {
     changed = false;
     for (size_t i = NB - 1; i-- > 0;) {
-      const size_t b = static_cast<size_t>(post[i]);
+      const size_t b = static_cast<size_t>(g.post[i]);
       int32_t cand = -1;
-      for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k) {
-        int32_t p = bpTo[k];
+      for (int32_t p : g.pred.at(b)) {
         if (idom[static_cast<size_t>(p)] < 0) continue;
         if (cand < 0) {
           cand = p;
@@ -451,188 +453,180 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
       }
     }
   }
+  return idom;
+}
 
-  // Dominance frontiers, flat.
-  std::vector<uint32_t> dfOff(NB + 1, 0);
-  std::vector<int32_t> dfTo;
-  {
-    std::vector<std::pair<int32_t, int32_t>> pairs;  // (block, frontier block)
-    std::vector<int32_t> lastAdded(NB, -1);
-    for (size_t b = 0; b < NB; ++b) {
-      if (bpOff[b + 1] - bpOff[b] < 2) continue;
-      for (uint32_t k = bpOff[b]; k < bpOff[b + 1]; ++k) {
-        for (int32_t x = bpTo[k]; x != idom[b] && x >= 0; x = idom[static_cast<size_t>(x)]) {
-          if (lastAdded[static_cast<size_t>(x)] == static_cast<int32_t>(b)) break;
-          lastAdded[static_cast<size_t>(x)] = static_cast<int32_t>(b);
-          pairs.push_back({x, static_cast<int32_t>(b)});
-          if (x == root) break;
-        }
+// The dominance frontier of every block.
+PosGraph dominanceFrontiers(const BlockGraph& g, const std::vector<int32_t>& idom) {
+  std::vector<std::pair<int32_t, int32_t>> pairs;  // (block, frontier block)
+  std::vector<int32_t> lastAdded(g.NB, -1);
+  for (size_t b = 0; b < g.NB; ++b) {
+    if (g.pred.at(b).size() < 2) continue;
+    for (int32_t p : g.pred.at(b)) {
+      for (int32_t x = p; x != idom[b] && x >= 0; x = idom[static_cast<size_t>(x)]) {
+        if (lastAdded[static_cast<size_t>(x)] == static_cast<int32_t>(b)) break;
+        lastAdded[static_cast<size_t>(x)] = static_cast<int32_t>(b);
+        pairs.push_back({x, static_cast<int32_t>(b)});
+        if (x == g.root) break;
       }
     }
-    for (const auto& pr : pairs) ++dfOff[static_cast<size_t>(pr.first) + 1];
-    for (size_t b = 0; b < NB; ++b) dfOff[b + 1] += dfOff[b];
-    dfTo.resize(pairs.size());
-    std::vector<uint32_t> fill(dfOff.begin(), dfOff.end() - 1);
-    for (const auto& pr : pairs) dfTo[fill[static_cast<size_t>(pr.first)]++] = pr.second;
   }
+  return groupPairs(g.NB, pairs);
+}
 
-  // Per register: the blocks writing it, and whether some block reads it before writing it.
-  std::array<std::vector<int32_t>, 256> defBlocks;
-  regMask exposed;
-  for (size_t b = 0; b < B; ++b) {
-    regMask written;
-    for (uint32_t k = blocks[b].start; k < blocks[b].end; ++k) {
-      const int pc = order[static_cast<size_t>(arranged[k])];
-      exposed |= uses[pc].andNot(written);
-      written |= writes[pc];
-    }
-    (written & relevant).forEach([&](int r) { defBlocks[static_cast<size_t>(r)].push_back(b); });
-  }
-  const regMask paramMask = maskBits(0, parameters) & relevant;
-  const regMask global = exposed & relevant;
+// One phi node: its register and its operand slots [opBegin, opBegin + predecessors), filled up
+// to opFill by the renaming walk.
+struct Phi {
+  int32_t reg;
+  uint32_t opBegin;
+  uint32_t opFill;
+};
 
-  // phi placement at the iterated frontiers.
-  struct Phi {
-    int32_t reg;
-    uint32_t opBegin;
-    uint32_t opFill;
-  };
+struct PhiPlacement {
   std::vector<Phi> phis;
-  std::vector<std::pair<int32_t, int32_t>> phiAt;  // (block, phi id)
-  {
-    std::vector<uint32_t> placed(NB, 0), queued(NB, 0);
-    std::vector<int32_t> work;
-    uint32_t gen = 0;
-    global.forEach([&](int r) {
-      ++gen;
-      work.assign(defBlocks[static_cast<size_t>(r)].begin(),
-                  defBlocks[static_cast<size_t>(r)].end());
-      if (paramMask.has(r)) work.push_back(paramBlock);
-      for (int32_t b : work) queued[static_cast<size_t>(b)] = gen;
-      while (!work.empty()) {
-        const size_t x = static_cast<size_t>(work.back());
-        work.pop_back();
-        for (uint32_t k = dfOff[x]; k < dfOff[x + 1]; ++k) {
-          const size_t y = static_cast<size_t>(dfTo[k]);
-          if (placed[y] == gen) continue;
-          placed[y] = gen;
-          phiAt.push_back({static_cast<int32_t>(y), static_cast<int32_t>(phis.size())});
-          phis.push_back({r, 0, 0});
-          if (queued[y] != gen) {
-            queued[y] = gen;
-            work.push_back(static_cast<int32_t>(y));
-          }
-        }
-      }
-    });
-  }
-  // phis by block, and their operand slots (one per incoming edge).
-  std::vector<uint32_t> pbOff(NB + 1, 0);
-  std::vector<int32_t> pbTo(phiAt.size());
-  for (const auto& pa : phiAt) ++pbOff[static_cast<size_t>(pa.first) + 1];
-  for (size_t b = 0; b < NB; ++b) pbOff[b + 1] += pbOff[b];
+  PosGraph byBlock;  // block -> its phi ids
   uint32_t operandCount = 0;
-  {
-    std::vector<uint32_t> fill(pbOff.begin(), pbOff.end() - 1);
-    for (const auto& pa : phiAt) {
-      const size_t b = static_cast<size_t>(pa.first);
-      pbTo[fill[b]++] = pa.second;
-      Phi& ph = phis[static_cast<size_t>(pa.second)];
-      ph.opBegin = ph.opFill = operandCount;
-      operandCount += bpOff[b + 1] - bpOff[b];
-    }
-  }
+};
 
-  // Values: a pc (>= 0), -1 (parameter), kNone, or kPhiBase - phi id.
-  constexpr int32_t kNone = INT32_MIN;
-  auto phiValue = [](size_t id) { return -2 - static_cast<int32_t>(id); };
-  std::vector<int32_t> operands(operandCount, kNone);
-  struct Read {
-    int pc;
-    int reg;
-    int32_t value;
-  };
+// phi nodes at the iterated dominance frontiers of the blocks that define each register in
+// `global` (the parameter block defines the parameters in `paramMask`), with one operand slot per
+// incoming edge.
+PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier,
+                       const std::array<std::vector<int32_t>, 256>& defBlocks,
+                       const regMask& global, const regMask& paramMask) {
+  PhiPlacement out;
+  std::vector<std::pair<int32_t, int32_t>> phiAt;  // (block, phi id)
+  std::vector<uint32_t> placed(g.NB, 0), queued(g.NB, 0);
+  std::vector<int32_t> work;
+  uint32_t gen = 0;
+  global.forEach([&](int r) {
+    ++gen;
+    work.assign(defBlocks[static_cast<size_t>(r)].begin(), defBlocks[static_cast<size_t>(r)].end());
+    if (paramMask.has(r)) work.push_back(g.paramBlock);
+    for (int32_t b : work) queued[static_cast<size_t>(b)] = gen;
+    while (!work.empty()) {
+      const size_t x = static_cast<size_t>(work.back());
+      work.pop_back();
+      for (int32_t yb : frontier.at(x)) {
+        const size_t y = static_cast<size_t>(yb);
+        if (placed[y] == gen) continue;
+        placed[y] = gen;
+        phiAt.push_back({static_cast<int32_t>(y), static_cast<int32_t>(out.phis.size())});
+        out.phis.push_back({r, 0, 0});
+        if (queued[y] != gen) {
+          queued[y] = gen;
+          work.push_back(static_cast<int32_t>(y));
+        }
+      }
+    }
+  });
+  out.byBlock = groupPairs(g.NB, phiAt);
+  for (const auto& pa : phiAt) {
+    Phi& ph = out.phis[static_cast<size_t>(pa.second)];
+    ph.opBegin = ph.opFill = out.operandCount;
+    out.operandCount += static_cast<uint32_t>(g.pred.at(static_cast<size_t>(pa.first)).size());
+  }
+  return out;
+}
+
+// Values a read may see: a pc (>= 0), -1 (a parameter), kNoValue, or phiValue(id).
+constexpr int32_t kNoValue = INT32_MIN;
+int32_t phiValue(size_t id) { return -2 - static_cast<int32_t>(id); }
+size_t phiOfValue(int32_t v) { return static_cast<size_t>(-2 - v); }
+
+// A read of a relevant register and the value it sees.
+struct Read {
+  int pc;
+  int reg;
+  int32_t value;
+};
+
+struct Renaming {
   std::vector<Read> reads;
-  {
-    std::array<int32_t, 256> cur;
-    cur.fill(kNone);
-    std::vector<std::pair<int32_t, int32_t>> undo;  // (register, previous value)
-    // Dominator tree children.
-    std::vector<uint32_t> chOff(NB + 1, 0);
-    std::vector<int32_t> chTo(NB);
-    for (size_t b = 0; b < NB; ++b)
-      if (static_cast<int32_t>(b) != root) ++chOff[static_cast<size_t>(idom[b]) + 1];
-    for (size_t b = 0; b < NB; ++b) chOff[b + 1] += chOff[b];
-    {
-      std::vector<uint32_t> fill(chOff.begin(), chOff.end() - 1);
-      for (size_t b = 0; b < NB; ++b)
-        if (static_cast<int32_t>(b) != root)
-          chTo[fill[static_cast<size_t>(idom[b])]++] = static_cast<int32_t>(b);
-    }
-    auto set = [&](int r, int32_t v) {
-      undo.push_back({r, cur[static_cast<size_t>(r)]});
-      cur[static_cast<size_t>(r)] = v;
-    };
-    struct Visit {
-      int32_t block;
-      uint32_t child;
-      size_t undoMark;
-    };
-    std::vector<Visit> st;
-    auto enter = [&](int32_t blk) {
-      const size_t b = static_cast<size_t>(blk);
-      st.push_back({blk, chOff[b], undo.size()});
-      for (uint32_t k = pbOff[b]; k < pbOff[b + 1]; ++k) {
-        const size_t id = static_cast<size_t>(pbTo[k]);
-        set(phis[id].reg, phiValue(id));
-      }
-      if (blk == paramBlock) {
-        paramMask.forEach([&](int r) { set(r, -1); });
-      } else if (b < B) {
-        for (uint32_t k = blocks[b].start; k < blocks[b].end; ++k) {
-          const int pc = order[static_cast<size_t>(arranged[k])];
-          (uses[pc] & relevant).forEach([&](int r) {
-            const int32_t v = cur[static_cast<size_t>(r)];
-            if (v != kNone) reads.push_back({pc, r, v});
-          });
-          (writes[pc] & relevant).forEach([&](int r) { set(r, pc); });
-        }
-      }
-      for (uint32_t k = bsOff[b]; k < bsOff[b + 1]; ++k) {
-        const size_t s = static_cast<size_t>(bsTo[k]);
-        for (uint32_t j = pbOff[s]; j < pbOff[s + 1]; ++j) {
-          Phi& ph = phis[static_cast<size_t>(pbTo[j])];
-          operands[ph.opFill++] = cur[static_cast<size_t>(ph.reg)];
-        }
-      }
-    };
-    enter(root);
-    while (!st.empty()) {
-      Visit& v = st.back();
-      if (v.child < chOff[static_cast<size_t>(v.block) + 1]) {
-        enter(chTo[v.child++]);
-        continue;
-      }
-      for (size_t i = undo.size(); i-- > v.undoMark;)
-        cur[static_cast<size_t>(undo[i].first)] = undo[i].second;
-      undo.resize(v.undoMark);
-      st.pop_back();
-    }
-  }
+  std::vector<int32_t> operands;  // phi operand slots
+};
 
-  // Chains. The definitions behind a phi are collected once, the first time a read sees it.
+// One walk of the dominator tree names the value every read sees and fills the phi operands.
+Renaming renameValues(std::span<const int> order, const PcVector<regMask>& uses,
+                      const PcVector<regMask>& writes, const regMask& relevant,
+                      const regMask& paramMask, const BlockSplit& split, const BlockGraph& g,
+                      const std::vector<int32_t>& idom, PhiPlacement& placement) {
+  const size_t B = g.B, NB = g.NB;
+  std::vector<Phi>& phis = placement.phis;
+  Renaming out;
+  out.operands.assign(placement.operandCount, kNoValue);
+  std::array<int32_t, 256> cur;
+  cur.fill(kNoValue);
+  std::vector<std::pair<int32_t, int32_t>> undo;  // (register, previous value)
+  std::vector<std::pair<int32_t, int32_t>> parentOf;
+  parentOf.reserve(NB);
+  for (size_t b = 0; b < NB; ++b)
+    if (static_cast<int32_t>(b) != g.root) parentOf.push_back({idom[b], static_cast<int32_t>(b)});
+  const PosGraph children = groupPairs(NB, parentOf);
+  auto set = [&](int r, int32_t v) {
+    undo.push_back({r, cur[static_cast<size_t>(r)]});
+    cur[static_cast<size_t>(r)] = v;
+  };
+  struct Visit {
+    int32_t block;
+    uint32_t child;
+    size_t undoMark;
+  };
+  std::vector<Visit> st;
+  auto enter = [&](int32_t blk) {
+    const size_t b = static_cast<size_t>(blk);
+    st.push_back({blk, children.off[b], undo.size()});
+    for (int32_t id : placement.byBlock.at(b))
+      set(phis[static_cast<size_t>(id)].reg, phiValue(static_cast<size_t>(id)));
+    if (blk == g.paramBlock) {
+      paramMask.forEach([&](int r) { set(r, -1); });
+    } else if (b < B) {
+      for (uint32_t k = split.blocks[b].start; k < split.blocks[b].end; ++k) {
+        const int pc = order[static_cast<size_t>(split.arranged[k])];
+        (uses[pc] & relevant).forEach([&](int r) {
+          const int32_t v = cur[static_cast<size_t>(r)];
+          if (v != kNoValue) out.reads.push_back({pc, r, v});
+        });
+        (writes[pc] & relevant).forEach([&](int r) { set(r, pc); });
+      }
+    }
+    for (int32_t s : g.succ.at(b)) {
+      for (int32_t id : placement.byBlock.at(static_cast<size_t>(s))) {
+        Phi& ph = phis[static_cast<size_t>(id)];
+        out.operands[ph.opFill++] = cur[static_cast<size_t>(ph.reg)];
+      }
+    }
+  };
+  enter(g.root);
+  while (!st.empty()) {
+    Visit& v = st.back();
+    if (v.child < children.off[static_cast<size_t>(v.block) + 1]) {
+      enter(children.to[v.child++]);
+      continue;
+    }
+    for (size_t i = undo.size(); i-- > v.undoMark;)
+      cur[static_cast<size_t>(undo[i].first)] = undo[i].second;
+    undo.resize(v.undoMark);
+    st.pop_back();
+  }
+  return out;
+}
+
+// The chains from the reads. The definitions behind a phi are the definitions its operands lead
+// to, collected once, the first time a read sees it.
+DefUse chainsOfReads(const Renaming& named, const std::vector<Phi>& phis, size_t pcSlots) {
   std::vector<Triple> useDefs;
-  useDefs.reserve(reads.size());
+  useDefs.reserve(named.reads.size());
   std::vector<uint32_t> phiListBegin(phis.size(), UINT32_MAX), phiListCount(phis.size(), 0);
   std::vector<int32_t> phiDefs, walk;
-  std::vector<uint32_t> phiSeen(phis.size(), 0), defSeen(pos.of.size() + 1, 0);
+  std::vector<uint32_t> phiSeen(phis.size(), 0), defSeen(pcSlots + 1, 0);
   uint32_t stamp = 0;
-  for (const Read& rd : reads) {
+  for (const Read& rd : named.reads) {
     if (rd.value >= -1) {
       useDefs.push_back({rd.pc, rd.reg, rd.value});
       continue;
     }
-    const size_t id = static_cast<size_t>(-2 - rd.value);
+    const size_t id = phiOfValue(rd.value);
     if (phiListBegin[id] == UINT32_MAX) {
       ++stamp;
       phiListBegin[id] = static_cast<uint32_t>(phiDefs.size());
@@ -642,14 +636,14 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
         const Phi& ph = phis[static_cast<size_t>(walk.back())];
         walk.pop_back();
         for (uint32_t k = ph.opBegin; k < ph.opFill; ++k) {
-          const int32_t v = operands[k];
-          if (v == kNone) continue;
+          const int32_t v = named.operands[k];
+          if (v == kNoValue) continue;
           if (v >= -1) {
             if (defSeen[static_cast<size_t>(v + 1)] == stamp) continue;
             defSeen[static_cast<size_t>(v + 1)] = stamp;
             phiDefs.push_back(v);
           } else {
-            const size_t q = static_cast<size_t>(-2 - v);
+            const size_t q = phiOfValue(v);
             if (phiSeen[q] == stamp) continue;
             phiSeen[q] = stamp;
             walk.push_back(static_cast<int32_t>(q));
@@ -664,9 +658,67 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
   std::vector<Triple> defUses(useDefs.size());
   for (size_t i = 0; i < useDefs.size(); ++i)
     defUses[i] = {useDefs[i].b, useDefs[i].reg, useDefs[i].a};
+  DefUse du;
   du.UseDefs = buildSiteLists(useDefs);
   du.DefUses = buildSiteLists(defUses);
   return du;
+}
+
+}  // namespace
+
+// Reaching definitions by SSA construction. The positions are grouped into basic
+// blocks; a root block R leads to a parameter block P (which defines every
+// parameter register as -1 and leads to the entry) and to one block of every part of
+// the graph the entry does not reach, so every block has a dominator. phi nodes
+// are placed at the iterated dominance frontiers of each register's defining blocks
+// (only for registers some block reads before writing them), then one walk of the
+// dominator tree names the value every read sees: a definition pc, -1, nothing, or
+// a phi. The definitions behind a phi are the definitions its operands lead to,
+// collected once per phi that some read sees. Time and memory stay proportional to
+// the code, the phi nodes and the chains themselves.
+DefUse computeDefUse(std::span<const int> order, const PcLists& successors, const PcLists&,
+                     const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
+                     int entry) {
+  const size_t n = order.size();
+  if (n == 0) return {};
+  Positions pos(order, successors.size());
+  parameters = std::clamp(parameters, 0, 256);
+
+  // Registers with a definition site (a write or a parameter) and with a use.
+  regMask defined = maskBits(0, parameters), used;
+  for (int pc : order) {
+    defined |= writes[pc];
+    used |= uses[pc];
+  }
+  if (defined.isZero()) return {};
+  const regMask relevant = defined & used;
+  if (relevant.isZero()) return {};
+
+  const PosGraph succ = positionsOf(order, successors, pos);
+  const BlockSplit split = splitIntoBlocks(succ, n, pos(entry));
+  const BlockGraph graph = buildBlockGraph(split, succ);
+  const std::vector<int32_t> idom = immediateDominators(graph);
+  const PosGraph frontier = dominanceFrontiers(graph, idom);
+
+  // Per register: the blocks writing it, and whether some block reads it before writing it.
+  std::array<std::vector<int32_t>, 256> defBlocks;
+  regMask exposed;
+  for (size_t b = 0; b < graph.B; ++b) {
+    regMask written;
+    for (uint32_t k = split.blocks[b].start; k < split.blocks[b].end; ++k) {
+      const int pc = order[static_cast<size_t>(split.arranged[k])];
+      exposed |= uses[pc].andNot(written);
+      written |= writes[pc];
+    }
+    (written & relevant).forEach([&](int r) { defBlocks[static_cast<size_t>(r)].push_back(b); });
+  }
+  const regMask paramMask = maskBits(0, parameters) & relevant;
+  const regMask global = exposed & relevant;
+
+  PhiPlacement placement = placePhis(graph, frontier, defBlocks, global, paramMask);
+  const Renaming named =
+      renameValues(order, uses, writes, relevant, paramMask, split, graph, idom, placement);
+  return chainsOfReads(named, placement.phis, pos.of.size());
 }
 
 PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists& successors,

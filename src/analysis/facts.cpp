@@ -26,24 +26,6 @@ bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instr
   return true;
 }
 
-bool isGenericPrep(Op op) {
-  return op == Op::FORGPREP || op == Op::FORGPREP_NEXT || op == Op::FORGPREP_INEXT;
-}
-
-bool isFastCall(Op op) {
-  switch (op) {
-    case Op::FASTCALL:
-    case Op::FASTCALL1:
-    case Op::FASTCALL2:
-    case Op::FASTCALL2K:
-    case Op::FASTCALL3:
-    case Op::FASTPCALL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The record's instructions: the emitter's decoded copy when present, else a fresh decode.
 Result<DecodedInstructions> instructionsFor(const AnalysisContext& e, int index) {
   if (index >= 0 && static_cast<size_t>(index) < e.decodedInsts.size()) {
@@ -70,7 +52,7 @@ Result<PcLists> buildSuccessors(const AnalysisContext& e, const Proto& P,
     int cnt = 0;
     if (i.op == Op::RETURN) {
       out[cnt++] = exit;
-    } else if (jumpOps.has(i.op) || isGenericPrep(i.op)) {
+    } else if (jumpOps.has(i.op) || genericForPrepOps.has(i.op)) {
       out[cnt++] = t;
     } else if (isTestOp(i.op) || i.op == Op::FORNPREP || i.op == Op::FORNLOOP ||
                i.op == Op::FORGLOOP) {
@@ -373,12 +355,9 @@ bool facts::operator==(const facts& o) const {
   const auto& s = summary;
   const auto& t = o.summary;
   if (s.Parameters != t.Parameters || s.Variadic != t.Variadic || s.MinReturns != t.MinReturns ||
-      s.MaxReturns != t.MaxReturns || s.ReturnType.Kind != t.ReturnType.Kind ||
-      s.ReturnType.Optional != t.ReturnType.Optional || s.ReturnType.Name != t.ReturnType.Name)
+      s.MaxReturns != t.MaxReturns)
     return false;
-  if (returnTypeInferred != o.returnTypeInferred || paramTypes != o.paramTypes ||
-      immutableClosures != o.immutableClosures)
-    return false;
+  if (paramTypes != o.paramTypes || immutableClosures != o.immutableClosures) return false;
   if (static_cast<bool>(defUse) != static_cast<bool>(o.defUse)) return false;
   return !defUse || *defUse == *o.defUse;
 }
@@ -440,7 +419,7 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   // 17. Fast-call imports.
   f->fastcallImports.resize(slots);
   for (const Instruction& i : f->instructions.list) {
-    if (!isFastCall(i.op)) continue;
+    if (!fastCallOps.has(i.op)) continue;
     const int64_t callPc = static_cast<int64_t>(i.PC) + i.C + 1;
     if (callPc >= exit) continue;
     const Instruction* call = f->instructions.find(static_cast<int>(callPc));
@@ -456,8 +435,8 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   // 18-20. Joins.
   f->joins = computeJoins(*f, nodes);
   // 21. Chains.
-  f->defUse = std::make_shared<DefUse>(computeDefUse(f->pcOrder, f->successors, f->preds, f->uses,
-                                                     f->writes, P.Parameters, f->pcOrder.front()));
+  f->defUse = std::make_shared<const DefUse>(computeDefUse(
+      f->pcOrder, f->successors, f->preds, f->uses, f->writes, P.Parameters, f->pcOrder.front()));
   // 22. Summary, parameter types, immutable closures.
   f->summary = analyzeProtoSummary(f->instructions, f->pcOrder, P);
   if (resolveParamTypes) f->paramTypes = resolveParamTypes(*f, typeDetector, P);
@@ -501,12 +480,12 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeLivenessFacts(
 // ---- globals of a prototype tree ------------------------------------------------------
 
 const std::set<std::string>& AnalysisContext::protoGlobals(int index) {
-  auto it = globalsCache.find(index);
-  if (it != globalsCache.end()) return it->second;
+  auto it = globalsCache_.find(index);
+  if (it != globalsCache_.end()) return it->second;
   std::set<std::string> names;
   std::set<int> visited;
   collectProtoGlobals(index, names, visited);
-  return globalsCache[index] = std::move(names);
+  return globalsCache_[index] = std::move(names);
 }
 
 void AnalysisContext::collectProtoGlobals(int index, std::set<std::string>& names,

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "core/opcodes.h"
-#include "core/typemodel.h"
 
 namespace decompiler {
 
@@ -281,7 +280,6 @@ struct ProtoSummary {
   bool Variadic = false;
   int MinReturns = 0;
   int MaxReturns = 0;
-  InferredType ReturnType;
 
   // Not variadic and n >= Parameters.
   bool AcceptsFixedArgCount(int n) const { return !Variadic && n >= Parameters; }
@@ -341,14 +339,13 @@ struct facts {
   PcVector<regMask> defs;
   PcBits fastcallImports;
   ProtoSummary summary;
-  bool returnTypeInferred = false;
   // One type text per parameter, or none.
   std::optional<std::vector<std::string>> paramTypes;
   // register (index 0..255) -> prototype index, -1 when the register does not qualify; none
   // when no register qualifies.
   std::optional<std::vector<int>> immutableClosures;
   // Reaching-definition chains (always set by computeFacts).
-  std::shared_ptr<DefUse> defUse;
+  std::shared_ptr<const DefUse> defUse;
 
   // ---- accessors --------------------------------------------------------------
   const Instruction* instructionAt(int pc) const { return instructions.find(pc); }

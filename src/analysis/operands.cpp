@@ -101,8 +101,8 @@ Result<std::string> AnalysisContext::loadExpression(const Proto& proto,
 }
 
 Result<std::string> AnalysisContext::fieldSuffix(const Proto& proto, const Instruction& ins) const {
-  bool udata = ins.Name.find("UDATA") != std::string_view::npos || ins.op == Op::GETUDATAKS ||
-               ins.op == Op::SETUDATAKS || ins.op == Op::NAMECALLUDATA;
+  const bool udata =
+      ins.op == Op::GETUDATAKS || ins.op == Op::SETUDATAKS || ins.op == Op::NAMECALLUDATA;
   int64_t index = udata ? (ins.Aux & 0xFFFFu) : ins.Aux;
   KR_ASSIGN_OR_RETURN(std::string_view key, stringConstant(proto, index));
   return formatFieldSuffix(key);

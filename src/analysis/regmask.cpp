@@ -183,7 +183,7 @@ Result<RegEffects> instructionUsage(const ClosureMap& closures, const Proto& pro
     case Op::DUPCLOSURE:
       if (const closureCaptureInfo* info = closures.find(ins.PC)) {
         for (const Instruction& cap : info->captures)
-          if ((cap.A == 0 || cap.A == 1) && cap.B != A) e.uses.add(cap.B);
+          if ((cap.A == kCaptureValue || cap.A == kCaptureRef) && cap.B != A) e.uses.add(cap.B);
       }
       e.defs = e.writes = maskBit(A);
       return e;

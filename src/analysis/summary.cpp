@@ -54,16 +54,18 @@ std::optional<std::vector<int>> immutableClosureRegs(const facts* f, const Proto
   return out;
 }
 
-std::pair<int, bool> closureProtoAtPC(facts* f, int reg, int pc, const Proto& proto) {
+std::pair<int, bool> closureProtoAtPC(const facts* f, int reg, int pc, const Proto& proto) {
   if (!f || f->closures.empty()) return {-1, false};
   int held = f->immutableClosure(reg);
   if (held >= 0) return {held, true};
-  if (!f->defUse && !f->pcOrder.empty()) {
-    f->defUse =
-        std::make_shared<DefUse>(computeDefUse(f->pcOrder, f->successors, f->preds, f->uses,
-                                               f->writes, proto.Parameters, f->pcOrder.front()));
+  const DefUse* chains = f->defUse.get();
+  DefUse local;
+  if (!chains && !f->pcOrder.empty()) {
+    local = computeDefUse(f->pcOrder, f->successors, f->preds, f->uses, f->writes, proto.Parameters,
+                          f->pcOrder.front());
+    chains = &local;
   }
-  auto [def, ok] = SingleDef(f->defUse.get(), pc, reg);
+  auto [def, ok] = SingleDef(chains, pc, reg);
   if (ok && def != -1) {
     if (const closureCaptureInfo* info = f->closures.find(def)) return {info->child, true};
   }

@@ -30,7 +30,7 @@ KESTRUNE_API int32_t kestrune_luac(const uint8_t* data, int64_t length, int32_t 
 KESTRUNE_API const char* kestrune_version(void) {
   static const char* version = [] {
     const char* v = decompiler::mallocCopy(decompiler::kVersion);
-    return v ? v : "0.3.10";
+    return v ? v : decompiler::kVersion;
   }();
   return version;
 }

@@ -63,12 +63,17 @@ struct LocalTypeInfo {
   int EndPC = 0;
 };
 
+// Bits of Proto::Flags.
+inline constexpr uint8_t kProtoNativeModule = 1;  // main prototype: the chunk is native (--!native)
+inline constexpr uint8_t kProtoNativeFunction =
+    4;  // a function with the native attribute (@native)
+
 struct Proto {
   int StackSize = 0;
   int Parameters = 0;
   int Upvalues = 0;
   bool Variadic = false;
-  uint8_t Flags = 0;
+  uint8_t Flags = 0;                                   // kProtoNative* bits
   std::string TypeInfo;                                // raw type-information blob
   std::optional<std::vector<std::string>> ParamTypes;  // absent: no list at all
   std::optional<std::vector<std::string>> UpvalTypes;

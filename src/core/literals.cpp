@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "core/text.h"
+
 namespace decompiler {
 
 bool isIdentChar(unsigned char c) {
@@ -70,7 +72,7 @@ std::string formatFieldSuffix(std::string_view key) {
     out.append(key);
     return out;
   }
-  return "[" + quoteBytes(key) + "]";
+  return concat("[", quoteBytes(key), "]");
 }
 
 namespace {

@@ -16,24 +16,26 @@
 
 namespace decompiler {
 
-#define KR_OPCODE_LIST(X)                                                                          \
-  X(NOP)                                                                                           \
-  X(BREAK)                                                                                         \
-  X(LOADNIL) X(LOADB) X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL) X(SETUPVAL)  \
-      X(CLOSEUPVALS) X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) X(SETTABLEKS) X(GETTABLEN) \
-          X(SETTABLEN) X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN) X(JUMP) X(JUMPBACK) X(JUMPIF)   \
-              X(JUMPIFNOT) X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT) X(JUMPIFNOTEQ) X(JUMPIFNOTLE)       \
-                  X(JUMPIFNOTLT) X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(POW) X(ADDK) X(SUBK) X(MULK) \
-                      X(DIVK) X(MODK) X(POWK) X(AND) X(OR) X(ANDK) X(ORK) X(CONCAT) X(NOT)         \
-                          X(MINUS) X(LENGTH) X(NEWTABLE) X(DUPTABLE) X(SETLIST) X(FORNPREP)        \
-                              X(FORNLOOP) X(FORGLOOP) X(FORGPREP_INEXT) X(FASTCALL3)               \
-                                  X(FORGPREP_NEXT) X(NATIVECALL) X(GETVARARGS) X(DUPCLOSURE)       \
-                                      X(PREPVARARGS) X(LOADKX) X(JUMPX) X(FASTCALL) X(COVERAGE)    \
-                                          X(CAPTURE) X(SUBRK) X(DIVRK) X(FASTCALL1) X(FASTCALL2)   \
-                                              X(FASTCALL2K) X(FORGPREP) X(JUMPXEQKNIL)             \
-                                                  X(JUMPXEQKB) X(JUMPXEQKN) X(JUMPXEQKS) X(IDIV)   \
-                                                      X(IDIVK) X(GETUDATAKS) X(SETUDATAKS)         \
-                                                          X(NAMECALLUDATA) X(NEWCLASSMEMBER)       \
+#define KR_OPCODE_LIST(X)                                                                        \
+  X(NOP)                                                                                         \
+  X(BREAK)                                                                                       \
+  X(LOADNIL)                                                                                     \
+  X(LOADB)                                                                                       \
+  X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL) X(SETUPVAL) X(CLOSEUPVALS)     \
+      X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) X(SETTABLEKS) X(GETTABLEN) X(SETTABLEN) \
+          X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN) X(JUMP) X(JUMPBACK) X(JUMPIF) X(JUMPIFNOT) \
+              X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT) X(JUMPIFNOTEQ) X(JUMPIFNOTLE) X(JUMPIFNOTLT)   \
+                  X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(POW) X(ADDK) X(SUBK) X(MULK) X(DIVK)      \
+                      X(MODK) X(POWK) X(AND) X(OR) X(ANDK) X(ORK) X(CONCAT) X(NOT) X(MINUS)      \
+                          X(LENGTH) X(NEWTABLE) X(DUPTABLE) X(SETLIST) X(FORNPREP) X(FORNLOOP)   \
+                              X(FORGLOOP) X(FORGPREP_INEXT) X(FASTCALL3) X(FORGPREP_NEXT)        \
+                                  X(NATIVECALL) X(GETVARARGS) X(DUPCLOSURE) X(PREPVARARGS)       \
+                                      X(LOADKX) X(JUMPX) X(FASTCALL) X(COVERAGE) X(CAPTURE)      \
+                                          X(SUBRK) X(DIVRK) X(FASTCALL1) X(FASTCALL2)            \
+                                              X(FASTCALL2K) X(FORGPREP) X(JUMPXEQKNIL)           \
+                                                  X(JUMPXEQKB) X(JUMPXEQKN) X(JUMPXEQKS) X(IDIV) \
+                                                      X(IDIVK) X(GETUDATAKS) X(SETUDATAKS)       \
+                                                          X(NAMECALLUDATA) X(NEWCLASSMEMBER)     \
                                                               X(CALLFB) X(CMPPROTO) X(FASTPCALL)
 
 enum class Op : uint8_t {
@@ -102,8 +104,16 @@ class OpSet {
   uint64_t bits_[2] = {0, 0};
 };
 
+// The A operand of CAPTURE: what the closure captures as its next upvalue.
+inline constexpr int kCaptureValue = 0;    // the value register B holds now
+inline constexpr int kCaptureRef = 1;      // register B itself, by reference
+inline constexpr int kCaptureUpvalue = 2;  // upvalue B of the enclosing function
+
 inline constexpr OpSet forPrepOps{Op::FORNPREP, Op::FORGPREP, Op::FORGPREP_NEXT,
                                   Op::FORGPREP_INEXT};
+inline constexpr OpSet genericForPrepOps{Op::FORGPREP, Op::FORGPREP_NEXT, Op::FORGPREP_INEXT};
+inline constexpr OpSet fastCallOps{Op::FASTCALL,   Op::FASTCALL1, Op::FASTCALL2,
+                                   Op::FASTCALL2K, Op::FASTCALL3, Op::FASTPCALL};
 inline constexpr OpSet jumpOps{Op::JUMP, Op::JUMPBACK, Op::JUMPX};
 inline constexpr OpSet nopOps{Op::NOP, Op::COVERAGE, Op::PREPVARARGS};
 inline constexpr OpSet closureOps{Op::NEWCLOSURE, Op::DUPCLOSURE};

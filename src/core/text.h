@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace decompiler {
 
@@ -37,5 +40,35 @@ inline bool hasGeneratedPrefix(std::string_view name, std::string_view prefix) {
   char c = name[prefix.size()];
   return (c >= '0' && c <= '9') || c == '_';
 }
+
+// The texts one after another. Use it instead of `"x" + std::string(...)`: GCC 12 at -O3 reports
+// a false -Wrestrict overlap in the string code that operator inlines.
+template <class... Parts>
+std::string concat(const Parts&... parts) {
+  const std::string_view views[] = {std::string_view(parts)...};
+  size_t total = 0;
+  for (std::string_view v : views) total += v.size();
+  std::string out;
+  out.reserve(total);
+  for (std::string_view v : views) out.append(v);
+  return out;
+}
+
+// The parts with `sep` between them.
+std::string joinText(const std::vector<std::string>& parts, std::string_view sep);
+
+// One UTF-8 character: its code point and length in bytes.
+struct Utf8Char {
+  int32_t cp = -1;  // -1: not a character (the byte stands alone)
+  size_t len = 1;
+};
+
+// The character starting at s[i] (i < s.size()). A byte that does not start a well-formed
+// character (a stray continuation byte, a truncated or overlong sequence, a surrogate, a value
+// above U+10FFFF) gives {-1, 1}.
+Utf8Char decodeUtf8(std::string_view s, size_t i);
+
+// Appends the UTF-8 form of a code point up to U+10FFFF.
+void appendUtf8(std::string& out, uint32_t cp);
 
 }  // namespace decompiler

@@ -350,8 +350,7 @@ bool bodyMatcher::markDeadCalleePCs() {
         push(ins->NextPC);
       else
         push(insJumpTarget(*ins, fp_));
-    } else if (op == Op::JUMP || op == Op::JUMPBACK || op == Op::JUMPX || op == Op::FORGPREP ||
-               op == Op::FORGPREP_NEXT || op == Op::FORGPREP_INEXT) {
+    } else if (jumpOps.has(op) || genericForPrepOps.has(op)) {
       push(insJumpTarget(*ins, fp_));
     } else if (isTestOp(op) || op == Op::FORNPREP || op == Op::FORNLOOP || op == Op::FORGLOOP) {
       push(ins->NextPC);

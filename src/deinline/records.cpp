@@ -278,9 +278,9 @@ std::optional<protoInfos> analyzeForDeinlineWithDecoded(
         origins.reserve(d.captures.size());
         for (const Instruction& cap : d.captures) {
           upvalOrigin o;
-          if (cap.A == 0 || cap.A == 1) {
-            o = upvalOrigin{p, cap.B, d.pc, cap.A == 1, true};
-          } else if (cap.A == 2 && static_cast<size_t>(cap.B) < PR.origins.size() &&
+          if (cap.A == kCaptureValue || cap.A == kCaptureRef) {
+            o = upvalOrigin{p, cap.B, d.pc, cap.A == kCaptureRef, true};
+          } else if (cap.A == kCaptureUpvalue && static_cast<size_t>(cap.B) < PR.origins.size() &&
                      PR.origins[static_cast<size_t>(cap.B)].valid) {
             o = PR.origins[static_cast<size_t>(cap.B)];
           }

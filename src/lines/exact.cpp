@@ -278,7 +278,7 @@ Result<std::string> formatExactOutput(const Bytecode& bytecode, bool roblox, int
                                       const Lines& lines) {
   Lines directives;
   if (bytecode.Main >= 0 && static_cast<size_t>(bytecode.Main) < bytecode.Protos.size() &&
-      (bytecode.Protos[static_cast<size_t>(bytecode.Main)].Flags & 1) != 0) {
+      (bytecode.Protos[static_cast<size_t>(bytecode.Main)].Flags & kProtoNativeModule) != 0) {
     directives.emplace_back("--!native");
   }
   if (level == 0) directives.emplace_back("--!optimize 0");

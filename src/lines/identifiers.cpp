@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -294,59 +295,6 @@ void collectReservedImpl(const Lines& lines, std::string_view registerPrefix,
   }
 }
 
-// Decodes one UTF-8 character at s[i]; returns the code point and advances i (invalid bytes are
-// taken one at a time as themselves).
-uint32_t decodeUtf8(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  auto cont = [&](size_t k) {
-    return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
-  };
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
-    uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-    i += 2;
-    return cp;
-  }
-  if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
-    uint32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                  (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-    i += 3;
-    return cp;
-  }
-  if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-    uint32_t cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                  ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
-                  (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-    i += 4;
-    return cp;
-  }
-  ++i;
-  return 0xFFFD0000u | c;  // a raw byte, kept as is
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if ((cp & 0xFFFF0000u) == 0xFFFD0000u) {
-    out += static_cast<char>(cp & 0xFF);
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Upper-case letters of the scripts class names realistically use: ASCII, Latin-1, Latin
 // Extended-A, Greek and Cyrillic. Returns the lower-case letter, or 0 when cp is not upper case.
 uint32_t lowerOfUpper(uint32_t cp) {
@@ -469,17 +417,29 @@ int blockEnd(const Lines& lines, int index, int depth) {
 
 std::string lowerCamel(std::string_view text) {
   if (text.empty()) return std::string();
-  std::vector<uint32_t> cps;
-  cps.reserve(text.size());
-  for (size_t i = 0; i < text.size();) cps.push_back(decodeUtf8(text, i));
+  // The characters with their offsets; a byte that is not a character stands alone.
+  std::vector<std::pair<Utf8Char, size_t>> chars;
+  chars.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    Utf8Char c = decodeUtf8(text, i);
+    chars.emplace_back(c, i);
+    i += c.len;
+  }
+  auto lowered = [&](size_t k) {
+    const int32_t cp = chars[k].first.cp;
+    return cp < 0 ? 0u : lowerOfUpper(static_cast<uint32_t>(cp));
+  };
   size_t upper = 0;
-  while (upper < cps.size() && lowerOfUpper(cps[upper]) != 0) ++upper;
+  while (upper < chars.size() && lowered(upper) != 0) ++upper;
   if (upper == 0) return std::string(text);
-  size_t lowerCount = upper == cps.size() ? upper : (upper == 1 ? 1 : upper - 1);
+  size_t lowerCount = upper == chars.size() ? upper : (upper == 1 ? 1 : upper - 1);
   std::string out;
   out.reserve(text.size());
-  for (size_t k = 0; k < cps.size(); ++k) {
-    appendUtf8(out, k < lowerCount ? lowerOfUpper(cps[k]) : cps[k]);
+  for (size_t k = 0; k < chars.size(); ++k) {
+    if (k < lowerCount)
+      appendUtf8(out, lowered(k));
+    else
+      out.append(text.substr(chars[k].second, chars[k].first.len));
   }
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include "core/literals.h"
 #include "core/tables.h"
+#include "core/text.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -18,27 +19,13 @@ bool isLetterOrUnderscore(char c) {
 }
 bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
 
-// Length of the UTF-8 character whose first byte is at s[i] (at least 1, never past the end).
-size_t utf8Len(std::string_view s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = 1;
-  if (c >= 0xF0 && c <= 0xF7) {
-    n = 4;
-  } else if (c >= 0xE0) {
-    n = c <= 0xEF ? 3 : 1;
-  } else if (c >= 0xC0) {
-    n = 2;
-  }
-  return std::min(n, s.size() - i);
-}
-
 // The first word: the longest run of ASCII letters and "_", else the first (UTF-8) character.
 std::string_view firstWordOf(std::string_view s) {
   if (s.empty()) return s;
   size_t i = 0;
   while (i < s.size() && isLetterOrUnderscore(s[i])) ++i;
   if (i > 0) return s.substr(0, i);
-  return s.substr(0, utf8Len(s, 0));
+  return s.substr(0, decodeUtf8(s, 0).len);
 }
 
 }  // namespace
@@ -56,7 +43,18 @@ int indentOf(std::string_view line) {
   return static_cast<int>(i);
 }
 
-// isGeneratedReg lives with the naming passes (naming/script_name.cpp).
+void appendSplit(Lines& out, std::string_view text) {
+  size_t start = 0;
+  while (true) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      return;
+    }
+    out.emplace_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+}
 
 std::vector<std::string> splitTopLevelParams(std::string_view text) {
   std::vector<std::string> out;
@@ -164,7 +162,7 @@ std::vector<std::string>& tokenizeInto(std::string_view line, std::vector<std::s
     } else if (isLetterOrUnderscore(c)) {
       while (i < n && identByte(s[i])) ++i;
     } else if (static_cast<unsigned char>(c) >= 0x80) {
-      i += utf8Len(s, i);
+      i += decodeUtf8(s, i).len;
     } else {
       ++i;
     }
@@ -193,26 +191,12 @@ bool statementStart(std::string_view line) {
 }
 
 void extractParamNames(std::string_view list, NameSet& out) {
-  int depth = 0;
-  size_t start = 0;
-  auto piece = [&](std::string_view p) {
-    p = trimSpace(p);
+  for (const std::string& piece : splitTopLevelParams(list)) {
+    std::string_view p = trimSpace(piece);
     size_t colon = p.find(':');
     if (colon != std::string_view::npos) p = trimSpace(p.substr(0, colon));
     if (RE2::FullMatch(p, identPattern())) out.emplace(p);
-  };
-  for (size_t i = 0; i < list.size(); ++i) {
-    char c = list[i];
-    if (c == '(' || c == '[' || c == '{') {
-      ++depth;
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (depth > 0) --depth;
-    } else if (c == ',' && depth == 0) {
-      piece(list.substr(start, i - start));
-      start = i + 1;
-    }
   }
-  piece(list.substr(start));
 }
 
 StrippedParams stripParameters(std::string_view line) {

@@ -92,6 +92,9 @@ std::pair<int, int> mainCloseOrEOFLine(const Bytecode& bytecode, bool roblox);
 
 // Number of leading space characters (tabs do not count).
 int indentOf(std::string_view line);
+// Appends the pieces of text between line feeds to `out` as lines (a text without a line feed is
+// one line; an empty text is one empty line).
+void appendSplit(Lines& out, std::string_view text);
 // Cuts text at every "," outside (), [] and {} (depth never below 0; strings not recognised).
 // Pieces are not trimmed; a text without a top-level comma gives one piece.
 std::vector<std::string> splitTopLevelParams(std::string_view text);

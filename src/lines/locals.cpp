@@ -22,15 +22,6 @@ bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
 
 Lines groupExactImpl(Lines lines);
 
-std::string joinNames(const std::vector<std::string>& names) {
-  std::string s;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) s += ", ";
-    s += names[i];
-  }
-  return s;
-}
-
 }  // namespace
 
 std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
@@ -310,7 +301,7 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
           declNames.end());
       stmt = std::move(rw.lines);
     }
-    if (!declNames.empty()) out.push_back("local " + joinNames(declNames));
+    if (!declNames.empty()) out.push_back("local " + joinText(declNames, ", "));
     for (std::string& l : stmt) out.push_back(std::move(l));
     copied = std::max(copied, stmtEnd);
   }
@@ -376,7 +367,7 @@ Lines groupExactImpl(Lines lines) {
       j += 2;
     }
     out.push_back(std::move(lines[i]));
-    out.push_back(decl.indent + "local " + joinNames(group));
+    out.push_back(decl.indent + "local " + joinText(group, ", "));
     i = j;
   }
   return out;
@@ -414,7 +405,7 @@ Lines groupLoadNilImpl(const Lines& lines, const Map& firstLoadNilLine) {
       if (!more.ok || more.indent != decl.indent || lineOf(more.first) != src) break;
       group.push_back(std::move(more.names));
     }
-    out.push_back(decl.indent + "local " + joinNames(group));
+    out.push_back(decl.indent + "local " + joinText(group, ", "));
     i = j;
   }
   return out;

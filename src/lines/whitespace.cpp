@@ -248,7 +248,7 @@ LongBracket matchLongBracket(std::string_view text, size_t pos) {
   if (i >= text.size() || text[i] != '[') return {};
   size_t eqs = i - pos - 1;
   LongBracket lb;
-  lb.close = "]" + std::string(eqs, '=') + "]";
+  lb.close = concat("]", std::string(eqs, '='), "]");
   lb.openLen = static_cast<int>(eqs) + 2;
   lb.found = true;
   return lb;

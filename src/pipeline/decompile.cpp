@@ -1,6 +1,7 @@
 // One uncached request: parse, decoding check, level detection, emission and output assembly.
 #include <utility>
 
+#include "core/text.h"
 #include "deinline/deinline.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
@@ -17,8 +18,8 @@ std::string DisplayVersion() {
   while (!v.empty() && (v.back() == ' ' || (v.back() >= '\t' && v.back() <= '\r')))
     v.remove_suffix(1);
   if (v.empty()) return "dev";
-  if (v.front() == 'v' || v.front() == 'V') return "v" + std::string(v.substr(1));
-  if (v.front() >= '0' && v.front() <= '9') return "v" + std::string(v);
+  if (v.front() == 'v' || v.front() == 'V') return concat("v", v.substr(1));
+  if (v.front() >= '0' && v.front() <= '9') return concat("v", v);
   return std::string(v);
 }
 
@@ -111,7 +112,8 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
 
   std::string out = FormatHeader();
   out.push_back('\n');
-  if (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags & 1) out += "--!native\n";
+  if (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags & kProtoNativeModule)
+    out += "--!native\n";
   std::string_view directive = level.Directive();
   if (!directive.empty()) {
     out.append(directive);

@@ -15,11 +15,9 @@
 #include "core/literals.h"
 #include "core/opcodes.h"
 #include "core/tables.h"
+#include "core/version.h"
 
 namespace decompiler {
-
-// The library's version text, without the leading "v".
-inline constexpr std::string_view kVersion = "0.3.10";
 
 // Decompiles one chunk through the result cache. `data` is the request's private copy of the
 // input. Safe to call from several threads at once.
@@ -54,7 +52,7 @@ StageClock* SetStageClock(StageClock* clock);
 // True when at least one prototype carries line information.
 bool hasAnyLineInfo(const Bytecode& bytecode);
 
-// The version as shown to users ("v0.3.10") and the first output line.
+// The version as shown to users (kVersion with a leading "v") and the first output line.
 std::string DisplayVersion();
 std::string FormatHeader();
 

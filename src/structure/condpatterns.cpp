@@ -25,7 +25,7 @@ bool isLiteral(const pick& p, std::string_view text) {
 }
 
 // The right operand of a composition by `op`, with its left operand as head.
-const pickParts* tailOf(const pick& p, std::string_view op) {
+const pickParts* tailOf(const pick& p, LogicOp op) {
   return p.parts && p.parts->op == op ? p.parts.get() : nullptr;
 }
 
@@ -62,17 +62,17 @@ bool isTruthyValue(const Value& v) {
   return isConstantValue(&v) && v.Text != "nil" && v.Text != "false" && v.Text != "true";
 }
 
-pick composePickExact(std::string_view op, const pick& left, bool exact, const pick& right) {
+pick composePickExact(LogicOp op, const pick& left, bool exact, const pick& right) {
   pick p;
   p.value = logicExprWithLines(op, left.value, right.value, exact);
-  p.parts = std::make_shared<pickParts>(pickParts{std::string(op), left, right});
+  p.parts = std::make_shared<pickParts>(pickParts{op, left, right});
   return p;
 }
 
 Result<pick> valueCombine(Function& fn, const valueRegionShape& region, const condLeaf& leafNode,
                           const pick& taken, const Instruction& ins, const pick& fall) {
   const bool exact = exactMode(fn);
-  auto compose = [&](std::string_view op, const pick& a, const pick& b) {
+  auto compose = [&](LogicOp op, const pick& a, const pick& b) {
     return composePickExact(op, a, exact, b);
   };
   const pick pos = valuePick(leafNode.pos);
@@ -84,62 +84,63 @@ Result<pick> valueCombine(Function& fn, const valueRegionShape& region, const co
 
   // 1. One path keeps the tested value.
   if (truthTest) {
-    if (taken.kind == "same" && taken.test == ins.PC && fall.kind != "same")
-      return compose(jumpIf ? "or" : "and", valuePick(taken.value), fall);
-    if (fall.kind == "same" && fall.test == ins.PC && taken.kind != "same")
-      return compose(jumpIf ? "and" : "or", valuePick(fall.value), taken);
+    if (taken.kind == PickKind::Same && taken.test == ins.PC && fall.kind != PickKind::Same)
+      return compose(jumpIf ? LogicOp::Or : LogicOp::And, valuePick(taken.value), fall);
+    if (fall.kind == PickKind::Same && fall.test == ins.PC && taken.kind != PickKind::Same)
+      return compose(jumpIf ? LogicOp::And : LogicOp::Or, valuePick(fall.value), taken);
   }
   // 2.
-  if (taken.kind == "same" || fall.kind == "same")
+  if (taken.kind == PickKind::Same || fall.kind == PickKind::Same)
     return UnstructuredControlFlowError("Value region keeps a tested value out of place");
 
   // 3. Shared tails of and/or chains.
-  if (const pickParts* t = tailOf(fall, "or"); t && alike(t->right.value, taken.value))
-    return compose("or", compose("and", neg, t->left), taken);
-  if (const pickParts* t = tailOf(taken, "or"); t && alike(t->right.value, fall.value))
-    return compose("or", compose("and", pos, t->left), fall);
-  if (const pickParts* t = tailOf(fall, "and"); t && alike(t->right.value, taken.value))
-    return compose("and", compose("or", pos, t->left), taken);
-  if (const pickParts* t = tailOf(taken, "and"); t && alike(t->right.value, fall.value))
-    return compose("and", compose("or", neg, t->left), fall);
+  if (const pickParts* t = tailOf(fall, LogicOp::Or); t && alike(t->right.value, taken.value))
+    return compose(LogicOp::Or, compose(LogicOp::And, neg, t->left), taken);
+  if (const pickParts* t = tailOf(taken, LogicOp::Or); t && alike(t->right.value, fall.value))
+    return compose(LogicOp::Or, compose(LogicOp::And, pos, t->left), fall);
+  if (const pickParts* t = tailOf(fall, LogicOp::And); t && alike(t->right.value, taken.value))
+    return compose(LogicOp::And, compose(LogicOp::Or, pos, t->left), taken);
+  if (const pickParts* t = tailOf(taken, LogicOp::And); t && alike(t->right.value, fall.value))
+    return compose(LogicOp::And, compose(LogicOp::Or, neg, t->left), fall);
 
   // 4. Boolean literals.
   if (isLiteral(taken, "true") && isLiteral(fall, "false") && posBool) return pos;
   if (isLiteral(taken, "false") && isLiteral(fall, "true") && negBool) return neg;
-  if (isLiteral(taken, "true") && posBool) return compose("or", pos, fall);
-  if (isLiteral(taken, "false") && negBool) return compose("and", neg, fall);
-  if (isLiteral(fall, "false") && posBool) return compose("and", pos, taken);
-  if (isLiteral(fall, "true") && negBool) return compose("or", neg, taken);
+  if (isLiteral(taken, "true") && posBool) return compose(LogicOp::Or, pos, fall);
+  if (isLiteral(taken, "false") && negBool) return compose(LogicOp::And, neg, fall);
+  if (isLiteral(fall, "false") && posBool) return compose(LogicOp::And, pos, taken);
+  if (isLiteral(fall, "true") && negBool) return compose(LogicOp::Or, neg, taken);
 
   // 5.
-  if (taken.kind == "seed" || fall.kind == "seed")
+  if (taken.kind == PickKind::Seed || fall.kind == PickKind::Seed)
     return UnstructuredControlFlowError("Value region seed is not a boolean operand");
 
   // 6. Tests of the target register itself.
   if (truthTest && ins.A == region.target) {
-    if (fall.truthy) return compose("or", compose("and", neg, fall), taken);
+    if (fall.truthy) return compose(LogicOp::Or, compose(LogicOp::And, neg, fall), taken);
     if (!exact && taken.truthy)
-      return composePickExact("or", composePickExact("and", pos, false, taken), false, fall);
+      return composePickExact(LogicOp::Or, composePickExact(LogicOp::And, pos, false, taken), false,
+                              fall);
   }
 
   // 7. Merging with an if-then-else built on one path.
   if (fall.value && fall.value->Choice) {
     const choiceParts& c = *fall.value->Choice;
     if (alike(c.Else, taken.value))
-      return choice(fn, region, logicExprWithLines("and", leafNode.neg, c.Cond, exact), c.Then,
-                    c.Else, exact);
+      return choice(fn, region, logicExprWithLines(LogicOp::And, leafNode.neg, c.Cond, exact),
+                    c.Then, c.Else, exact);
     if (alike(c.Then, taken.value))
-      return choice(fn, region, logicExprWithLines("or", leafNode.pos, c.Cond, exact), c.Then,
-                    c.Else, exact);
+      return choice(fn, region, logicExprWithLines(LogicOp::Or, leafNode.pos, c.Cond, exact),
+                    c.Then, c.Else, exact);
   }
   if (taken.value && taken.value->Choice) {
     const choiceParts& c = *taken.value->Choice;
     if (alike(c.Else, fall.value))
-      return choice(fn, region, logicExprWithLines("and", leafNode.pos, c.Cond, exact), c.Then,
-                    c.Else, exact);
+      return choice(fn, region, logicExprWithLines(LogicOp::And, leafNode.pos, c.Cond, exact),
+                    c.Then, c.Else, exact);
     if (alike(c.Then, fall.value))
-      return choice(fn, region, logicExprWithLines("or", leafNode.neg, c.Cond, exact), c.Then,
-                    c.Else, exact);
+      return choice(fn, region, logicExprWithLines(LogicOp::Or, leafNode.neg, c.Cond, exact),
+                    c.Then, c.Else, exact);
   }
 
   // 8.

@@ -55,27 +55,8 @@ Result<std::shared_ptr<condLeaf>> directLeaf(Function& fn, block& b, const Instr
   const int line = fn.hasLineInfo() ? b.validLineOfPC(test.PC) : 0;
   KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take({makeOperand(test.A, test.PC)}, {}, false,
                                                          {}, regMask{}, maskBit(test.A)));
-  const ValuePtr& v = vals[0];
-  std::shared_ptr<condLeaf> out = truthLeaf(v, test.op == Op::JUMPIF);
-  if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
-    out->bareLocal = true;
-    out->bareReg = test.A;
-    auto pos = std::make_shared<Value>(*out->pos);
-    auto neg = std::make_shared<Value>(*out->neg);
-    pos->BareLocal = true;
-    neg->BareLocal = true;
-    out->pos = std::move(pos);
-    out->neg = std::move(neg);
-  }
-  if (line > 0) {
-    out->line = line;
-    auto pos = std::make_shared<Value>(*out->pos);
-    auto neg = std::make_shared<Value>(*out->neg);
-    stampLine(pos.get(), line);
-    stampLine(neg.get(), line);
-    out->pos = std::move(pos);
-    out->neg = std::move(neg);
-  }
+  std::shared_ptr<condLeaf> out = truthTestLeaf(vals[0], test);
+  if (line > 0) stampLeafLine(*out, line);
   return out;
 }
 
@@ -180,7 +161,8 @@ bool anyLineContains(const Lines& lines, std::string_view text) {
 
 std::optional<valueRegionShape> valueShape(Function& fn, block& b, int end,
                                            const Instruction& ins) {
-  if (fn.dispatch || b.pendingMulti >= 0 || b.packedMulti >= 0) return std::nullopt;
+  if (fn.mode == NamingMode::Dispatch || b.pendingMulti >= 0 || b.packedMulti >= 0)
+    return std::nullopt;
   const facts& f = fn.F();
   const int join = f.join(ins.PC);
   if (join <= ins.PC || join > end || !f.instructionAt(join)) return std::nullopt;
@@ -287,7 +269,7 @@ Result<std::optional<int>> valueRegion(Function& fn, block& b, int end, const In
   ++gAttemptDepth;
   Result<pick> res = valueEntry(fn, b, *shape, ins);
   --gAttemptDepth;
-  if (res.ok() && res->kind == "value") {
+  if (res.ok() && res->kind == PickKind::Value) {
     int last = -1;
     for (int p : fn.F().preds[shape->join]) last = std::max(last, p);
     KR_TRY(b.define(shape->target, res->value, last));
@@ -368,7 +350,7 @@ Result<pick> valuePath(Function& fn, valueRegionShape& region, int start,
         if (state.seed && v == state.seed) {
           pick p;
           p.value = v;
-          p.kind = "seed";
+          p.kind = PickKind::Seed;
           return p;
         }
         if (v->Multi || v->Width != 1 || !v->Inline)
@@ -383,7 +365,7 @@ Result<pick> valuePath(Function& fn, valueRegionShape& region, int start,
       if (state.tested) {
         pick p;
         p.value = state.tested;
-        p.kind = "same";
+        p.kind = PickKind::Same;
         p.test = state.testedPC;
         return p;
       }

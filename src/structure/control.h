@@ -1,7 +1,7 @@
 // Conditionals and loops: what the region walk calls to structure tests,
 // `if` statements, `while` / `repeat` loops and numeric / generic `for` loops.
 //
-//   testchains.cpp  branch, nextTest, parseTests, leaf, mirrored, isTestOp
+//   testchains.cpp  branch, nextTest, parseTests, leaf, mirrored
 //   ifs.cpp         shape, ifLinesAt, hasRoomForMultilineGuard, refineJoin, onlyNoOps
 //   loops.cpp       findLoop, emitLoop, isWhileTrueByLineInfo,
 //                   stripTrailingRepeatBreak, unnestLoopGuardElse
@@ -31,15 +31,14 @@ class block;
 
 // ---- Test chains (testchains.cpp) ----------------------------------------------
 
-// True for the conditional jumps: names beginning "JUMPIF" or "JUMPXEQK".
-bool isTestOp(std::string_view name);
+// Where the region walk goes on after a structured conditional: Next, at `next`; Leading, `cond`
+// is the enclosing while loop's condition, go on at `next`; Trailing, `cond` is a final break
+// guard's condition, go on at `next`; Stop, the walk stops at `stop`.
+enum class BranchResume { Next, Leading, Trailing, Stop };
 
 // What a structured conditional gives back to the region walk.
 struct branchOutcome {
-  // "next": go on at `next`; "leading": `cond` is the enclosing while loop's
-  // condition, go on at `next`; "trailing": `cond` is a final break guard's
-  // condition, go on at `next`; "stop": the walk stops at `stop`.
-  std::string kind;
+  BranchResume kind = BranchResume::Next;
   std::string cond;
   int next = 0;
   int stop = 0;
@@ -70,6 +69,13 @@ condPtr parseTests(const Function& fn, const std::vector<Instruction>& chain,
 
 // The condition under which one conditional jump is taken.
 Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction& test);
+
+// The leaf of a JUMPIF / JUMPIFNOT that tests v. A register read as itself (a bare local) is
+// marked, so that the condition may stay on the line of the next item that reads it.
+std::shared_ptr<condLeaf> truthTestLeaf(const ValuePtr& v, const Instruction& test);
+
+// Puts the leaf's texts on source line `line` (above 0).
+void stampLeafLine(condLeaf& leaf, int line);
 
 // Whether a comparison of registers left and right reads better with its
 // operands swapped.

@@ -235,7 +235,7 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
   s.next = ins.NextPC;
   if (forPrepOps.has(ins.op)) return forLoop(end, ins);
 
-  if (isTestOp(ins.Name)) {
+  if (isTestOp(ins.op)) {
     block scratch(fn);
     KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> lf, leaf(*fn, scratch, ins));
     s.lines.push_back(pcVar + " = (" + lf->pos->Text + ") and " + num(fn->target(ins)) + " or " +
@@ -439,12 +439,8 @@ Result<dispatcher::step> dispatcher::forLoop(int end, const Instruction& prep) {
     int n = static_cast<int>(latch.Aux & 0xff);
     if (n == 0) return DecompileError("Generic loop has no iteration variables");
     std::vector<std::string> vars;
-    std::string joined;
-    for (int i = 0; i < n; ++i) {
-      vars.push_back(prefix + "_loop" + num(prep.PC) + "_" + num(i));
-      if (i) joined += ", ";
-      joined += vars.back();
-    }
+    for (int i = 0; i < n; ++i) vars.push_back(prefix + "_loop" + num(prep.PC) + "_" + num(i));
+    const std::string joined = joinText(vars, ", ");
     KR_ASSIGN_OR_RETURN(std::string g, reg(prep.A));
     KR_ASSIGN_OR_RETURN(std::string st, reg(prep.A + 1));
     KR_ASSIGN_OR_RETURN(std::string ctl, reg(prep.A + 2));

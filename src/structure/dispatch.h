@@ -2,7 +2,7 @@
 // with structured statements becomes a program-counter machine over a table of
 // register boxes. `for` loops stay `for` statements with nested dispatch loops.
 //
-// Driver order: newFunction(mode "dispatch"), newDispatcher, region over the
+// Driver order: newFunction(mode Dispatch), newDispatcher, region over the
 // whole code, setup, finish (setup runs after region so that the helper tables
 // the region used are known). `emitDispatchLoop` does all of it.
 #pragma once
@@ -66,7 +66,7 @@ class dispatcher {
 
 Result<dispatcher> newDispatcher(Function& fn);
 
-// The whole fallback for a Function built in mode "dispatch": the dispatch loop
+// The whole fallback for a Function built in mode Dispatch: the dispatch loop
 // over all of its code, the prologue, and function finishing.
 Result<Lines> emitDispatchLoop(Function& fn);
 

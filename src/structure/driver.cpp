@@ -1,7 +1,7 @@
 // The emission driver: turns one prototype into its output lines. It guards
 // against recursion, validates the prototype's shape, makes default upvalue
 // bindings, caches finished emissions per request and chooses the naming mode
-// ("normal", "table" after too many register names, "dispatch" when the
+// (Normal, Table after too many register names, Dispatch when the
 // control flow cannot be structured).
 #include <re2/re2.h>
 
@@ -54,7 +54,7 @@ std::string bindingsText(const std::vector<upvalueBinding>* bindings) {
     first = false;
     out += b.name;
     out.push_back(':');
-    out += b.kind;
+    out += bindingKindName(b.kind);
     if (b.hasProto) {
       out.push_back('@');
       out += std::to_string(b.protoIdx);
@@ -70,7 +70,7 @@ std::vector<upvalueBinding> defaultBindings(const Proto& proto, const std::strin
   out.reserve(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     upvalueBinding b;
-    b.kind = "box";
+    b.kind = BindingKind::Box;
     const std::string* debug =
         static_cast<size_t>(j) < proto.UpvalueNames.size() ? &proto.UpvalueNames[j] : nullptr;
     if (debug && !debug->empty() && isIdentBytes(*debug) && !isLuauKeyword(*debug)) {
@@ -108,7 +108,7 @@ Result<Lines> dispatchFallback(Emitter& em, int index, bool main, int base,
                                const std::vector<upvalueBinding>* bindings) {
   std::map<int, bool> none;
   KR_ASSIGN_OR_RETURN(std::unique_ptr<Function> fn,
-                      newFunction(em, index, main, base, bindings, "dispatch", &none));
+                      newFunction(em, index, main, base, bindings, NamingMode::Dispatch, &none));
   return emitDispatchLoop(*fn);
 }
 
@@ -180,11 +180,11 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   KR_TRY(getFacts(index));
 
   // 7. Normal first; table for too many names; more boxes for uncovered captures.
-  std::string mode = "normal";
+  NamingMode mode = NamingMode::Normal;
   std::map<int, bool> boxed;
   Lines result;
   // Every retry boxes at least one more register (at most 256) or switches to
-  // mode "table" once; the bound only guards against a broken invariant.
+  // mode Table once; the bound only guards against a broken invariant.
   for (int attempt = 0;; ++attempt) {
     if (attempt > 300) return DecompileError("Recursive or deeply nested prototype graph");
     KR_ASSIGN_OR_RETURN(std::unique_ptr<Function> fn,
@@ -196,13 +196,13 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
       break;
     }
     Lines lines = std::move(emitted).value();
-    if (mode == "normal" && fn->proto.StackSize > kTableCheckFrame) {
+    if (mode == NamingMode::Normal && fn->proto.StackSize > kTableCheckFrame) {
       size_t limit = static_cast<size_t>(std::min(250 - fn->proto.StackSize, kMaxSourceParameters));
       if (250 - fn->proto.StackSize < 0 || distinctRegisterNames(lines, prefix) > limit) {
         std::map<int, bool> all;
         fn->F().refs.forEach([&](int r) { all[r] = true; });
         boxed = std::move(all);
-        mode = "table";
+        mode = NamingMode::Table;
         continue;
       }
     }

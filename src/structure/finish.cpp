@@ -19,54 +19,6 @@ namespace decompiler {
 
 namespace {
 
-// The Luau annotation text of a type ("" for unset and any).
-std::string annotationText(const InferredType& t) {
-  std::string text;
-  switch (t.Kind) {
-    case TypeKind::Nil:
-      return "nil";
-    case TypeKind::Boolean:
-      text = "boolean";
-      break;
-    case TypeKind::Number:
-      text = "number";
-      break;
-    case TypeKind::String:
-      text = "string";
-      break;
-    case TypeKind::Table:
-      text = "{[any]: any}";
-      break;
-    case TypeKind::Function:
-      text = "(...any) -> ...any";
-      break;
-    case TypeKind::Thread:
-      text = "thread";
-      break;
-    case TypeKind::Vector:
-      text = "vector";
-      break;
-    case TypeKind::Named:
-      text = t.Name;
-      break;
-    default:
-      return "";
-  }
-  if (text.empty() || !t.Optional) return text;
-  if (t.Kind == TypeKind::Function) return "(" + text + ")?";
-  return text + "?";
-}
-
-bool isSentinelLine(std::string_view line) {
-  size_t b = 0, e = line.size();
-  auto space = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-  };
-  while (b < e && space(line[b])) ++b;
-  while (e > b && space(line[e - 1])) --e;
-  return line.substr(b, e - b) == kLineGapSentinel;
-}
-
 bool hasFullLineInfo(const Proto& proto) {
   return !proto.LineInfo.empty() && proto.LineInfo.size() == proto.Code.size();
 }
@@ -76,18 +28,26 @@ int lineOf(const Proto& proto, int pc) {
   return proto.LineInfo[static_cast<size_t>(pc)];
 }
 
-}  // namespace
+// The prototype's return type, inferred once per request: the request's Emitter keeps it.
+InferredType returnTypeOf(const Function& fn) {
+  const ExternalTypeDetector* detector = fn.emitter ? fn.emitter->typeDetector : nullptr;
+  auto infer = [&] { return inferProtoReturnType(fn.F(), fn.F().summary, fn.proto, detector); };
+  auto* em = dynamic_cast<Emitter*>(fn.emitter);
+  if (!em) return infer();
+  auto it = em->returnTypes.find(fn.index);
+  if (it == em->returnTypes.end()) it = em->returnTypes.emplace(fn.index, infer()).first;
+  return it->second;
+}
 
-Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
+// The closing line of a function in exact mode, or 0. Trailing line-gap sentinels and a final
+// bare return leave the body (a tag just before that return gives the closing line); otherwise
+// the final return instruction (and a CLOSEUPVALS just before it) gives it.
+int trimTailAndFindClosingLine(const Function& fn, bool exact, Lines& bodyLines) {
   const Proto& proto = fn.proto;
-  facts& f = fn.F();
-  const bool exact = exactMode(fn);
-  const bool normal = isNormalMode(fn);
+  const facts& f = fn.F();
+  while (!bodyLines.empty() && trimSpace(bodyLines.back()) == kLineGapSentinel)
+    bodyLines.pop_back();
 
-  // 1. Trailing line-gap sentinels.
-  while (!bodyLines.empty() && isSentinelLine(bodyLines.back())) bodyLines.pop_back();
-
-  // 2. A final bare return goes; in exact mode a tag just before it gives the closing line.
   int closing = 0;
   if (!bodyLines.empty() && bodyLines.back() == "return") {
     bodyLines.pop_back();
@@ -100,7 +60,6 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
     }
   }
 
-  // 3. The closing line from the final instruction.
   if (exact && hasFullLineInfo(proto) && !f.pcOrder.empty()) {
     const int lastPC = f.pcOrder.back();
     const Instruction* ret = f.instructionAt(lastPC);
@@ -111,7 +70,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
         if (c && c->op == Op::CLOSEUPVALS && c->NextPC == lastPC) closer = c;
       }
       if (closing == 0) {
-        const bool use = fn.mode == "dispatch" || f.preds[lastPC].empty() ||
+        const bool use = fn.mode == NamingMode::Dispatch || f.preds[lastPC].empty() ||
                          (closer && f.preds[lastPC].size() == 1 && f.preds[closer->PC].empty());
         if (use) closing = lineOf(proto, lastPC);
       }
@@ -119,29 +78,31 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
         closing = std::max(closing, lineOf(proto, closer->PC));
     }
   }
+  return closing;
+}
 
-  // 4. The declaration set.
+// The names the body declares as locals: the helpers, and in normal mode every register local
+// that is not boxed.
+Result<std::set<std::string>> declarationSet(Function& fn, bool normal) {
   std::set<std::string> declare;
   for (const std::string& purpose : fn.helpers) declare.insert(fn.prefix + "_" + purpose);
   if (normal) {
-    for (int r = proto.Parameters; r < proto.StackSize; ++r) {
+    for (int r = fn.proto.Parameters; r < fn.proto.StackSize; ++r) {
       if (fn.isBoxed(r)) continue;
       KR_ASSIGN_OR_RETURN(std::string n, fn.name(r));
       declare.insert(std::move(n));
     }
   }
+  return declare;
+}
 
-  // 5. Assembly: setup, hoisted functions, boxes, the body with its locals declared.
-  Lines out = std::move(setupLines);
-  for (const std::string& name : fn.hoistedOrder) {
-    auto it = fn.hoisted.find(name);
-    if (it == fn.hoisted.end()) continue;
-    out.insert(out.end(), it->second.begin(), it->second.end());
-  }
+// The boxes of captured registers that are written (a register table in table mode).
+Status appendBoxes(Function& fn, bool normal, Lines& out) {
+  const Proto& proto = fn.proto;
   std::vector<int> boxedList;
   if (fn.boxed)
     for (const auto& entry : *fn.boxed) boxedList.push_back(entry.first);  // ascending keys
-  if (fn.mode == "table") {
+  if (fn.mode == NamingMode::Table) {
     out.push_back("local " + fn.prefix + "_registers = {}");
     for (int j = 0; j < proto.Parameters; ++j) {
       const std::string p = fn.parameter(j);
@@ -163,40 +124,48 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
         out.push_back("local " + n + " = {}");
     }
   }
-  {
-    Lines declared = DeclareLocals(bodyLines, declare);
-    out.reserve(out.size() + declared.size());
-    for (std::string& l : declared) out.push_back(std::move(l));
+  return Status::Ok();
+}
+
+// Setup, hoisted functions, boxes, then the body with its locals declared.
+Result<Lines> assembleBody(Function& fn, bool normal, Lines bodyLines, Lines setupLines,
+                           const std::set<std::string>& declare) {
+  Lines out = std::move(setupLines);
+  for (const std::string& name : fn.hoistedOrder) {
+    auto it = fn.hoisted.find(name);
+    if (it == fn.hoisted.end()) continue;
+    out.insert(out.end(), it->second.begin(), it->second.end());
   }
+  KR_TRY(appendBoxes(fn, normal, out));
+  Lines declared = DeclareLocals(bodyLines, declare);
+  out.reserve(out.size() + declared.size());
+  for (std::string& l : declared) out.push_back(std::move(l));
+  return out;
+}
 
-  // 6. Bare locals first nil-loaded on one line are grouped.
-  if (!exact && !fn.firstLoadNilLine.empty())
-    out = groupLoadNilSameLineBareLocals(out, fn.firstLoadNilLine);
-
-  // 7. Register locals renamed after the debug hints.
-  if (!fn.closureHints.empty() && normal) {
-    std::set<std::string> reserved(fn.forbidden.begin(), fn.forbidden.end());
-    for (int j = 0; j < proto.Parameters; ++j) {
-      std::string p = fn.parameter(j);
-      if (!p.empty() && p != "_") reserved.insert(std::move(p));
-    }
-    bool anyDebugName = false;
-    if (fn.emitter)
-      for (const Proto& p : fn.emitter->bytecode.Protos)
-        if (!p.DebugName.empty()) {
-          anyDebugName = true;
-          break;
-        }
-    out = renameDebugHints(std::move(out), fn.prefix, reserved, fn.closureHints, anyDebugName);
+// Register locals renamed after the debug hints of the closures they hold; parameters and
+// forbidden names are kept.
+Lines renameAfterDebugHints(const Function& fn, Lines out) {
+  std::set<std::string> reserved(fn.forbidden.begin(), fn.forbidden.end());
+  for (int j = 0; j < fn.proto.Parameters; ++j) {
+    std::string p = fn.parameter(j);
+    if (!p.empty() && p != "_") reserved.insert(std::move(p));
   }
+  bool anyDebugName = false;
+  if (fn.emitter)
+    for (const Proto& p : fn.emitter->bytecode.Protos)
+      if (!p.DebugName.empty()) {
+        anyDebugName = true;
+        break;
+      }
+  return renameDebugHints(std::move(out), fn.prefix, reserved, fn.closureHints, anyDebugName);
+}
 
-  // 8. The main prototype is the script body.
-  if (fn.main) {
-    if (exact && closing > 0) out.push_back(makeExactLineTag(closing));
-    return out;
-  }
-
-  // 9. The header with its parameters.
+// "function(<parameters>)" with parameter types and, outside exact mode, the return annotation.
+// In normal mode a parameter the body never touches and that has no debug name is written "_".
+std::string functionHeader(const Function& fn, bool exact, bool normal) {
+  const Proto& proto = fn.proto;
+  const facts& f = fn.F();
   regMask touched;
   if (normal)
     for (int pc : f.pcOrder) touched |= f.touches[pc];
@@ -218,21 +187,36 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   if (proto.Variadic) header += proto.Parameters > 0 ? ", ..." : "...";
   header += ")";
 
-  // 10. The return annotation.
-  if (!exact && (!types.empty() || (proto.Flags & 4) != 0)) {
-    if (!f.returnTypeInferred) {
-      f.summary.ReturnType = inferProtoReturnType(f, f.summary, proto,
-                                                  fn.emitter ? fn.emitter->typeDetector : nullptr);
-      f.returnTypeInferred = true;
-    }
-    std::string text = annotationText(f.summary.ReturnType);
+  if (!exact && (!types.empty() || (proto.Flags & kProtoNativeFunction) != 0)) {
+    std::string text = returnTypeOf(fn).Annotation();
     if (!text.empty()) header += ": " + text;
   }
+  return header;
+}
 
-  // 11. The function expression.
+}  // namespace
+
+Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
+  const bool exact = exactMode(fn);
+  const bool normal = isNormalMode(fn);
+
+  const int closing = trimTailAndFindClosingLine(fn, exact, bodyLines);
+  KR_ASSIGN_OR_RETURN(std::set<std::string> declare, declarationSet(fn, normal));
+  KR_ASSIGN_OR_RETURN(
+      Lines out, assembleBody(fn, normal, std::move(bodyLines), std::move(setupLines), declare));
+  // Bare locals first nil-loaded on one line are grouped.
+  if (!exact && !fn.firstLoadNilLine.empty())
+    out = groupLoadNilSameLineBareLocals(out, fn.firstLoadNilLine);
+  if (!fn.closureHints.empty() && normal) out = renameAfterDebugHints(fn, std::move(out));
+
+  // The main prototype is the script body; every other one a function expression.
+  if (fn.main) {
+    if (exact && closing > 0) out.push_back(makeExactLineTag(closing));
+    return out;
+  }
   Lines result;
   result.reserve(out.size() + 3);
-  result.push_back(std::move(header));
+  result.push_back(functionHeader(fn, exact, normal));
   indentLinesInto(result, out);
   if (exact && closing > 0) result.push_back(makeExactLineTag(closing));
   result.emplace_back("end");

@@ -17,51 +17,7 @@ namespace decompiler {
 
 namespace {
 
-void appendSplit(Lines& out, std::string_view text) {
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      return;
-    }
-    out.emplace_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
-
 bool isTag(std::string_view line) { return parseExactLineTag(line).second; }
-
-// The one line of a group that is not a marker, with the last tag before it.
-struct realLine {
-  std::string line;
-  int tag = 0;
-  bool ok = false;
-};
-realLine singleReal(const Lines& lines) {
-  realLine r;
-  int count = 0;
-  int lastTag = 0;
-  for (const std::string& l : lines) {
-    if (auto [n, tag] = parseExactLineTag(l); tag) {
-      lastTag = n;
-      continue;
-    }
-    if (isLineSentinel(l)) continue;
-    if (++count > 1) return realLine{};
-    r.line = l;
-    r.tag = lastTag;
-  }
-  if (count == 0) return realLine{std::string(), lastTag, false};
-  r.ok = true;
-  return r;
-}
-
-int leadingSpaces(std::string_view l) {
-  int n = 0;
-  while (static_cast<size_t>(n) < l.size() && l[static_cast<size_t>(n)] == ' ') ++n;
-  return n;
-}
 
 std::string_view trimSp(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -155,7 +111,7 @@ bool appendElse(Lines& out, const Lines& elseLines) {
       if (e < total && e != r0 + 1 && e != total - 1) {
         const std::string& before = elseLines[e - 1];
         std::string_view t = trimSp(before);
-        if (leadingSpaces(before) == 4 &&
+        if (indentOf(before) == 4 &&
             (t == "return" || startsWith(t, "return ") || t == "break" || t == "continue")) {
           if (!tag.empty()) out.push_back(tag);
           out.push_back("else" + R0);
@@ -191,7 +147,7 @@ Lines ifLinesAt(const Function* fn, const condNode* cond, const regionResult* el
   const bool late = p >= 1 && rv->StartLine > p;
   const bool multiline = T.find('\n') != std::string::npos;
   if (!elsePart && !multiline && !late) {
-    realLine s = singleReal(thenPart.lines);
+    SingleRealLine s = singleRealLine(thenPart.lines);
     if (s.ok && (s.line == "return" || s.line == "break" || s.line == "continue") &&
         (p < 1 || s.tag < 1 || s.tag == p)) {
       appendSplit(out, "if " + T + " then " + s.line + " end");
@@ -281,9 +237,9 @@ bool onlyNoOps(const Function& fn, int from, int to) {
 
 namespace {
 
-branchOutcome outcome(std::string kind, std::string cond, int next, int stop = 0) {
+branchOutcome outcome(BranchResume kind, std::string cond, int next, int stop = 0) {
   branchOutcome o;
-  o.kind = std::move(kind);
+  o.kind = kind;
   o.cond = std::move(cond);
   o.next = next;
   o.stop = stop;
@@ -334,12 +290,12 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     if (!isBreak) loop->hasContinue = true;
     const bool flagged = loop->altExit > 0 && loop->altExit == target && !loop->altFlag.empty();
     if (leadingAllowed && isBreak && !flagged && blockIsEmpty(b))
-      return outcome("leading", condText(cond.get()), after);
+      return outcome(BranchResume::Leading, condText(cond.get()), after);
     KR_TRY(b.flushAll());
     const std::string G = condText(cond->negate().get());
     if (flagged) {
       b.emit("if " + G + " then\n    " + loop->altFlag + " = true\n    break\nend");
-      return outcome("next", "", after);
+      return outcome(BranchResume::Next, "", after);
     }
     if (hasRoomForMultilineGuard(fn, lastLine, after)) {
       if (exact && firstLine > 0) b.emitRaw(makeExactLineTag(firstLine));
@@ -352,8 +308,8 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
       b.emit("if " + G + " then " + keyword + " end");
     }
     if (trailingAllowed && isBreak && onlyNoOps(fn, after, end))
-      return outcome("trailing", G, after);
-    return outcome("next", "", after);
+      return outcome(BranchResume::Trailing, G, after);
+    return outcome(BranchResume::Next, "", after);
   }
 
   // B. A pair of boolean loads: the condition is stored in a register.
@@ -370,7 +326,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
         for (int r : v->Regs.members())
           if (b.pending.count(r)) KR_TRY(b.flush(r));
         KR_TRY(b.define(first->A, v, target));
-        return outcome("next", "", second->NextPC);
+        return outcome(BranchResume::Next, "", second->NextPC);
       }
     }
   }
@@ -388,7 +344,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     KR_ASSIGN_OR_RETURN(regionResult thenRes,
                         body(fn, after, end, loop, depth + 1, join, regMask{}, {}, {}));
     b.emitLines(ifLinesAt(&fn, cond.get(), nullptr, p, thenRes));
-    return outcome("stop", "", 0, end);
+    return outcome(BranchResume::Stop, "", 0, end);
   }
   if (J < target)
     return UnstructuredControlFlowError(
@@ -426,7 +382,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
           b.emit("if " + flag + " then");
           b.emitLines(indentLines(elseWalk.value().lines));
           b.emit("end");
-          return outcome("next", "", L);
+          return outcome(BranchResume::Next, "", L);
         }
       }
       cutHints();
@@ -438,13 +394,13 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
   if (thenRes.terminated || target >= (beyond ? end : L)) {
     // If-then.
     const int N = lastLine;
-    realLine s = singleReal(thenRes.lines);
+    SingleRealLine s = singleRealLine(thenRes.lines);
     const bool room = s.ok && (s.line == "break" || s.line == "continue") &&
                       (s.tag < 1 || s.tag == p || s.tag == N) &&
                       hasRoomForMultilineGuard(fn, N, target);
     auto trailing = [&]() -> bool {
       if (!trailingAllowed) return false;
-      realLine r = singleReal(thenRes.lines);
+      SingleRealLine r = singleRealLine(thenRes.lines);
       return r.ok && r.line == "break" && (target >= end || onlyNoOps(fn, target, end));
     };
     if (room && exact && N > 0) {
@@ -455,13 +411,13 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
         b.emit("if " + condText(cond.get()) + " then");
         b.emit("    " + s.line);
         b.emit("end");
-        if (trailing()) return outcome("trailing", condText(cond.get()), target);
-        return outcome("next", "", target);
+        if (trailing()) return outcome(BranchResume::Trailing, condText(cond.get()), target);
+        return outcome(BranchResume::Next, "", target);
       }
     }
     b.emitLines(ifLinesAt(&fn, cond.get(), nullptr, p, thenRes));
-    if (trailing()) return outcome("trailing", condText(cond.get()), target);
-    return outcome("next", "", target);
+    if (trailing()) return outcome(BranchResume::Trailing, condText(cond.get()), target);
+    return outcome(BranchResume::Next, "", target);
   }
 
   // If-else.
@@ -475,15 +431,15 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
     Lines out = ifLinesAt(&fn, negated.get(), nullptr, p, elseRes);
     out.insert(out.end(), thenRes.lines.begin(), thenRes.lines.end());
     if (trailingAllowed && !beyond && thenRes.lines.empty() && elseRes.terminated) {
-      realLine r = singleReal(elseRes.lines);
+      SingleRealLine r = singleRealLine(elseRes.lines);
       if (r.ok && r.line == "break" && (L >= end || onlyNoOps(fn, L, end)))
         trailingText = condText(negated.get());
     }
     b.emitLines(out);
   }
-  if (beyond) return outcome("stop", "", 0, end);
-  if (!trailingText.empty()) return outcome("trailing", trailingText, L);
-  return outcome("next", "", L);
+  if (beyond) return outcome(BranchResume::Stop, "", 0, end);
+  if (!trailingText.empty()) return outcome(BranchResume::Trailing, trailingText, L);
+  return outcome(BranchResume::Next, "", L);
 }
 
 }  // namespace decompiler

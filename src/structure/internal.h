@@ -16,9 +16,8 @@ namespace decompiler {
 
 // ---- Function accessors ------------------------------------------------------------
 inline const facts& factsOf(const Function& fn) { return fn.F(); }
-inline facts& factsOf(Function& fn) { return fn.F(); }
 inline const Proto& protoOf(const Function& fn) { return fn.proto; }
-inline bool isNormalMode(const Function& fn) { return fn.mode == "normal"; }
+inline bool isNormalMode(const Function& fn) { return fn.mode == NamingMode::Normal; }
 inline bool exactMode(const Function& fn) { return fn.emitter && fn.emitter->exactBytecode; }
 inline int codeWords(const Function& fn) { return static_cast<int>(fn.proto.Code.size()); }
 

@@ -14,20 +14,6 @@ namespace decompiler {
 
 namespace {
 
-// Splits a text at line feeds into `out`.
-void appendSplit(Lines& out, std::string_view text) {
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      return;
-    }
-    out.emplace_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
-
 Lines splitLines(std::string_view text) {
   Lines out;
   appendSplit(out, text);
@@ -63,12 +49,12 @@ std::optional<loopInfo> findLoop(const Function& fn, int head, int end, const lo
   loop.latch = latch->PC;
   loop.exit = latch->NextPC;
   if (latch->op == Op::JUMPBACK) {
-    loop.kind = "while";
+    loop.kind = LoopKind::While;
     loop.continues = {head, latch->PC};
   } else {
     // A conditional latch closes a repeat loop; any other backward jump (JUMPX)
     // is refused by emitLoop.
-    loop.kind = "repeat";
+    loop.kind = LoopKind::Repeat;
   }
   return loop;
 }
@@ -269,7 +255,7 @@ Result<Lines> emitRepeat(Function& fn, loopInfo& loop, int depth) {
 }  // namespace
 
 Result<Lines> emitLoop(Function& fn, loopInfo& loop, int depth) {
-  if (loop.kind == "while") return emitWhile(fn, loop, depth);
+  if (loop.kind == LoopKind::While) return emitWhile(fn, loop, depth);
   return emitRepeat(fn, loop, depth);
 }
 

@@ -5,30 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "structure/control.h"
 #include "structure/internal.h"
 #include "structure/structure.h"
+#include "structure/values.h"
 #include "translate/block.h"
 #include "translate/translate.h"
 #include "translate/value.h"
-
-#if __has_include("structure/control.h")
-#include "structure/control.h"
-#define KESTRUNE_HAVE_CONTROL 1
-#endif
-#if __has_include("structure/values.h")
-#include "structure/values.h"
-#define KESTRUNE_HAVE_VALUES 1
-#endif
 
 namespace decompiler {
 
 namespace {
 
 constexpr int kMaxDepth = 40;
-
-bool isTestOpcode(const Instruction& ins) {
-  return ins.Name.rfind("JUMPIF", 0) == 0 || ins.Name.rfind("JUMPXEQK", 0) == 0;
-}
 
 Lines wrapDo(const Lines& inner) {
   Lines out;
@@ -96,34 +85,181 @@ bool sameExit(const Function& fn, int a, int b) {
   return ix->A == iy->A && ix->B == iy->B && ix->B != 0;
 }
 
+namespace {
+
+// The state of one region walk.
+struct regionWalk {
+  regionWalk(Function& f, int s, int e, loopInfo* l, int d, int join)
+      : fn(f), b(&f), start(s), end(e), J(join >= 0 ? join : e), loop(l), depth(d) {
+    b.inRegion = true;
+    b.regionStart = start;
+    b.regionEnd = end;
+  }
+
+  Function& fn;
+  block b;
+  const int start;
+  const int end;
+  const int J;  // where control continues after the region
+  loopInfo* const loop;
+  const int depth;
+
+  bool hasLeading = false;  // the enclosing while loop's condition was found
+  std::string leadingCond;
+  bool hasTrailing = false;  // a final break guard's condition was found
+  std::string trailingCond;
+  int trailingPC = 0;
+  bool stopped = false;  // the walk ends at stopPC
+  int stopPC = 0;
+  bool terminated = false;  // it ends in return / break / continue
+
+  // A tag for the source line of pc, in exact-line mode.
+  void lineTag(int pc) {
+    if (!exactMode(fn) || !fn.hasLineInfo()) return;
+    int line = fn.lineAt(pc);
+    if (line > 0) b.emitRaw(makeExactLineTag(line));
+  }
+};
+
+// Conditional jumps: a conditional value, else a structured conditional. Gives the pc where the
+// walk goes on (the walk may stop instead).
+Result<int> conditionalJump(regionWalk& w, const Instruction& ins, int pc) {
+  Function& fn = w.fn;
+  {
+    KR_ASSIGN_OR_RETURN(std::optional<int> valueNext, valueRegion(fn, w.b, w.end, ins));
+    if (valueNext) return *valueNext;
+  }
+  loopInfo* loop = w.loop;
+  bool leadingAllowed = loop && loop->kind == LoopKind::While && loop->hasHead &&
+                        loop->head == w.start && !w.hasLeading;
+  bool trailingAllowed = leadingAllowed && loop->hasLatch && loop->latch == w.end;
+  KR_ASSIGN_OR_RETURN(branchOutcome out, branch(fn, w.b, w.end, w.J, loop, w.depth, leadingAllowed,
+                                                trailingAllowed, ins));
+  if (out.kind == BranchResume::Next) {
+    pc = out.next;
+  } else if (out.kind == BranchResume::Leading) {
+    w.hasLeading = true;
+    w.leadingCond = std::move(out.cond);
+    pc = out.next;
+  } else if (out.kind == BranchResume::Trailing) {
+    w.hasTrailing = true;
+    w.trailingCond = std::move(out.cond);
+    w.trailingPC = pc;
+    pc = out.next;
+  } else {
+    w.stopped = true;
+    w.stopPC = out.stop;
+    w.terminated = out.terminated;
+  }
+  return pc;
+}
+
+// Unconditional jumps (and LOADB with a skip): the end of a branch, a break or continue, or a
+// skip over dead code. Gives the pc where the walk goes on (the walk may stop instead).
+Result<int> unconditionalJump(regionWalk& w, const Instruction& ins, int pc) {
+  Function& fn = w.fn;
+  block& b = w.b;
+  loopInfo* loop = w.loop;
+  const int end = w.end;
+  const int J = w.J;
+  const bool isLoadB = ins.op == Op::LOADB;
+  int t = 0;
+  if (isLoadB) {
+    KR_ASSIGN_OR_RETURN(ValuePtr v, load(fn, ins));
+    KR_TRY(b.define(ins.A, std::move(v), pc));
+    t = ins.NextPC + ins.C;
+  } else {
+    t = fn.target(ins);
+  }
+  // The end of a shared else branch: set its flag and leave.
+  if (fn.sharedJoin > 0 && t == fn.sharedJoin && end == fn.sharedEnd && fn.sharedEnd == J &&
+      dead(fn, ins.NextPC, end)) {
+    KR_TRY(b.flushAll());
+    b.emit(fn.sharedFlag + " = false");
+    w.stopped = true;
+    w.stopPC = ins.NextPC;
+    return pc;
+  }
+  const bool loopTarget = loop && (loop->isExit(t) || loop->isContinue(t));
+  const bool loopJumpFirst =
+      !isLoadB && pc == w.start && b.lines.empty() && b.pending.empty() && loopTarget;
+  if (!loopJumpFirst && t == J && t >= end) {
+    // The jump over the other branch of a conditional.
+    KR_TRY(b.flushAll());
+    w.stopped = true;
+    w.stopPC = ins.NextPC;
+    return pc;
+  }
+  if (loopTarget) {
+    KR_TRY(b.flushAll());
+    if (loop->isExit(t)) {
+      if (loop->altExit > 0 && t == loop->altExit && !loop->altFlag.empty())
+        b.emit(loop->altFlag + " = true");
+      w.lineTag(pc);
+      b.emit("break");
+    } else {
+      loop->hasContinue = true;
+      w.lineTag(pc);
+      b.emit("continue");
+    }
+    w.stopped = true;
+    w.stopPC = ins.NextPC;
+    w.terminated = true;
+    return pc;
+  }
+  if (pc < t && t <= end && dead(fn, ins.NextPC, t)) {
+    // Code that nothing else enters is skipped.
+    return t;
+  }
+  return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", pc));
+}
+
+// How the walk ended: nothing after a stop may be reachable, and a walk that did not stop must
+// end at the join. Then the region's lines and conditions.
+Result<regionResult> regionOutcome(regionWalk& w, const Instruction* guard) {
+  Function& fn = w.fn;
+  if (w.stopped) {
+    if (!dead(fn, w.stopPC, w.end))
+      return UnstructuredControlFlowError(
+          formatMessage("Code after word %d is reachable", w.stopPC));
+  } else if (w.end != w.J) {
+    return UnstructuredControlFlowError(
+        formatMessage("Branch falls through past its join at word %d", w.end));
+  }
+
+  regionResult res;
+  if (guard && !w.terminated) {
+    KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> lf, leaf(fn, w.b, *guard));
+    condPtr negated = lf->negate();
+    ValuePtr rendered = renderCond(negated.get());
+    res.hasCond = true;
+    res.cond = rendered ? rendered->Text : std::string();
+    res.condPC = 0;
+  } else if (w.hasTrailing && !w.terminated) {
+    res.hasCond = true;
+    res.cond = std::move(w.trailingCond);
+    res.condPC = w.trailingPC;
+  }
+  KR_TRY(w.b.flushAll());
+  res.lines = std::move(w.b.lines);
+  res.terminated = w.terminated;
+  res.hasLeading = w.hasLeading;
+  res.leadingCond = std::move(w.leadingCond);
+  res.declaresLocals = false;
+  return res;
+}
+
+}  // namespace
+
 Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, int depth,
                             bool allowLoops, int join, const Instruction* guard) {
   if (depth >= kMaxDepth) return UnstructuredControlFlowError("Control flow is too deeply nested");
   const facts& f = factsOf(fn);
-
-  block b(&fn);
-  b.inRegion = true;
-  b.regionStart = start;
-  b.regionEnd = end;
-  const int J = join >= 0 ? join : end;
-
-  bool hasLeading = false;
-  std::string leadingCond;
-  bool hasTrailing = false;
-  std::string trailingCond;
-  int trailingPC = 0;
-  bool stopped = false;
-  int stopPC = 0;
-  bool terminated = false;
-
-  auto lineTag = [&](int pc) {
-    if (!exactMode(fn) || !fn.hasLineInfo()) return;
-    int line = fn.lineAt(pc);
-    if (line > 0) b.emitRaw(makeExactLineTag(line));
-  };
+  regionWalk w(fn, start, end, loop, depth, join);
+  block& b = w.b;
 
   int pc = start;
-  while (pc < end && !stopped) {
+  while (pc < end && !w.stopped) {
     KR_ASSIGN_OR_RETURN(Instruction ins, at(fn, pc, end));
 
     // A do block recreating an inner block whose captured locals were closed.
@@ -136,7 +272,6 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
       continue;
     }
 
-#ifdef KESTRUNE_HAVE_CONTROL
     // A while or repeat loop whose head is here.
     if (allowLoops && f.isLoopHead(pc)) {
       if (std::optional<loopInfo> L = findLoop(fn, pc, end, loop)) {
@@ -153,112 +288,22 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
       KR_ASSIGN_OR_RETURN(pc, forLoop(fn, b, end, loop, depth, ins));
       continue;
     }
-#else
-    if (allowLoops && f.isLoopHead(pc))
-      return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", pc));
-    if (forPrepOps.has(ins.op))
-      return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", pc));
-#endif
 
-    // Conditional jumps: a conditional value, else a structured conditional.
-    if (isTestOpcode(ins)) {
-#ifdef KESTRUNE_HAVE_VALUES
-      {
-        KR_ASSIGN_OR_RETURN(std::optional<int> valueNext, valueRegion(fn, b, end, ins));
-        if (valueNext) {
-          pc = *valueNext;
-          continue;
-        }
-      }
-#endif
-#ifdef KESTRUNE_HAVE_CONTROL
-      bool leadingAllowed =
-          loop && loop->kind == "while" && loop->hasHead && loop->head == start && !hasLeading;
-      bool trailingAllowed = leadingAllowed && loop->hasLatch && loop->latch == end;
-      KR_ASSIGN_OR_RETURN(branchOutcome out,
-                          branch(fn, b, end, J, loop, depth, leadingAllowed, trailingAllowed, ins));
-      if (out.kind == "next") {
-        pc = out.next;
-      } else if (out.kind == "leading") {
-        hasLeading = true;
-        leadingCond = std::move(out.cond);
-        pc = out.next;
-      } else if (out.kind == "trailing") {
-        hasTrailing = true;
-        trailingCond = std::move(out.cond);
-        trailingPC = pc;
-        pc = out.next;
-      } else {
-        stopped = true;
-        stopPC = out.stop;
-        terminated = out.terminated;
-      }
+    if (isTestOp(ins.op)) {
+      KR_ASSIGN_OR_RETURN(pc, conditionalJump(w, ins, pc));
       continue;
-#else
-      return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", pc));
-#endif
     }
 
-    // Unconditional jumps (and LOADB with a skip).
     if (jumpOps.has(ins.op) || (ins.op == Op::LOADB && ins.C != 0)) {
-      const bool isLoadB = ins.op == Op::LOADB;
-      int t = 0;
-      if (isLoadB) {
-        KR_ASSIGN_OR_RETURN(ValuePtr v, load(fn, ins));
-        KR_TRY(b.define(ins.A, std::move(v), pc));
-        t = ins.NextPC + ins.C;
-      } else {
-        t = fn.target(ins);
-      }
-      // The end of a shared else branch: set its flag and leave.
-      if (fn.sharedJoin > 0 && t == fn.sharedJoin && end == fn.sharedEnd && fn.sharedEnd == J &&
-          dead(fn, ins.NextPC, end)) {
-        KR_TRY(b.flushAll());
-        b.emit(fn.sharedFlag + " = false");
-        stopped = true;
-        stopPC = ins.NextPC;
-        break;
-      }
-      const bool loopTarget = loop && (loop->isExit(t) || loop->isContinue(t));
-      const bool loopJumpFirst =
-          !isLoadB && pc == start && b.lines.empty() && b.pending.empty() && loopTarget;
-      if (!loopJumpFirst && t == J && t >= end) {
-        // The jump over the other branch of a conditional.
-        KR_TRY(b.flushAll());
-        stopped = true;
-        stopPC = ins.NextPC;
-        break;
-      }
-      if (loopTarget) {
-        KR_TRY(b.flushAll());
-        if (loop->isExit(t)) {
-          if (loop->altExit > 0 && t == loop->altExit && !loop->altFlag.empty())
-            b.emit(loop->altFlag + " = true");
-          lineTag(pc);
-          b.emit("break");
-        } else {
-          loop->hasContinue = true;
-          lineTag(pc);
-          b.emit("continue");
-        }
-        stopped = true;
-        stopPC = ins.NextPC;
-        terminated = true;
-        break;
-      }
-      if (pc < t && t <= end && dead(fn, ins.NextPC, t)) {
-        // Code that nothing else enters is skipped.
-        pc = t;
-        continue;
-      }
-      return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", pc));
+      KR_ASSIGN_OR_RETURN(pc, unconditionalJump(w, ins, pc));
+      continue;
     }
 
     if (ins.op == Op::RETURN) {
       KR_TRY(returnValues(b, ins));
-      stopped = true;
-      stopPC = ins.NextPC;
-      terminated = true;
+      w.stopped = true;
+      w.stopPC = ins.NextPC;
+      w.terminated = true;
       break;
     }
 
@@ -269,38 +314,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
     pc = next > pc ? next : ins.NextPC;
   }
 
-  if (stopped) {
-    if (!dead(fn, stopPC, end))
-      return UnstructuredControlFlowError(formatMessage("Code after word %d is reachable", stopPC));
-  } else if (end != J) {
-    return UnstructuredControlFlowError(
-        formatMessage("Branch falls through past its join at word %d", end));
-  }
-
-  regionResult res;
-  if (guard && !terminated) {
-#ifdef KESTRUNE_HAVE_CONTROL
-    KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> lf, leaf(fn, b, *guard));
-    condPtr negated = lf->negate();
-    ValuePtr rendered = renderCond(negated.get());
-    res.hasCond = true;
-    res.cond = rendered ? rendered->Text : std::string();
-    res.condPC = 0;
-#else
-    return UnstructuredControlFlowError(formatMessage("Unstructured jump at word %d", guard->PC));
-#endif
-  } else if (hasTrailing && !terminated) {
-    res.hasCond = true;
-    res.cond = std::move(trailingCond);
-    res.condPC = trailingPC;
-  }
-  KR_TRY(b.flushAll());
-  res.lines = std::move(b.lines);
-  res.terminated = terminated;
-  res.hasLeading = hasLeading;
-  res.leadingCond = std::move(leadingCond);
-  res.declaresLocals = false;
-  return res;
+  return regionOutcome(w, guard);
 }
 
 }  // namespace decompiler

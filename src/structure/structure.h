@@ -5,13 +5,11 @@
 // emission driver (driver.cpp, Emitter::emitFunction) builds a Function per
 // attempt, walks its whole range with `region` and finishes it with `finish`.
 // Nested blocks go through `body`, which opens a scope for the registers that
-// live and die inside the block. Closures are translated here too
-// (closures.cpp), because emitting one means emitting its child prototype
-// through the driver.
+// live and die inside the block. Closures met by the translation come back to
+// the driver through EmissionContext::emitFunction, which Emitter implements.
 //
 // Operations that the structurer owns on a Function are free functions taking
-// the Function first (closure translation is Function::closure and friends,
-// declared with Function and implemented in closures.cpp).
+// the Function first.
 #pragma once
 
 #include <map>
@@ -19,12 +17,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/facts.h"
 #include "core/error.h"
 #include "core/linelist.h"
 #include "core/opcodes.h"
+#include "core/typemodel.h"
 #include "translate/function.h"
 
 namespace decompiler {
@@ -58,6 +58,9 @@ class Emitter final : public EmissionContext {
   // request may hand out; 0 until the first emission works it out.
   size_t emittedBytes = 0;
   size_t emitBudget = 0;
+  // Return types that function finishing inferred, by prototype: each prototype's is inferred
+  // at most once per request.
+  std::unordered_map<int, InferredType> returnTypes;
 
   // Emits one prototype through the emission cache (driver.cpp).
   Result<Lines> emitFunction(int index, bool main, int base,
@@ -85,9 +88,11 @@ struct regionResult {
   bool declaresLocals = false;  // set by `body` only
 };
 
+enum class LoopKind { While, Repeat, For };
+
 // The innermost loop being emitted.
 struct loopInfo {
-  std::string kind;  // "while", "repeat" or "for"
+  LoopKind kind = LoopKind::While;
   bool hasHead = false;
   int head = 0;  // the pc the loop jumps back to
   bool hasLatch = false;
@@ -129,7 +134,7 @@ void indentLinesInto(Lines& out, const Lines& lines);
 
 // ---- Block scopes and do-blocks (scopes.cpp) -------------------------------------------
 
-// The pcs of a block and the registers it declares (hasRegs false outside "normal").
+// The pcs of a block and the registers it declares (hasRegs false outside mode Normal).
 struct scopeResult {
   PcBits pcs;
   bool hasRegs = false;
@@ -173,17 +178,5 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines);
 
 // The structured emission of a whole prototype: region over all of it, then finish.
 Result<Lines> emitStructuredFunction(Function& fn);
-
-// ---- Closures (closures.cpp) ------------------------------------------------------------
-
-// NEWCLOSURE / DUPCLOSURE with its captures: emits the child through the driver
-// and defines the function value for the target register; gives the pc after
-// the captures. Function::closure delegates to it.
-Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
-
-// The child's register base from its bindings' generated names (digit runs
-// longer than nine are ignored; sums are done in 64 bits and clamped).
-int childBase(const std::vector<upvalueBinding>& bindings, const std::string& prefix,
-              bool normalMode, int targetReg, int base);
 
 }  // namespace decompiler

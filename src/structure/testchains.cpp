@@ -13,10 +13,6 @@
 
 namespace decompiler {
 
-bool isTestOp(std::string_view name) {
-  return name.rfind("JUMPIF", 0) == 0 || name.rfind("JUMPXEQK", 0) == 0;
-}
-
 // ---- Leaves -------------------------------------------------------------------------
 
 bool mirrored(Function& fn, block& b, int left, int right, int pc) {
@@ -67,18 +63,7 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
     case Op::JUMPIF:
     case Op::JUMPIFNOT: {
       KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take({makeOperand(test.A, test.PC)}, {}));
-      const ValuePtr& v = vals[0];
-      out = truthLeaf(v, test.op == Op::JUMPIF);
-      if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
-        out->bareLocal = true;
-        out->bareReg = test.A;
-        auto pos = std::make_shared<Value>(*out->pos);
-        auto neg = std::make_shared<Value>(*out->neg);
-        pos->BareLocal = true;
-        neg->BareLocal = true;
-        out->pos = std::move(pos);
-        out->neg = std::move(neg);
-      }
+      out = truthTestLeaf(vals[0], test);
       break;
     }
     case Op::JUMPIFEQ:
@@ -130,12 +115,29 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
       return DecompileError(
           formatMessage("Unsupported condition %s", std::string(test.Name).c_str()));
   }
-  if (line > 0) {
-    out->line = line;
-    out->pos = stampedCopy(out->pos, line);
-    out->neg = stampedCopy(out->neg, line);
+  if (line > 0) stampLeafLine(*out, line);
+  return out;
+}
+
+std::shared_ptr<condLeaf> truthTestLeaf(const ValuePtr& v, const Instruction& test) {
+  std::shared_ptr<condLeaf> out = truthLeaf(v, test.op == Op::JUMPIF);
+  if (v->Origin < 0 && v->Regs == maskBit(test.A)) {
+    out->bareLocal = true;
+    out->bareReg = test.A;
+    auto pos = std::make_shared<Value>(*out->pos);
+    auto neg = std::make_shared<Value>(*out->neg);
+    pos->BareLocal = true;
+    neg->BareLocal = true;
+    out->pos = std::move(pos);
+    out->neg = std::move(neg);
   }
   return out;
+}
+
+void stampLeafLine(condLeaf& leaf, int line) {
+  leaf.line = line;
+  leaf.pos = stampedCopy(leaf.pos, line);
+  leaf.neg = stampedCopy(leaf.neg, line);
 }
 
 // ---- Growing a chain ------------------------------------------------------------------
@@ -295,8 +297,8 @@ class TestParser {
     }
     const bool isAnd = (node.kind == parseNode::And) != neg;
     auto g = std::make_shared<condGroup>();
-    g->op = isAnd ? "and" : "or";
-    collect(n, neg, g->op == "and" ? parseNode::And : parseNode::Or, leaves, g->items);
+    g->op = isAnd ? LogicOp::And : LogicOp::Or;
+    collect(n, neg, isAnd ? parseNode::And : parseNode::Or, leaves, g->items);
     return g;
   }
 

@@ -44,17 +44,22 @@ struct valueRegionShape {
 
 struct pickParts;
 
+// What a path yields for the target: a value (Value); the boolean literal pending in the target
+// before the region, left as it was (Seed); or the value of a test's own register, kept as it
+// was tested (Same).
+enum class PickKind { Value, Seed, Same };
+
 // What one path, or a combination of paths, yields for the target.
 struct pick {
   ValuePtr value;
-  std::string kind = "value";        // "value", "seed" or "same"
-  int test = -1;                     // for "same": the pc of the test whose register the path kept
+  PickKind kind = PickKind::Value;
+  int test = -1;                     // for Same: the pc of the test whose register the path kept
   bool truthy = false;               // known truthy and not the literal `true`
   std::shared_ptr<pickParts> parts;  // set on and/or compositions
 };
 
 struct pickParts {
-  std::string op;  // "and" or "or"
+  LogicOp op = LogicOp::And;
   pick left;
   pick right;
 };
@@ -97,7 +102,7 @@ Result<pick> valueCombine(Function& fn, const valueRegionShape& region, const co
                           const pick& taken, const Instruction& ins, const pick& fall);
 
 // An and/or pick of two picks, recording its parts.
-pick composePickExact(std::string_view op, const pick& left, bool exact, const pick& right);
+pick composePickExact(LogicOp op, const pick& left, bool exact, const pick& right);
 
 // Known truthy and not the literal `true`: a function literal, a table
 // constructor, or a constant other than nil, false and true. A name or call

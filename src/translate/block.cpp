@@ -113,18 +113,7 @@ void block::dropSnapshots(int start, int width, bool multi) {
   }
 }
 
-void block::appendText(std::string_view text) {
-  size_t pos = 0;
-  while (true) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) {
-      lines.emplace_back(text.substr(pos));
-      return;
-    }
-    lines.emplace_back(text.substr(pos, nl - pos));
-    pos = nl + 1;
-  }
-}
+void block::appendText(std::string_view text) { appendSplit(lines, text); }
 
 std::pair<int, int> block::lineRange(int first, int last, bool useLines,
                                      const std::vector<int>& effects) const {
@@ -457,7 +446,7 @@ Status block::define(int start, ValuePtr v, int pc) {
   regMask regs = maskBits(start, width);
 
   bool exposedNow = !f.exposedIn[pc].And(regs).isZero() || !f.exposedOut[pc].And(regs).isZero();
-  if (fn->dispatch || fn->mode == "dispatch" || exposedNow) {
+  if (fn->mode == NamingMode::Dispatch || exposedNow) {
     std::vector<int> eff = nv->Effects;
     eff.push_back(pc);
     return assign(start, nv, eff);

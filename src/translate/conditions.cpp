@@ -19,17 +19,19 @@ condPtr condLeaf::negate() const {
   return n;
 }
 
+std::string_view logicOpText(LogicOp op) { return op == LogicOp::And ? "and" : "or"; }
+
 condPtr condGroup::negate() const {
   auto n = std::make_shared<condGroup>();
-  n->op = op == "and" ? "or" : "and";
+  n->op = op == LogicOp::And ? LogicOp::Or : LogicOp::And;
   n->items.reserve(items.size());
   for (const auto& it : items) n->items.push_back(it->negate());
   return n;
 }
 
-std::shared_ptr<condGroup> groupCond(std::string_view op, const std::vector<condPtr>& nodes) {
+std::shared_ptr<condGroup> groupCond(LogicOp op, const std::vector<condPtr>& nodes) {
   auto g = std::make_shared<condGroup>();
-  g->op = std::string(op);
+  g->op = op;
   for (const auto& n : nodes) {
     if (!n) continue;
     if (n->kind == condNode::Kind::Group) {
@@ -104,7 +106,7 @@ ValuePtr renderCondWithLines(const condNode* node, bool exact) {
   if (!node) return newValue("", kPrecAtom);
   if (node->kind == condNode::Kind::Leaf) return static_cast<const condLeaf*>(node)->pos;
   auto* g = static_cast<const condGroup*>(node);
-  int prec = g->op == "and" ? kPrecAnd : kPrecOr;
+  int prec = g->op == LogicOp::And ? kPrecAnd : kPrecOr;
   size_t n = g->items.size();
   std::vector<ValuePtr> rendered(n);
   std::vector<int> firsts(n), lasts(n);
@@ -148,12 +150,12 @@ ValuePtr renderCondWithLines(const condNode* node, bool exact) {
           text += makeExactLineTag(firsts[i]);
         }
         text += "\n    ";
-        text += g->op;
+        text += logicOpText(g->op);
         text += ' ';
         firstLineEnded = true;
       } else {
         text += ' ';
-        text += g->op;
+        text += logicOpText(g->op);
         text += ' ';
       }
     }
@@ -177,9 +179,8 @@ ValuePtr renderCondWithLines(const condNode* node, bool exact) {
   return out;
 }
 
-ValuePtr logicExprWithLines(std::string_view op, const ValuePtr& left, const ValuePtr& right,
-                            bool exact) {
-  int e = op == "or" ? kPrecOr : kPrecAnd;
+ValuePtr logicExprWithLines(LogicOp op, const ValuePtr& left, const ValuePtr& right, bool exact) {
+  int e = op == LogicOp::Or ? kPrecOr : kPrecAnd;
   int s = left->StartLine, t = left->EndLine;
   if (left->BareLocal && s > 0 && s == t && right->StartLine == t + 1 &&
       maskIntersects(firstLineRegs(*right), left->Regs)) {
@@ -196,7 +197,7 @@ ValuePtr logicExprWithLines(std::string_view op, const ValuePtr& left, const Val
   } else {
     text += ' ';
   }
-  text += op;
+  text += logicOpText(op);
   text += ' ';
   text += wrap(*right, e);
   ValuePtr v = newValue(std::move(text), e);
@@ -270,7 +271,8 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
     text = "if " + c + " then";
     if (cond->EndLine < thenV->StartLine) {
       if (exact) text += "\n    " + makeExactLineTag(thenV->StartLine);
-      text += "\n" + indentMultilineExpr(th);
+      text += '\n';
+      text += indentMultilineExpr(th);
     } else {
       text += " " + th;
     }
@@ -278,7 +280,8 @@ ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const 
     if (!nested) {
       text += "\n    else";
       if (exact) text += "\n    " + makeExactLineTag(elseV->StartLine);
-      text += "\n" + indentMultilineExpr(el);
+      text += '\n';
+      text += indentMultilineExpr(el);
     } else {
       std::string_view rest = el;
       if (rest.substr(0, 2) == "if") rest.remove_prefix(2);

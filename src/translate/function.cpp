@@ -34,12 +34,26 @@ bool usableLocName(const std::string& n) { return !n.empty() && n != "_" && isId
 
 }  // namespace
 
+std::string_view bindingKindName(BindingKind kind) {
+  switch (kind) {
+    case BindingKind::Value:
+      return "value";
+    case BindingKind::Const:
+      return "const";
+    case BindingKind::Box:
+      return "box";
+    case BindingKind::Shared:
+      return "shared";
+  }
+  return "value";
+}
+
 Result<std::unique_ptr<Function>> newFunction(EmissionContext& emitter, int index, bool main,
                                               int base, const std::vector<upvalueBinding>* bindings,
-                                              std::string_view mode, std::map<int, bool>* boxed) {
+                                              NamingMode mode, std::map<int, bool>* boxed) {
   if (index < 0 || static_cast<size_t>(index) >= emitter.bytecode.Protos.size())
     return DecompileError(formatMessage("Invalid prototype index %d", index));
-  KR_ASSIGN_OR_RETURN(std::shared_ptr<facts> f, emitter.getFacts(index));
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<const facts> f, emitter.getFacts(index));
   auto fn = std::make_unique<Function>();
   fn->emitter = &emitter;
   fn->index = index;
@@ -48,9 +62,8 @@ Result<std::unique_ptr<Function>> newFunction(EmissionContext& emitter, int inde
   fn->main = main;
   fn->base = base;
   fn->bindings = bindings;
-  fn->mode = std::string(mode);
-  fn->dispatch = mode == "dispatch";
-  if (fn->dispatch) {
+  fn->mode = mode;
+  if (mode == NamingMode::Dispatch) {
     for (int r = 0; r < fn->proto.StackSize; ++r) fn->ownBoxed[r] = true;
     fn->boxed = &fn->ownBoxed;
   } else {
@@ -83,7 +96,7 @@ Result<int> Function::registerIndex(int reg) const {
 
 Result<std::string> Function::name(int reg) const {
   KR_TRY(registerIndex(reg));
-  if (mode == "normal") {
+  if (mode == NamingMode::Normal) {
     auto it = regNames.find(reg);
     if (it != regNames.end()) return it->second;
     return prefix + std::to_string(reg + base);
@@ -203,7 +216,7 @@ int Function::lineAt(int pc) const {
 
 bool Function::snapshotRoom() const {
   int used = static_cast<int>(hoisted.size()) + snapshots + 16;
-  if (mode == "normal") used += proto.StackSize;
+  if (mode == NamingMode::Normal) used += proto.StackSize;
   return maxLocals - used > 0;
 }
 
@@ -213,7 +226,7 @@ void Function::initDebugNames() {
     for (const auto& b : *bindings)
       if (!b.name.empty()) forbidden.insert(b.name);
   for (const std::string& g : emitter->protoGlobals(index)) forbidden.insert(g);
-  if (mode != "normal" || proto.LocVars.empty()) return;
+  if (mode != NamingMode::Normal || proto.LocVars.empty()) return;
 
   int stack = proto.StackSize;
   std::vector<std::vector<const LocVar*>> byReg(static_cast<size_t>(std::max(stack, 0)));
@@ -294,7 +307,7 @@ void Function::initDebugNames() {
 }
 
 void Function::initValCaptureDefs() {
-  if (mode != "normal" || !facts_ || !facts_->defUse || facts_->closures.empty()) return;
+  if (mode != NamingMode::Normal || !facts_ || !facts_->defUse || facts_->closures.empty()) return;
   const facts& f = F();
   const auto& pcs = f.closures.pcs();
   const auto& entries = f.closures.entries();
@@ -303,7 +316,7 @@ void Function::initValCaptureDefs() {
     const closureCaptureInfo& info = entries[i];
     const Instruction* ci = f.instructions.find(c);
     for (const Instruction& cap : info.captures) {
-      if (cap.A != 0) continue;
+      if (cap.A != kCaptureValue) continue;
       int b = cap.B;
       if ((ci && b == ci->A) || isBoxed(b) || exposed(b, c)) continue;
       if (!lexical(b, c, info.nextPC)) continue;
@@ -317,7 +330,7 @@ void Function::initValCaptureDefs() {
 }
 
 bool Function::lexical(int reg, int pc, int startPC) {
-  if (mode != "normal" || isBoxed(reg)) return false;
+  if (mode != NamingMode::Normal || isBoxed(reg)) return false;
   if (exposed(reg, pc)) return false;
   const facts& f = F();
   const scopeEntry* scope = nullptr;
@@ -345,7 +358,7 @@ bool Function::lexical(int reg, int pc, int startPC) {
     if (f.writes[p].has(reg)) return false;
     if (const closureCaptureInfo* info = f.closures.find(p)) {
       for (const Instruction& cap : info->captures)
-        if (cap.A == 1 && cap.B == reg) return false;
+        if (cap.A == kCaptureRef && cap.B == reg) return false;
     }
     for (int s : f.successors[p]) reachStack.push_back(s);
   }
@@ -363,9 +376,6 @@ std::string Function::freshDeadRegName() {
     }
   }
 }
-
-// Closure translation (closures.cpp).
-Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
 
 Result<int> Function::closure(block& b, const Instruction& ins) {
   return translateClosure(*this, b, ins);

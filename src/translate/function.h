@@ -24,10 +24,18 @@ namespace decompiler {
 
 class block;
 
+// How a nested function reaches one upvalue: a copy of the value under the binding's name
+// (Value), a constant written in place (Const), a one-element table whose [1] holds the value
+// (Box), or a local of the enclosing function shared by reference (Shared).
+enum class BindingKind { Value, Const, Box, Shared };
+
+// "value", "const", "box" or "shared".
+std::string_view bindingKindName(BindingKind kind);
+
 // How a nested function sees one upvalue.
 struct upvalueBinding {
   std::string name;
-  std::string kind;  // "value", "const", "box" or "shared"
+  BindingKind kind = BindingKind::Value;
   bool hasProto = false;
   int protoIdx = 0;
 };
@@ -36,7 +44,7 @@ struct upvalueBinding {
 struct scopeEntry {
   std::set<int> pcs;
   int start = 0;
-  std::set<int> regs;  // registers the block declares local (empty outside mode "normal")
+  std::set<int> regs;  // registers the block declares local (empty outside mode Normal)
 };
 
 // What translation needs of the request beyond the chunk's analysis: the request's options and
@@ -52,13 +60,18 @@ class EmissionContext : public AnalysisContext {
                                      const std::vector<upvalueBinding>* bindings) = 0;
 };
 
+// How an emission attempt names registers: as locals (Normal); as slots of a helper table, after
+// too many distinct register names (Table); or every register boxed, for the dispatch-loop
+// fallback (Dispatch).
+enum class NamingMode { Normal, Table, Dispatch };
+
 // Upper bound of locals a Luau function may declare.
 inline constexpr int maxLocals = 200;
 
 // The result of upvalue(i).
 struct upvalueInfo {
   std::string name;
-  std::string kind;
+  BindingKind kind = BindingKind::Value;
   bool hasProto = false;
   int protoIdx = 0;
 };
@@ -68,14 +81,13 @@ class Function {
   EmissionContext* emitter = nullptr;
   int index = 0;
   Proto proto;
-  std::shared_ptr<facts> facts_;  // the prototype's analysis record (shared with the cache)
+  std::shared_ptr<const facts> facts_;  // the prototype's analysis record (shared with the cache)
   bool main = false;
   int base = 0;
   // One per upvalue, in upvalue order. Owned by the caller.
   const std::vector<upvalueBinding>* bindings = nullptr;
-  std::string mode = "normal";
-  bool dispatch = false;
-  // Registers held in a one-element table. In modes "normal" and "table" this is
+  NamingMode mode = NamingMode::Normal;
+  // Registers held in a one-element table. In modes Normal and Table this is
   // the driver's map (it adds registers between attempts).
   std::map<int, bool>* boxed = nullptr;
   std::string prefix;
@@ -113,9 +125,6 @@ class Function {
 
   // ---- access ------------------------------------------------------------------
   const struct facts& F() const { return *facts_; }
-  struct facts& F() {
-    return *facts_;
-  }
   bool isBoxed(int reg) const;
 
   // ---- register naming ----------------------------------------------------------
@@ -139,7 +148,7 @@ class Function {
   bool isTakenName(std::string_view name) const;
   // Room for one more local.
   bool snapshotRoom() const;
-  bool normalEmission() const { return mode == "normal" && !dispatch; }
+  bool normalEmission() const { return mode == NamingMode::Normal; }
 
   void initDebugNames();
   void initValCaptureDefs();
@@ -155,10 +164,10 @@ class Function {
 };
 
 // Builds the state of one emission attempt. `boxed` is the driver's map (ignored
-// in mode "dispatch"); `bindings` may be null for a function without upvalues.
+// in mode Dispatch); `bindings` may be null for a function without upvalues.
 Result<std::unique_ptr<Function>> newFunction(EmissionContext& emitter, int index, bool main,
                                               int base, const std::vector<upvalueBinding>* bindings,
-                                              std::string_view mode, std::map<int, bool>* boxed);
+                                              NamingMode mode, std::map<int, bool>* boxed);
 
 // The first of `names` that a local, parameter or upvalue visible inside fn's
 // prototype may bind (its own names and bindings, and the debug names of every

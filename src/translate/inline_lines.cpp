@@ -7,10 +7,6 @@ namespace decompiler {
 
 namespace {
 
-bool isTestOp(const Instruction& ins) {
-  return ins.Name.substr(0, 6) == "JUMPIF" || ins.Name.substr(0, 8) == "JUMPXEQK";
-}
-
 // Instructions a folded value may not be carried across.
 bool isPathBarrier(const facts& f, const Instruction& ins, int pc) {
   if (f.isLoopHead(pc)) return true;
@@ -67,7 +63,7 @@ bool block::hasPendingTableStore(int reg, int pc) const {
     if (forPrepOps.has(ins->op) || ins->op == Op::FORNLOOP || ins->op == Op::FORGLOOP ||
         ins->op == Op::RETURN || ins->op == Op::CLOSEUPVALS)
       return false;
-    if (jumpOps.has(ins->op) || isTestOp(*ins)) {
+    if (jumpOps.has(ins->op) || isTestOp(ins->op)) {
       int t = fn->target(*ins);
       if (t <= p) return false;
       reach = std::max(reach, t);
@@ -164,7 +160,7 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
   if (lu > o) {
     if (ui->op == Op::SETGLOBAL || ui->op == Op::SETUPVAL) return false;
     regMask D = f.defs[u];
-    if (isTestOp(*ui)) {
+    if (isTestOp(ui->op)) {
       const Instruction* next = f.instructions.find(ui->NextPC);
       int t = fn->target(*ui);
       const Instruction* atT = f.instructions.find(t);

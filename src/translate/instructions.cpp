@@ -139,7 +139,7 @@ Result<int> translate(block& b, const Instruction& ins) {
   const Op op = ins.op;
 
   if (nopOps.has(op)) return ins.NextPC;
-  if (ins.Name.substr(0, 8) == "FASTCALL" || op == Op::FASTPCALL) {
+  if (fastCallOps.has(op)) {
     const Instruction* c = f.instructions.find(pc + ins.C + 1);
     if (!c || !callOps.has(c->op))
       return DecompileError(formatMessage("Invalid fastcall fallback at word %d", pc));
@@ -150,7 +150,7 @@ Result<int> translate(block& b, const Instruction& ins) {
     return ins.NextPC;
   }
   if (loadOps.has(op)) {
-    if (op == Op::LOADNIL && fn.hasLineInfo() && fn.mode == "normal") {
+    if (op == Op::LOADNIL && fn.hasLineInfo() && fn.mode == NamingMode::Normal) {
       auto n = fn.name(ins.A);
       if (n.ok() && !fn.firstLoadNilLine.count(n.value()))
         fn.firstLoadNilLine[n.value()] = b.validLineOfPC(pc);
@@ -172,15 +172,15 @@ Result<int> translate(block& b, const Instruction& ins) {
     }
     case Op::GETUPVAL: {
       KR_ASSIGN_OR_RETURN(upvalueInfo up, fn.upvalue(ins.B));
-      if (up.kind == "const") {
+      if (up.kind == BindingKind::Const) {
         KR_TRY(b.define(ins.A, literalValue(up.name), pc));
         return ins.NextPC;
       }
       KR_ASSIGN_OR_RETURN(std::set<int> written, em.writtenUpvalues(fn.index));
       std::string text = up.name;
-      if (up.kind == "box") text += "[1]";
+      if (up.kind == BindingKind::Box) text += "[1]";
       ValuePtr v = newValue(std::move(text), kPrecName);
-      bool pure = up.kind == "value" && !written.count(ins.B);
+      bool pure = up.kind == BindingKind::Value && !written.count(ins.B);
       if (pure) {
         if (up.hasProto) v->CalleeProto = up.protoIdx;
       } else {
@@ -246,7 +246,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       } else {
         KR_ASSIGN_OR_RETURN(upvalueInfo up, fn.upvalue(ins.B));
         target = up.name;
-        if (up.kind == "box") target += "[1]";
+        if (up.kind == BindingKind::Box) target += "[1]";
       }
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.A, pc)}, own));
       std::vector<int> eff = vals[0]->Effects;

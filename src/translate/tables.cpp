@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 #include "translate/translate.h"
 
@@ -26,9 +27,20 @@ std::string indentItem(const std::string& item) {
 
 bool tableKey::operator<(const tableKey& o) const {
   if (kind != o.kind) return kind < o.kind;
-  if (kind == "t" || kind == "v" || kind == "nil") return false;
-  if (kind == "s") return str < o.str;
-  if (kind == "b") return b < o.b;
+  switch (kind) {
+    case KeyKind::Table:
+    case KeyKind::Vector:
+    case KeyKind::Nil:
+      return false;
+    case KeyKind::String:
+      return str < o.str;
+    case KeyKind::Bool:
+      return b < o.b;
+    case KeyKind::Number:
+    case KeyKind::Import:
+    case KeyKind::Closure:
+      break;
+  }
   return num < o.num;
 }
 
@@ -39,26 +51,26 @@ std::shared_ptr<TableBuilder> newTableBuilder() { return std::make_shared<TableB
 tableKey tableKeyFromConstant(const Constant& c) {
   tableKey k;
   if (auto* imp = std::get_if<ImportConstant>(&c)) {
-    k.kind = "i";
+    k.kind = KeyKind::Import;
     k.num = imp->Path;
   } else if (auto* bc = std::get_if<BoolConstant>(&c)) {
-    k.kind = "b";
+    k.kind = KeyKind::Bool;
     k.b = bc->Value;
   } else if (std::holds_alternative<TableConstant>(c)) {
-    k.kind = "t";
+    k.kind = KeyKind::Table;
   } else if (auto* nc = std::get_if<NumberConstant>(&c)) {
-    k.kind = "n";
+    k.kind = KeyKind::Number;
     k.num = nc->Value;
   } else if (auto* cc = std::get_if<ClosureConstant>(&c)) {
-    k.kind = "c";
+    k.kind = KeyKind::Closure;
     k.num = cc->Proto;
   } else if (std::holds_alternative<NilConstant>(c)) {
-    k.kind = "nil";
+    k.kind = KeyKind::Nil;
   } else if (auto* sc = std::get_if<StringConstant>(&c)) {
-    k.kind = "s";
+    k.kind = KeyKind::String;
     k.str = sc->Value;
   } else {
-    k.kind = "v";
+    k.kind = KeyKind::Vector;
   }
   return k;
 }
@@ -86,23 +98,14 @@ std::string TableBuilder::render() const {
   if (entries.empty()) return "{}";
   std::vector<std::string> items;
   items.reserve(entries.size());
-  size_t flatSize = 2;
   for (size_t i = 0; i < entries.size(); ++i) {
     const tableEntry& e = entries[i];
     const Value& v = *e.value;
     std::string text = (i + 1 == entries.size() && !e.hasLabel) ? single(v) : v.Text;
     if (e.hasLabel) text = e.label + " = " + text;
-    flatSize += text.size() + 2;
     items.push_back(std::move(text));
   }
-  std::string flat;
-  flat.reserve(flatSize);
-  flat += '{';
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) flat += ", ";
-    flat += items[i];
-  }
-  flat += '}';
+  std::string flat = concat("{", joinText(items, ", "), "}");
 
   bool multi = flat.find('\n') != std::string::npos;
   if (!multi && hasLineInfo) {
@@ -274,7 +277,7 @@ void mergeEntry(Value& table, const Value& v, int pc, int line) {
 // A keyed store whose key may coincide with a list position of the
 // constructor could replace that item, or be replaced by it.
 bool collidesWithList(const TableBuilder& tb, const tableKey& key) {
-  if (key.kind != "n") return false;
+  if (key.kind != KeyKind::Number) return false;
   if (tb.hasList()) return true;
   double k = key.num;
   return k == std::floor(k) && k >= 1 && k <= static_cast<double>(tb.nextIndex);
@@ -302,13 +305,13 @@ Status tableStore(block& b, const Instruction& ins) {
   tableKey key;
   std::string label, suffix;
   if (ins.op == Op::SETTABLEN) {
-    key.kind = "n";
+    key.kind = KeyKind::Number;
     key.num = ins.C + 1;
-    label = suffix = "[" + std::to_string(ins.C + 1) + "]";
+    label = suffix = concat("[", std::to_string(ins.C + 1), "]");
   } else if (!isSetTable) {
     int64_t idx = ins.op == Op::SETUDATAKS ? (ins.Aux & 0xFFFF) : ins.Aux;
     KR_ASSIGN_OR_RETURN(std::string_view bytes, fn.emitter->stringConstant(fn.proto, idx));
-    key.kind = "s";
+    key.kind = KeyKind::String;
     key.str = std::string(bytes);
     suffix = formatFieldSuffix(bytes);
     label = suffix[0] == '.' ? suffix.substr(1) : suffix;

@@ -3,7 +3,7 @@
 //   value.h     Value, operators and precedence, constant folding, condition trees
 //   function.h  Function (per-prototype emission state), register naming, bindings
 //   block.h     block (statement accumulator), operand
-//   this file   table constructors and the per-instruction translation
+//   this file   table constructors, the per-instruction translation and closures
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,11 @@ namespace decompiler {
 
 // ---- table constructors ------------------------------------------------------------
 
+// What a constructor key is, by the constant it comes from.
+enum class KeyKind { String, Number, Bool, Import, Closure, Table, Nil, Vector };
+
 struct tableKey {
-  std::string kind;  // "s", "n", "b", "i", "c", "t", "nil", "v"
+  KeyKind kind = KeyKind::Nil;
   std::string str;
   double num = 0;
   bool b = false;
@@ -91,5 +94,17 @@ Status returnValues(block& b, const Instruction& ins);
 std::string arguments(const std::vector<ValuePtr>& values, bool keepOpen);
 std::optional<std::string> tryFormatInterpolation(const Value& format,
                                                   const std::vector<ValuePtr>& args);
+
+// ---- closures (closures.cpp) ----------------------------------------------------------------
+
+// NEWCLOSURE / DUPCLOSURE with its captures: emits the child through the emission context and
+// defines the function value for the target register; gives the pc after the captures.
+// Function::closure delegates to it.
+Result<int> translateClosure(Function& fn, block& b, const Instruction& ins);
+
+// The child's register base from its bindings' generated names (digit runs longer than nine are
+// ignored; sums are done in 64 bits and clamped).
+int childBase(const std::vector<upvalueBinding>& bindings, const std::string& prefix,
+              bool normalMode, int targetReg, int base);
 
 }  // namespace decompiler

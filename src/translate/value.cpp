@@ -251,23 +251,33 @@ std::optional<std::string> flipEquality(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+// A value of `text` made from one operand: it carries the operand's effects (then `effects`),
+// registers, line span and first-line registers, one level deeper.
+ValuePtr overOperand(std::string text, int prec, const Value& operand,
+                     const std::vector<int>& effects) {
+  ValuePtr v = newValue(std::move(text), prec);
+  v->Effects = operand.Effects;
+  v->Effects.insert(v->Effects.end(), effects.begin(), effects.end());
+  v->Regs = operand.Regs;
+  v->StartLine = operand.StartLine;
+  v->EndLine = operand.EndLine;
+  v->Depth = operand.Depth + 1;
+  if (operand.hasFirstRegs) {
+    v->hasFirstRegs = true;
+    v->firstRegs = operand.firstRegs;
+  }
+  return v;
+}
+
+}  // namespace
+
 ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, const std::vector<int>& effects) {
   if (ValuePtr folded = tryFoldUnary(op, operand)) return folded;
   if (op == "not" && operand->Prec == kPrecCompare) {
-    if (auto flipped = flipEquality(operand->Text)) {
-      ValuePtr v = newValue(std::move(*flipped), kPrecCompare);
-      v->Effects = operand->Effects;
-      v->Effects.insert(v->Effects.end(), effects.begin(), effects.end());
-      v->Regs = operand->Regs;
-      v->StartLine = operand->StartLine;
-      v->EndLine = operand->EndLine;
-      v->Depth = operand->Depth + 1;
-      if (operand->hasFirstRegs) {
-        v->hasFirstRegs = true;
-        v->firstRegs = operand->firstRegs;
-      }
-      return v;
-    }
+    if (auto flipped = flipEquality(operand->Text))
+      return overOperand(std::move(*flipped), kPrecCompare, *operand, effects);
   }
   std::string inner = wrap(*operand, kPrecUnary);
   if (op == "-" && startsWith(inner, "-")) inner = "(" + inner + ")";
@@ -279,20 +289,10 @@ ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, const std::vect
     text += op;
     text += inner;
   }
-  ValuePtr v = newValue(std::move(text), kPrecUnary);
-  v->Effects = operand->Effects;
-  v->Effects.insert(v->Effects.end(), effects.begin(), effects.end());
-  v->Regs = operand->Regs;
-  v->StartLine = operand->StartLine;
-  v->EndLine = operand->EndLine;
-  v->Depth = operand->Depth + 1;
+  ValuePtr v = overOperand(std::move(text), kPrecUnary, *operand, effects);
   if (op == "not" && effects.empty()) {
     v->Negated = operand;
     v->BareLocal = operand->BareLocal;
-  }
-  if (operand->hasFirstRegs) {
-    v->hasFirstRegs = true;
-    v->firstRegs = operand->firstRegs;
   }
   return v;
 }

@@ -135,6 +135,12 @@ std::optional<std::string> unquoteLuaBytes(std::string_view text);
 
 // ---- condition trees ------------------------------------------------------------
 
+// The two logical operators that join conditions and values.
+enum class LogicOp { And, Or };
+
+// "and" or "or".
+std::string_view logicOpText(LogicOp op);
+
 struct condNode;
 using condPtr = std::shared_ptr<const condNode>;
 
@@ -159,12 +165,12 @@ struct condLeaf : condNode {
 
 struct condGroup : condNode {
   condGroup() : condNode(Kind::Group) {}
-  std::string op;  // "and" or "or"
+  LogicOp op = LogicOp::And;
   std::vector<condPtr> items;
   condPtr negate() const override;
 };
 
-std::shared_ptr<condGroup> groupCond(std::string_view op, const std::vector<condPtr>& nodes);
+std::shared_ptr<condGroup> groupCond(LogicOp op, const std::vector<condPtr>& nodes);
 std::pair<int, int> condLineBounds(const condNode* node);
 bool condBoolean(const condNode* node);
 std::shared_ptr<condLeaf> truthLeaf(const ValuePtr& value, bool positive);
@@ -172,8 +178,7 @@ std::shared_ptr<condLeaf> compareLeaf(const ValuePtr& lhs, std::string_view op, 
                                       bool invert, const std::vector<int>& effects);
 ValuePtr renderCondWithLines(const condNode* node, bool exact);
 inline ValuePtr renderCond(const condNode* node) { return renderCondWithLines(node, false); }
-ValuePtr logicExprWithLines(std::string_view op, const ValuePtr& left, const ValuePtr& right,
-                            bool exact);
+ValuePtr logicExprWithLines(LogicOp op, const ValuePtr& left, const ValuePtr& right, bool exact);
 ValuePtr choiceExprWithLines(const ValuePtr& cond, const ValuePtr& thenV, const ValuePtr& elseV,
                              bool exact);
 std::string indentMultilineExpr(std::string_view text);

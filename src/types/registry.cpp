@@ -18,36 +18,6 @@ std::string normalizeName(std::string_view s) {
   return out;
 }
 
-// Decodes one UTF-8 character at s[i]; gives (code point, length) or (-1, 1) for a bad byte.
-std::pair<int32_t, size_t> decodeUtf8(std::string_view s, size_t i) {
-  unsigned c = static_cast<uint8_t>(s[i]);
-  size_t len;
-  int32_t cp;
-  if (c < 0x80) return {static_cast<int32_t>(c), 1};
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    cp = c & 0x07;
-  } else {
-    return {-1, 1};
-  }
-  if (i + len > s.size()) return {-1, 1};
-  for (size_t k = 1; k < len; ++k) {
-    unsigned d = static_cast<uint8_t>(s[i + k]);
-    if ((d & 0xC0) != 0x80) return {-1, 1};
-    cp = cp << 6 | static_cast<int32_t>(d & 0x3F);
-  }
-  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return {-1, 1};
-  return {cp, len};
-}
-
 // Non-ASCII characters written as escapes: C1 controls, spaces other than U+0020, format and
 // private-use characters and the non-characters.
 bool isPrintableRune(int32_t cp) {

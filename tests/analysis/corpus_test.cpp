@@ -132,15 +132,17 @@ TEST(Precompute, SameFactsWithOneWorkerAndMany) {
   auto lazy = largeEmitter(48);
   ASSERT_TRUE(lazy);
   precomputeFactsWith(*lazy, 1);
-  EXPECT_TRUE(lazy->factCache.empty());  // one processor: nothing is built ahead
+  EXPECT_EQ(lazy->cachedFactCount(), 0u);  // one processor: nothing is built ahead
   for (int workers : {2, 8}) {
     auto par = largeEmitter(48);
     precomputeFactsWith(*par, workers);
-    ASSERT_EQ(par->factCache.size(), par->bytecode.Protos.size());
+    ASSERT_EQ(par->cachedFactCount(), par->bytecode.Protos.size());
     for (size_t i = 0; i < par->bytecode.Protos.size(); ++i) {
       auto a = lazy->getFacts(static_cast<int>(i));
       ASSERT_TRUE(a.ok());
-      EXPECT_TRUE(**a == *par->factCache[static_cast<int>(i)]) << "proto " << i;
+      auto built = par->cachedFacts(static_cast<int>(i));
+      ASSERT_TRUE(built);
+      EXPECT_TRUE(**a == *built) << "proto " << i;
     }
   }
 }
@@ -154,7 +156,7 @@ TEST(Precompute, SmallChunksStayLazy) {
         std::remove_if(p.Children.begin(), p.Children.end(), [](int c) { return c >= 15; }),
         p.Children.end());
   precomputeFactsWith(*e, 8);
-  EXPECT_TRUE(e->factCache.empty());
+  EXPECT_EQ(e->cachedFactCount(), 0u);
 }
 
 TEST(Precompute, WorkerFailuresStayInTheWorker) {
@@ -167,13 +169,13 @@ TEST(Precompute, WorkerFailuresStayInTheWorker) {
     if (i == 7) return DecompileError("boom");
     return em.computeFacts(i);
   });
-  EXPECT_EQ(em.factCache.count(3), 0u);
-  EXPECT_EQ(em.factCache.count(5), 0u);
-  EXPECT_EQ(em.factCache.count(7), 0u);
-  EXPECT_EQ(em.factCache.size(), em.bytecode.Protos.size() - 3);
+  EXPECT_EQ(em.cachedFacts(3), nullptr);
+  EXPECT_EQ(em.cachedFacts(5), nullptr);
+  EXPECT_EQ(em.cachedFacts(7), nullptr);
+  EXPECT_EQ(em.cachedFactCount(), em.bytecode.Protos.size() - 3);
   // The request's own thread rebuilds the missing records.
   EXPECT_TRUE(em.getFacts(3).ok());
-  EXPECT_EQ(em.factCache.count(3), 1u);
+  EXPECT_NE(em.cachedFacts(3), nullptr);
 }
 
 TEST(Precompute, BadPrototypeReportsOnTheRequestThread) {
@@ -184,8 +186,8 @@ TEST(Precompute, BadPrototypeReportsOnTheRequestThread) {
   bad.Code = {kestrune_test::AD(Op::JUMP, 0, 40), kestrune_test::ABC(Op::RETURN, 0, 1, 0)};
   bad.LineInfo.clear();
   precomputeFactsWith(*e, 4);
-  EXPECT_EQ(e->factCache.count(9), 0u);
-  EXPECT_EQ(e->factCache.size(), e->bytecode.Protos.size() - 1);
+  EXPECT_EQ(e->cachedFacts(9), nullptr);
+  EXPECT_EQ(e->cachedFactCount(), e->bytecode.Protos.size() - 1);
   auto f = e->getFacts(9);
   ASSERT_FALSE(f.ok());
   EXPECT_EQ(f.error().Message, "Invalid control-flow target at word 0");

@@ -113,7 +113,7 @@ TEST(Facts, ErrorMessages) {
     auto again = e->getFacts(0);
     ASSERT_FALSE(again.ok()) << c.name;
     EXPECT_EQ(again.error().Message, c.message) << c.name;
-    EXPECT_TRUE(e->factCache.empty()) << c.name;
+    EXPECT_EQ(e->cachedFactCount(), 0u) << c.name;
   }
 }
 
@@ -363,6 +363,11 @@ TEST(Facts, ClosureUsesAndImmutableRegisters) {
   EXPECT_FALSE(f2->immutableClosures.has_value());
   // The single reaching definition still names the closure.
   EXPECT_EQ(closureProtoAtPC(f2.get(), 0, 4, e2->bytecode.Protos[0]), std::make_pair(1, true));
+  // A record without chains gives the same answer and stays without them.
+  facts bare = *f2;
+  bare.defUse.reset();
+  EXPECT_EQ(closureProtoAtPC(&bare, 0, 4, e2->bytecode.Protos[0]), std::make_pair(1, true));
+  EXPECT_FALSE(bare.defUse);
 }
 
 TEST(Facts, DecodedCacheEmptyEntryMeansDecodeAgain) {
@@ -394,7 +399,7 @@ TEST(Facts, WrittenUpvaluesAndSummary) {
   auto w = e->writtenUpvalues(0);
   ASSERT_TRUE(w.ok()) << w.error().Message;
   EXPECT_EQ(*w, (std::set<int>{1, 3}));
-  EXPECT_EQ(e->writtenCache.count(1), 1u);
+  EXPECT_NE(e->cachedWrittenUpvalues(1), nullptr);
 
   // A closure whose child is the prototype itself: all captured slots count as written.
   Proto self =

@@ -93,7 +93,7 @@ TEST(Exports, ExactlyFiveSymbols) {
 
 TEST(Exports, Version) {
   const char* a = kestrune_version();
-  EXPECT_STREQ(a, "0.3.10");
+  EXPECT_STREQ(a, KESTRUNE_PROJECT_VERSION);
   EXPECT_EQ(a, kestrune_version());
   kestrune_free(nullptr);
 }
@@ -143,7 +143,7 @@ TEST(Exports, DecompileAndErrors) {
   EXPECT_EQ(a.error, nullptr);
   ASSERT_NE(a.source, nullptr);
   EXPECT_EQ(static_cast<size_t>(a.length), std::strlen(a.source));
-  EXPECT_EQ(std::string(a.source).rfind("-- Recovered by kestrune v0.3.10;", 0), 0u);
+  EXPECT_EQ(std::string(a.source).rfind("-- Recovered by kestrune v" KESTRUNE_PROJECT_VERSION ";", 0), 0u);
   luac(b, bytes(chunk), static_cast<int64_t>(chunk.size()), 0, "", "");  // null == ""
   ASSERT_EQ(b.rc, 0);
   EXPECT_NE(a.source, b.source);  // two independent copies

@@ -56,7 +56,7 @@ class Cli : public ::testing::Test {
 TEST_F(Cli, VersionAndHelp) {
   CliRun v = run("--version");
   EXPECT_EQ(v.status, 0);
-  EXPECT_EQ(v.out, "kestrune 0.3.10\n");
+  EXPECT_EQ(v.out, "kestrune " KESTRUNE_PROJECT_VERSION "\n");
   CliRun h = run("--help");
   EXPECT_EQ(h.status, 0);
   EXPECT_NE(h.out.find("--opcode-encoding"), std::string::npos);
@@ -76,7 +76,7 @@ TEST_F(Cli, DecompilesToStdoutFileAndStdin) {
   const std::string chunk = fixture("arithmetic_ops.O1g1.luauc");
   CliRun a = run("'" + chunk + "'");
   ASSERT_EQ(a.status, 0) << a.out;
-  EXPECT_EQ(a.out.rfind("-- Recovered by kestrune v0.3.10;", 0), 0u);
+  EXPECT_EQ(a.out.rfind("-- Recovered by kestrune v" KESTRUNE_PROJECT_VERSION ";", 0), 0u);
   CliRun b = run("- < '" + chunk + "'");
   EXPECT_EQ(b.status, 0);
   EXPECT_EQ(b.out, a.out);

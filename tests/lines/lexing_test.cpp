@@ -124,5 +124,26 @@ TEST(Lexing, StatementEndAndHelpers) {
   EXPECT_EQ(indentOf("    \tx"), 4);
 }
 
+TEST(Lexing, AppendSplitAtLineFeeds) {
+  struct Case {
+    std::string_view text;
+    Lines want;
+  };
+  const Case cases[] = {
+      {"a = 1", {"a = 1"}},
+      {"", {""}},
+      {"if x then\n    y()\nend", {"if x then", "    y()", "end"}},
+      {"a\n", {"a", ""}},
+      {"\n\n", {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    Lines out{"kept"};
+    appendSplit(out, c.text);
+    Lines want{"kept"};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    EXPECT_EQ(out, want) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace decompiler

@@ -1,11 +1,13 @@
 #include "pipeline/pipeline.h"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <atomic>
 #include <thread>
 
-#include "chunk_builder.h"
+#include "core/chunk_builder.h"
+#include "core/text.h"
 #include "deinline/deinline.h"
 #include "naming/naming.h"
 #include "structure/structure.h"
@@ -20,8 +22,12 @@ using kestrune_test::encodeChunk;
 std::string stringConst(int index) { return std::string("\x03", 1) + static_cast<char>(index); }
 
 TEST(Pipeline, HeaderAndVersion) {
-  EXPECT_EQ(DisplayVersion(), "v0.3.10");
-  EXPECT_EQ(FormatHeader(), "-- Recovered by kestrune v0.3.10; generated register names.");
+  // The version comes from the project version: three numbers.
+  EXPECT_EQ(std::string(kVersion), KESTRUNE_PROJECT_VERSION);
+  EXPECT_TRUE(RE2::FullMatch(kVersion, R"(\d+\.\d+\.\d+)")) << kVersion;
+  EXPECT_EQ(DisplayVersion(), "v" KESTRUNE_PROJECT_VERSION);
+  EXPECT_EQ(FormatHeader(),
+            "-- Recovered by kestrune v" KESTRUNE_PROJECT_VERSION "; generated register names.");
   EXPECT_EQ(OptimizeLevel{-1}.Directive(), "");
   EXPECT_EQ(OptimizeLevel{0}.Directive(), "--!optimize 0");
   EXPECT_EQ(OptimizeLevel{2}.Directive(), "--!optimize 2");
@@ -113,7 +119,7 @@ TEST(Pipeline, CacheKeyAndEviction) {
 TEST(Pipeline, CacheEvictsTheLeastRecentlyUsed) {
   ClearCache();
   std::string data = encodeChunk(ChunkSpec{});
-  auto name = [](int i) { return "s" + std::to_string(i); };
+  auto name = [](int i) { return concat("s", std::to_string(i)); };
   for (int i = 0; i < 4096; ++i)
     ASSERT_TRUE(DecompileWithOptions(data, false, name(i), "", false, true).ok());
   EXPECT_EQ(CacheSize(), 4096u);
@@ -136,7 +142,8 @@ TEST(Pipeline, ConcurrentRequestsAgree) {
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
-        auto r = DecompileWithOptions(data, false, "n" + std::to_string(i % 13), "", false, false);
+        auto r = DecompileWithOptions(data, false, concat("n", std::to_string(i % 13)), "", false,
+                                      false);
         if (!r.ok() || r->rfind(FormatHeader(), 0) != 0) ++failures;
         if (t == 0 && i % 50 == 0) ClearCache();
       }

@@ -98,7 +98,7 @@ TEST(ControlLoops, BackwardJumpxLatchIsUnstructured) {
   bc.Protos.push_back(p);
   auto em = NewEmitter(bc, false);
   std::map<int, bool> boxed;
-  auto fn = newFunction(*em, 0, true, 0, nullptr, "normal", &boxed);
+  auto fn = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
   ASSERT_TRUE(fn.ok()) << fn.error().message();
   std::optional<loopInfo> loop = findLoop(**fn, 1, 4, nullptr);
   ASSERT_TRUE(loop.has_value());
@@ -124,11 +124,11 @@ TEST(ControlLoops, EnclosingHeadAndLateBackEdgesStartNoLoop) {
   bc.Protos.push_back(p);
   auto em = NewEmitter(bc, false);
   std::map<int, bool> boxed;
-  auto fn = newFunction(*em, 0, true, 0, nullptr, "normal", &boxed);
+  auto fn = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
   ASSERT_TRUE(fn.ok()) << fn.error().message();
   std::optional<loopInfo> loop = findLoop(**fn, 1, 4, nullptr);
   ASSERT_TRUE(loop.has_value());
-  EXPECT_EQ(loop->kind, "while");
+  EXPECT_EQ(loop->kind, LoopKind::While);
   EXPECT_EQ(loop->exit, 3);
   EXPECT_EQ(loop->continues, (std::vector<int>{1, 2}));
   EXPECT_FALSE(findLoop(**fn, 1, 4, &*loop).has_value());   // the loop's own body walk

@@ -129,22 +129,13 @@ TEST(ControlIfLines, ElseFoldsIntoElseif) {
 }
 
 TEST(ControlIfLines, GroupConditions) {
-  condPtr andAB = groupCond("and", {leafOf("a"), leafOf("b")});
-  condPtr orC = groupCond("or", {andAB, leafOf("c")});
+  condPtr andAB = groupCond(LogicOp::And, {leafOf("a"), leafOf("b")});
+  condPtr orC = groupCond(LogicOp::Or, {andAB, leafOf("c")});
   EXPECT_EQ(ifLinesAt(nullptr, orC.get(), nullptr, 0, part(L({"x()"}))),
             L({"if a and b or c then", "    x()", "end"}));
   condPtr neg = orC->negate();
   EXPECT_EQ(ifLinesAt(nullptr, neg.get(), nullptr, 0, part(L({"x()"}))),
             L({"if (not a or not b) and not c then", "    x()", "end"}));
-}
-
-TEST(ControlTests, TestOpsByName) {
-  for (const char* n : {"JUMPIF", "JUMPIFNOT", "JUMPIFNOTLT", "JUMPXEQKS", "JUMPXEQKNIL"})
-    EXPECT_TRUE(isTestOp(std::string_view(n))) << n;
-  for (const char* n : {"JUMP", "JUMPBACK", "JUMPX", "LOADB", "FORNLOOP"})
-    EXPECT_FALSE(isTestOp(std::string_view(n))) << n;
-  EXPECT_TRUE(isTestOp(Op::JUMPXEQKB));
-  EXPECT_FALSE(isTestOp(Op::JUMPX));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ Built dispatchFunction(std::vector<Proto> protos, int index) {
   b.emitter = NewEmitter(std::move(bc), false);
   b.emitter->decodedInsts.resize(n);
   std::map<int, bool> none;
-  auto fn = newFunction(*b.emitter, index, index == 0, 0, nullptr, "dispatch", &none);
+  auto fn = newFunction(*b.emitter, index, index == 0, 0, nullptr, NamingMode::Dispatch, &none);
   EXPECT_TRUE(fn.ok()) << (fn.ok() ? "" : fn.error().Message);
   if (fn.ok()) b.fn = std::move(*fn);
   return b;

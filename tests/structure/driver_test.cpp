@@ -10,6 +10,7 @@
 #include "core/opcodes.h"
 #include "structure/structure.h"
 #include "translate/function.h"
+#include "translate/translate.h"
 
 namespace decompiler {
 namespace {
@@ -64,14 +65,15 @@ TEST(ChildBase, LargestGeneratedNumberPlusOne) {
   };
   for (const baseCase& c : cases) {
     std::vector<upvalueBinding> bindings;
-    for (const std::string& n : c.names) bindings.push_back(upvalueBinding{n, "value", false, 0});
+    for (const std::string& n : c.names)
+      bindings.push_back(upvalueBinding{n, BindingKind::Value, false, 0});
     EXPECT_EQ(childBase(bindings, "r", c.normal, c.targetReg, c.base), c.want)
         << (c.names.empty() ? std::string("(none)") : c.names[0]);
   }
 }
 
 TEST(ChildBase, HugeBaseIsClamped) {
-  std::vector<upvalueBinding> bindings{upvalueBinding{"r999999999", "value", false, 0}};
+  std::vector<upvalueBinding> bindings{upvalueBinding{"r999999999", BindingKind::Value, false, 0}};
   int b = childBase(bindings, "r", true, 250, 2000000000);
   EXPECT_GT(b, 0);
   EXPECT_LE(b, 1 << 30);
@@ -165,7 +167,7 @@ struct finishFixture {
   std::unique_ptr<Function> fn;
 };
 
-finishFixture functionFor(Proto child, std::string_view mode = "normal") {
+finishFixture functionFor(Proto child, NamingMode mode = NamingMode::Normal) {
   finishFixture fx;
   fx.em = emitterOf({proto({kReturnNothing}), std::move(child)});
   auto fn = newFunction(*fx.em, 1, false, 0, nullptr, mode, &fx.boxed);
@@ -209,7 +211,7 @@ TEST(Finish, TableModeBoxes) {
   finishFixture fx;
   fx.em = emitterOf({proto({kReturnNothing}), p});
   fx.boxed = {{5, true}, {3, true}, {0, true}};
-  auto fn = newFunction(*fx.em, 1, false, 0, nullptr, "table", &fx.boxed);
+  auto fn = newFunction(*fx.em, 1, false, 0, nullptr, NamingMode::Table, &fx.boxed);
   ASSERT_TRUE(fn.ok());
   Result<Lines> r = finish(**fn, Lines{}, Lines{});
   ASSERT_TRUE(r.ok());

@@ -14,6 +14,7 @@
 
 #include "core/bytecode.h"
 #include "core/opcodes.h"
+#include "core/text.h"
 #include "pipeline/pipeline.h"
 #include "structure/structure.h"
 #include "translate/function.h"
@@ -111,7 +112,7 @@ struct comboFixture {
     bc.Protos = {p};
     emitter = NewEmitter(std::move(bc), false);
     emitter->decodedInsts.resize(1);
-    auto f = newFunction(*emitter, 0, true, 0, nullptr, "normal", &boxed);
+    auto f = newFunction(*emitter, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
     EXPECT_TRUE(f.ok());
     if (f.ok()) fn = std::move(*f);
   }
@@ -173,21 +174,21 @@ TEST(Values, SharedTailsAndTestedRegister) {
   // fall is (h or t) and taken is t: one flat chain.
   auto lf = truthLeaf(newValue("c", kPrecName), true);
   pick h = valueOf("h"), t = valueOf("t");
-  pick fall = composePickExact("or", h, false, t);
+  pick fall = composePickExact(LogicOp::Or, h, false, t);
   ASSERT_TRUE(fall.parts);
   auto r = valueCombine(*fx.fn, region, *lf, valueOf("t"), jump(Op::JUMPIF, 0), fall);
   ASSERT_TRUE(r.ok()) << r.error().Message;
   EXPECT_EQ(r->value->Text, "not c and h or t");
 
-  // A test of the target itself: the path that keeps the tested value is "same".
+  // A test of the target itself: the path that keeps the tested value is Same.
   pick same = valueOf("x");
-  same.kind = "same";
+  same.kind = PickKind::Same;
   same.test = 5;
   auto orv = valueCombine(*fx.fn, region, *truthLeaf(newValue("x", kPrecName), true), same,
                           jump(Op::JUMPIF, 2), valueOf("f()"));
   ASSERT_TRUE(orv.ok()) << orv.error().Message;
   EXPECT_EQ(orv->value->Text, "x or f()");
-  EXPECT_EQ(orv->parts->op, "or");
+  EXPECT_EQ(orv->parts->op, LogicOp::Or);
 
   // A truthy taken value of the tested target: 'x and {} or y' is exact.
   auto tv = valueCombine(*fx.fn, region, *truthLeaf(newValue("x", kPrecName), true),
@@ -241,10 +242,11 @@ std::string andChain(int tests) {
   p.StackSize = 3;
   p.Variadic = true;
   const int n = tests + 1;
-  for (int i = 0; i < n; ++i) p.Constants.push_back(StringConstant{"g" + std::to_string(i)});
-  p.Constants.push_back(StringConstant{"print"});
+  for (int i = 0; i < n; ++i)
+    p.Constants.emplace_back(StringConstant{concat("g", std::to_string(i))});
+  p.Constants.emplace_back(StringConstant{"print"});
   for (int i = 0; i <= n; ++i)
-    p.Constants.push_back(ImportConstant{(1u << 30) | (uint32_t(i) << 20)});
+    p.Constants.emplace_back(ImportConstant{(1u << 30) | (uint32_t(i) << 20)});
   const int join = 3 * n - 1;  // each operand: GETIMPORT (2 words) + JUMPIFNOT, the last without
   for (int i = 0; i < n; ++i) {
     p.Code.push_back(AD(Op::GETIMPORT, 0, n + 1 + i));

@@ -19,7 +19,7 @@ std::string render(const condPtr& c) { return renderCond(c.get())->Text; }
 
 TEST(Conditions, NegationIsDeMorganAndTwiceIsIdentity) {
   auto a = compareLeaf(nameV("a"), "<", nameV("b"), false, {});
-  condPtr tree = groupCond("and", {a, groupCond("or", {leafOf("c"), leafOf("d")})});
+  condPtr tree = groupCond(LogicOp::And, {a, groupCond(LogicOp::Or, {leafOf("c"), leafOf("d")})});
   EXPECT_EQ(render(tree), "a < b and (c or d)");
   condPtr neg = tree->negate();
   EXPECT_EQ(render(neg), "not (a < b) or not c and not d");
@@ -46,17 +46,18 @@ TEST(Conditions, Leaves) {
 }
 
 TEST(Conditions, GroupsFlattenAndParenthesise) {
-  condPtr g = groupCond("or", {groupCond("and", {leafOf("a"), leafOf("b")}),
-                               groupCond("and", {leafOf("c"), leafOf("d")})});
+  condPtr g = groupCond(LogicOp::Or, {groupCond(LogicOp::And, {leafOf("a"), leafOf("b")}),
+                                      groupCond(LogicOp::And, {leafOf("c"), leafOf("d")})});
   EXPECT_EQ(render(g), "a and b or c and d");
-  auto flat = groupCond("and", {leafOf("a"), groupCond("and", {leafOf("b"), leafOf("c")})});
+  auto flat =
+      groupCond(LogicOp::And, {leafOf("a"), groupCond(LogicOp::And, {leafOf("b"), leafOf("c")})});
   EXPECT_EQ(flat->items.size(), 3u);
 }
 
 TEST(Conditions, LineBreaksFollowSourceLines) {
-  condPtr same = groupCond("and", {leafOf("a", 3), leafOf("b", 3)});
+  condPtr same = groupCond(LogicOp::And, {leafOf("a", 3), leafOf("b", 3)});
   EXPECT_EQ(render(same), "a and b");
-  condPtr two = groupCond("and", {leafOf("a", 3), leafOf("b", 4)});
+  condPtr two = groupCond(LogicOp::And, {leafOf("a", 3), leafOf("b", 4)});
   EXPECT_EQ(render(two), "a\n    and b");
   std::string exact = renderCondWithLines(two.get(), true)->Text;
   EXPECT_EQ(exact, "a\n    " + makeExactLineTag(4) + "\n    and b");
@@ -71,10 +72,10 @@ TEST(Conditions, BareLocalStaysWithItsReader) {
   x->BareLocal = true;
   auto use = nameV("x.y", 11);
   use->Regs = maskOf(2);
-  EXPECT_EQ(logicExprWithLines("and", x, use, false)->Text, "x and x.y");
+  EXPECT_EQ(logicExprWithLines(LogicOp::And, x, use, false)->Text, "x and x.y");
   auto other = nameV("z", 11);
   other->Regs = maskOf(5);
-  EXPECT_EQ(logicExprWithLines("and", x, other, false)->Text, "x\n    and z");
+  EXPECT_EQ(logicExprWithLines(LogicOp::And, x, other, false)->Text, "x\n    and z");
 }
 
 TEST(Conditions, ChoiceExpressions) {

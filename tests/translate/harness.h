@@ -73,9 +73,9 @@ inline Result<std::unique_ptr<Translation>> prepare(Bytecode bc, int index = -1,
   t->emitter->decodedInsts.resize(n);
   const Proto& p = t->emitter->bytecode.Protos[static_cast<size_t>(index)];
   for (int i = 0; i < p.Upvalues; ++i)
-    t->bindings.push_back({"up" + std::to_string(i), "value", false, 0});
+    t->bindings.push_back({"up" + std::to_string(i), BindingKind::Value, false, 0});
   KR_ASSIGN_OR_RETURN(t->fn, newFunction(*t->emitter, index, index == t->emitter->bytecode.Main, 0,
-                                         &t->bindings, "normal", &t->boxed));
+                                         &t->bindings, NamingMode::Normal, &t->boxed));
   t->blk = std::make_unique<block>(t->fn.get());
   t->blk->inRegion = true;
   t->blk->regionStart = 0;

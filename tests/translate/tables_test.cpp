@@ -68,15 +68,15 @@ TEST(TableRender, SlotsFillTemplateFieldsInOrder) {
   TableBuilder tb;
   tb.entries = {item("a", "0"), item("b", "0")};
   tb.templ = 2;
-  tb.keys = {tableKey{"s", "a"}, tableKey{"s", "b"}};
-  EXPECT_EQ(tb.slot(tableKey{"s", "b"}, "b"), 1);
-  tb.putAt(1, tableKey{"s", "b"}, item("b", "5"));
+  tb.keys = {tableKey{KeyKind::String, "a"}, tableKey{KeyKind::String, "b"}};
+  EXPECT_EQ(tb.slot(tableKey{KeyKind::String, "b"}, "b"), 1);
+  tb.putAt(1, tableKey{KeyKind::String, "b"}, item("b", "5"));
   // Field a lies before the cursor now: a store to it becomes a statement.
-  EXPECT_EQ(tb.slot(tableKey{"s", "a"}, "a"), -1);
-  EXPECT_EQ(tb.slot(tableKey{"s", "c"}, "c"), 2);
+  EXPECT_EQ(tb.slot(tableKey{KeyKind::String, "a"}, "a"), -1);
+  EXPECT_EQ(tb.slot(tableKey{KeyKind::String, "c"}, "c"), 2);
   EXPECT_EQ(tb.render(), "{a = 0, b = 5}");
   tb.closed = true;
-  EXPECT_EQ(tb.slot(tableKey{"s", "d"}, "d"), -1);
+  EXPECT_EQ(tb.slot(tableKey{KeyKind::String, "d"}, "d"), -1);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(Translate, CompoundAssignment) {
   ChunkBuilder cb;
   cb.constants({S("x")}).code({abc(Op::GETGLOBAL, 0, 0, 0), 0, abc(Op::ADDK, 0, 0, 1),
                                abc(Op::SETGLOBAL, 0, 0, 0), 0, abc(Op::RETURN, 0, 1)});
-  cb.proto.Constants.push_back(NumberConstant{1});
+  cb.proto.Constants.emplace_back(NumberConstant{1});
   EXPECT_EQ(run(cb), "x += 1\nreturn");
 }
 

@@ -559,7 +559,7 @@ TEST(APIDump, FirstUseFromFactWorkers) {
   auto parallel = NewAnalysisContext(*bc, false);
   parallel->resolveParamTypes = resolver;
   precomputeFactsWith(*parallel, 8);
-  ASSERT_EQ(parallel->factCache.size(), bc->Protos.size());
+  ASSERT_EQ(parallel->cachedFactCount(), bc->Protos.size());
   auto serial = NewAnalysisContext(*bc, false);
   serial->resolveParamTypes = resolver;
   bool anyClass = false;
@@ -567,7 +567,7 @@ TEST(APIDump, FirstUseFromFactWorkers) {
     auto f = serial->computeFacts(static_cast<int>(i));
     ASSERT_TRUE(f.ok());
     ASSERT_TRUE((*f)->paramTypes);
-    EXPECT_EQ((*f)->paramTypes, parallel->factCache.at(static_cast<int>(i))->paramTypes) << i;
+    EXPECT_EQ((*f)->paramTypes, parallel->cachedFacts(static_cast<int>(i))->paramTypes) << i;
     for (const std::string& t : *(*f)->paramTypes) anyClass = anyClass || !t.empty();
   }
   EXPECT_TRUE(anyClass);

@@ -172,7 +172,7 @@ TEST(ParamTypes, OnFactWorkers) {
   parallel->typeDetector = roblox;
   parallel->resolveParamTypes = resolveParamTypes;
   precomputeFactsWith(*parallel, 8);
-  ASSERT_EQ(parallel->factCache.size(), bc.Protos.size());
+  ASSERT_EQ(parallel->cachedFactCount(), bc.Protos.size());
   auto serial = NewAnalysisContext(bc, false);
   serial->typeDetector = roblox;
   serial->resolveParamTypes = resolveParamTypes;
@@ -180,7 +180,7 @@ TEST(ParamTypes, OnFactWorkers) {
   for (size_t i = 0; i < bc.Protos.size(); ++i) {
     auto f = serial->computeFacts(static_cast<int>(i));
     ASSERT_TRUE(f.ok());
-    EXPECT_EQ((*f)->paramTypes, parallel->factCache.at(static_cast<int>(i))->paramTypes) << i;
+    EXPECT_EQ((*f)->paramTypes, parallel->cachedFacts(static_cast<int>(i))->paramTypes) << i;
     typed += (*f)->paramTypes ? 1 : 0;
   }
   EXPECT_GE(typed, 10);

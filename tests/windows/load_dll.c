@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   k_version = (version_fn)(void (*)(void))procs[4];
 
   const char* version = k_version();
-  if (!version || strcmp(version, "0.3.10") != 0 || k_version() != version)
+  if (!version || strcmp(version, KESTRUNE_EXPECTED_VERSION) != 0 || k_version() != version)
     fail("unexpected version string", "kestrune_version");
   k_free(NULL);
 

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "chunk_builder.h"
 #include "core/bytecode.h"
+#include "core/chunk_builder.h"
 #include "core/reader_internal.h"
+#include "core/text.h"
 
 namespace decompiler {
 namespace {
@@ -228,7 +229,7 @@ TEST(Constants, EveryKind) {
   EXPECT_TRUE(std::holds_alternative<NilConstant>(*read(std::string("\x00", 1))));
   EXPECT_TRUE(std::get<BoolConstant>(*read(std::string("\x01\x01", 2))).Value);
   double one = 1.5;
-  std::string num = "\x02" + std::string(reinterpret_cast<const char*>(&one), 8);
+  std::string num = concat("\x02", std::string_view(reinterpret_cast<const char*>(&one), 8));
   EXPECT_EQ(std::get<NumberConstant>(*read(num)).Value, 1.5);
   EXPECT_EQ(std::get<StringConstant>(*read("\x03\x02")).Value, "s2");
   EXPECT_FALSE(read("\x03\x03").ok());
@@ -241,14 +242,16 @@ TEST(Constants, EveryKind) {
   EXPECT_EQ(keys.Entries[1].Value, -1);
   EXPECT_EQ(std::get<ClosureConstant>(*read("\x06\x05")).Proto, 5);
   float fs[4] = {1, 2, 3, 0.5f};
-  auto v7 = std::get<VectorConstant>(*read("\x07" + std::string(reinterpret_cast<char*>(fs), 16)));
+  auto v7 = std::get<VectorConstant>(
+      *read(concat("\x07", std::string_view(reinterpret_cast<char*>(fs), 16))));
   EXPECT_EQ(v7.Components[3], 0.5);
   auto t8 =
       std::get<TableConstant>(*read(Bytes().byte(8).varint(1).varint(3).u32(0xFFFFFFFF).data()));
   EXPECT_EQ(t8.Entries[0].Key, 3);
   EXPECT_EQ(t8.Entries[0].Value, -1);
   double ds[4] = {1, 2, 3, 4};
-  auto v11 = std::get<VectorConstant>(*read("\x0b" + std::string(reinterpret_cast<char*>(ds), 32)));
+  auto v11 = std::get<VectorConstant>(
+      *read(concat("\x0b", std::string_view(reinterpret_cast<char*>(ds), 32))));
   EXPECT_EQ(v11.Components[3], 4.0);
   EXPECT_FALSE(read("\x0b\x01").ok());
 }
