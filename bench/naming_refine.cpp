@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/text.h"
 #include "naming/naming.h"
 #include "naming/refine.h"
 
@@ -23,7 +24,7 @@ Lines usageScript(int targetLines, bool scoped) {
   for (int c = 0; static_cast<int>(out.size()) < targetLines; ++c) {
     const size_t first = out.size();
     const int base = (c * 5) % 150;
-    auto reg = [base](int k) { return "r" + std::to_string(base + k); };
+    auto reg = [base](int k) { return concat("r", std::to_string(base + k)); };
     const std::string n = std::to_string(c);
     const std::string fn = "handle" + n;
     out.push_back("local function " + fn + "(" + reg(0) + ", " + reg(1) + ")");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
 
@@ -105,8 +106,8 @@ bool renameGenericLoop(RefineText& text, int i, std::vector<std::string> vars,
 
 bool bodyUsesAsIndex(const Lines& lines, int from, int to, std::string_view v,
                      std::string_view iter, const std::vector<int>* lineList) {
-  const std::string next = "next(" + std::string(iter) + ", " + std::string(v) + ")";
-  const std::string index = "[" + std::string(v) + "]";
+  const std::string next = concat("next(", iter, ", ", v, ")");
+  const std::string index = concat("[", v, "]");
   if (lineList != nullptr) return anyLineContains(lines, *lineList, from, to, next, index);
   to = std::min(to, static_cast<int>(lines.size()));
   for (int l = std::max(from, 0); l < to; ++l) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 #include "naming/temps_internal.h"
@@ -65,7 +66,7 @@ size_t countSubstring(std::string_view text, std::string_view part) {
 // or become the base of "^", which binds tighter than the unary minus.
 std::string substituteValue(std::string_view line, std::string_view name, std::string_view value) {
   if (value.empty() || value.front() != '-') return replaceIdentInLine(line, name, value);
-  const std::string wrapped = "(" + std::string(value) + ")";
+  const std::string wrapped = concat("(", value, ")");
   if (line.find('\x01') != std::string_view::npos) return replaceIdentInLine(line, name, wrapped);
   const std::string marked = replaceIdentInLine(line, name, "\x01");
   std::string out;
