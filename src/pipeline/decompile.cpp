@@ -62,10 +62,11 @@ Status checkMainDecodes(const Bytecode& bc, bool roblox) {
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
-                                              bool skipPrecompute) {
+                                              bool skipPrecompute, bool deinline) {
   KR_ASSIGN_OR_RETURN(Bytecode bc, ParseBytecode(data));
   KR_TRY(checkMainDecodes(bc, roblox));
-  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox);
+  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(
+      bc, roblox, deinline ? DeinlineMode::Rewrite : DeinlineMode::LevelOnly);
   const OptimizeLevel level = detection.Level;
 
   std::unique_ptr<Emitter> e = NewEmitter(std::move(bc), roblox);

@@ -33,10 +33,12 @@ void ClearCache();
 size_t CacheSize();
 
 // One request without the cache; scriptName and smartTypes are already sanitised and normalised.
+// With deinline false the optimisation level is still decided, but inlined local functions are
+// neither searched for nor restored (for comparisons in tests and benchmarks).
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
-                                              bool skipPrecompute);
+                                              bool skipPrecompute, bool deinline = true);
 
 // True when at least one prototype carries line information.
 bool hasAnyLineInfo(const Bytecode& bytecode);
