@@ -8,8 +8,14 @@
 
 #include <stdint.h>
 
+/* On Windows the functions are imported from kestrune.dll (link kestrune.lib); the library's own
+ * build defines KESTRUNE_BUILDING_DLL to export them instead. */
 #if defined(_WIN32)
+#if defined(KESTRUNE_BUILDING_DLL)
 #define KESTRUNE_API __declspec(dllexport)
+#else
+#define KESTRUNE_API __declspec(dllimport)
+#endif
 #else
 #define KESTRUNE_API __attribute__((visibility("default")))
 #endif

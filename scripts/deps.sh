@@ -24,3 +24,9 @@ fi
 if ! command -v npm >/dev/null 2>&1; then
   KESTRUNE_TEST_DEBS+=(npm)
 fi
+
+# The Windows cross-build (scripts/windows.sh): mingw-w64 with the posix thread model, its zlib,
+# GoogleTest sources, Wine, and what unpacking RE2's Debian source package and generating its
+# Unicode tables needs.
+KESTRUNE_WINDOWS_DEBS=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev googletest wine wine64 dpkg-dev xz-utils perl python3 python3-six unicode-data)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds under AddressSanitizer + UndefinedBehaviorSanitizer, runs every
-# test, then builds the fuzzer with clang and runs it for a minute. Exits non-zero on any failure.
+# test, then builds the fuzzer with clang and runs it for a minute, then cross-builds the Windows
+# DLL and command and tests them under Wine (scripts/windows.sh). Exits non-zero on any failure.
 #   FUZZ_SECONDS=N   fuzzing time (default 60; 0 skips fuzzing)
+#   WINDOWS=0        skips the Windows build and its tests
 #   JOBS=N           build and test parallelism (default: number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,19 +15,29 @@ fi
 
 JOBS="${JOBS:-$(nproc)}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+started=$SECONDS
+# Shows a phase with the elapsed time and the processor time used so far by the programs run.
+phase() {
+  times >build-times.txt
+  local cpu
+  cpu="$(awk 'NR == 2 {for (i = 1; i <= 2; i++) {split($i, t, /[ms]/); s += t[1] * 60 + t[2]}}
+    END {printf "%d", s}' build-times.txt)"
+  rm -f build-times.txt
+  echo "== $1 (+$((SECONDS - started))s, cpu ${cpu}s)"
+}
 
-echo "== build (ASan + UBSan)"
+phase "build (ASan + UBSan)"
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_SANITIZE=ON \
   -DKESTRUNE_BENCH=OFF >/dev/null
 cmake --build build-test -j "$JOBS"
 
-echo "== tests"
+phase "tests"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 (cd build-test && ctest -j "$JOBS" --output-on-failure)
 
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
-  echo "== fuzzer (clang, ${FUZZ_SECONDS}s)"
+  phase "fuzzer (clang, ${FUZZ_SECONDS}s)"
   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKESTRUNE_FUZZ=ON -DKESTRUNE_TESTS=OFF -DKESTRUNE_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$JOBS" --target fuzz_luac
@@ -55,4 +67,9 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     exit 1
   fi
 fi
-echo "== all checks passed"
+if [ "${WINDOWS:-1}" != 0 ]; then
+  phase "Windows build (mingw-w64) and tests under Wine"
+  # The corpus comparison reuses the command built above instead of building another one.
+  LINUX_KESTRUNE="$PWD/build-test/kestrune" JOBS="$JOBS" bash scripts/windows.sh
+fi
+phase "all checks passed"

@@ -1,7 +1,5 @@
 // Per-request caches of facts records, call summaries and written upvalues,
 // and the parallel precomputation of every prototype's facts.
-#include <sched.h>
-
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -9,6 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
+#include "core/processors.h"
 
 namespace decompiler {
 
@@ -20,16 +19,7 @@ Result<std::shared_ptr<facts>> AnalysisContext::getFacts(int index) {
   return f;
 }
 
-int availableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-    int n = CPU_COUNT(&set);
-    if (n > 0) return n;
-  }
-  unsigned hc = std::thread::hardware_concurrency();
-  return hc == 0 ? 1 : static_cast<int>(hc);
-}
+int availableProcessors() { return AvailableProcessors(); }
 
 void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder& build) {
   const int n = static_cast<int>(e.bytecode.Protos.size());

@@ -1,19 +1,13 @@
 // The kestrune command: decompiles Luau bytecode files through the library's C interface.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/files.h"
 #include "kestrune.h"
 
 namespace {
@@ -65,71 +59,7 @@ bool readAll(const std::string& path, std::string& data, std::string& error) {
     }
     return true;
   }
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    error = "is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  return true;
-}
-
-// Writes the file through a temporary in the same directory and a rename, so that a failure never
-// leaves a half-written output behind.
-bool writeAtomically(const std::string& path, const std::string& text, std::string& error) {
-  std::string dir = ".";
-  size_t slash = path.rfind('/');
-  std::string base = path;
-  if (slash != std::string::npos) {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    base = path.substr(slash + 1);
-  }
-  std::string tmpl = dir + "/." + base + ".tmpXXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  int fd = ::mkstemp(buf.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::string tmp(buf.data());
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0) {
-    error = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
+  return decompiler::cli::ReadFile(path, data, error);
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
@@ -141,10 +71,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 // it always names a plain file inside the output directory.
 std::string outputName(const std::string& path) {
   if (path == "-") return "stdin";
-  std::string base = path;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  size_t slash = base.rfind('/');
-  if (slash != std::string::npos) base = base.substr(slash + 1);
+  std::string base = decompiler::cli::BaseName(path);
   static const char* kExtensions[] = {".luauc", ".luac", ".bytecode", ".bin", ".luau", ".lua"};
   bool stripped = true;
   while (stripped) {
@@ -164,6 +91,7 @@ std::string outputName(const std::string& path) {
   }
   while (!base.empty() && base.front() == '.') base.erase(base.begin());
   if (base.empty()) base = "chunk";
+  base = decompiler::cli::SafeFileName(base);
   return base;
 }
 
@@ -193,17 +121,19 @@ int decompileFile(const Options& o, const std::string& file, std::string& source
 }  // namespace
 
 int main(int argc, char** argv) {
+  decompiler::cli::UseBinaryStdio();
+  const std::vector<std::string> args = decompiler::cli::Arguments(argc, argv);
   Options o;
   bool endOfOptions = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     auto value = [&](const std::string& flag, std::string& dst) -> bool {
       if (arg.size() > flag.size() && arg.compare(0, flag.size() + 1, flag + "=") == 0) {
         dst = arg.substr(flag.size() + 1);
         return true;
       }
-      if (i + 1 >= argc) return false;
-      dst = argv[++i];
+      if (i + 1 >= args.size()) return false;
+      dst = args[++i];
       return true;
     };
     auto is = [&](const std::string& flag) {
@@ -257,7 +187,7 @@ int main(int argc, char** argv) {
     if (rc != 0) return rc;
     if (o.hasOut) {
       std::string error;
-      if (!writeAtomically(o.out, source, error)) {
+      if (!decompiler::cli::WriteFileAtomically(o.out, source, error)) {
         std::cerr << o.out << ": " << error << "\n";
         return 1;
       }
@@ -267,8 +197,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  struct stat st;
-  if (o.outDir.empty() || ::stat(o.outDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (o.outDir.empty() || !decompiler::cli::IsDirectory(o.outDir))
     return usageError("output directory \"" + o.outDir + "\" does not exist");
   std::set<std::string> names;
   for (const std::string& f : o.files) {
@@ -282,7 +211,7 @@ int main(int argc, char** argv) {
     if (rc == 0) {
       std::string path = o.outDir + "/" + outputName(f) + ".luau";
       std::string error;
-      if (!writeAtomically(path, source, error)) {
+      if (!decompiler::cli::WriteFileAtomically(path, source, error)) {
         std::cerr << path << ": " << error << "\n";
         rc = 1;
       }

@@ -1,6 +1,4 @@
 // The process-wide result cache and the cached request entry.
-#include <openssl/evp.h>
-
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -8,16 +6,10 @@
 
 #include "naming/naming.h"
 #include "pipeline/pipeline.h"
+#include "core/sha256.h"
 #include "types/types.h"
 
 namespace decompiler {
-
-std::array<uint8_t, 32> sha256Digest(std::string_view data) {
-  std::array<uint8_t, 32> out{};
-  unsigned int len = 0;
-  EVP_Digest(data.data(), data.size(), out.data(), &len, EVP_sha256(), nullptr);
-  return out;
-}
 
 namespace {
 
@@ -29,7 +21,7 @@ struct decompileCacheKey {
   std::string smartTypes;
   bool exactBytecode = false;
   uint64_t dataLen = 0;
-  std::array<uint8_t, 32> dataHash{};
+  Sha256Digest dataHash{};
 
   bool operator==(const decompileCacheKey&) const = default;
 };
@@ -114,7 +106,13 @@ Result<std::string> DecompileWithOptions(std::string_view data, bool roblox,
   key.smartTypes = std::move(types);
   key.exactBytecode = exactBytecode;
   key.dataLen = data.size();
-  key.dataHash = sha256Digest(data);
+  std::optional<Sha256Digest> digest = ComputeSha256(data);
+  if (!digest) {
+    // Without a digest there is no key: the request is served, just not cached.
+    return decompileUncachedWithMode(data, roblox, key.scriptName, key.smartTypes, exactBytecode,
+                                     skipPrecompute);
+  }
+  key.dataHash = *digest;
 
   if (auto hit = cache().get(key)) return std::move(*hit);
   KR_ASSIGN_OR_RETURN(std::string source,

@@ -62,7 +62,4 @@ int32_t luacEntry(const uint8_t* data, int64_t length, int32_t roblox_encoding,
 // kestrune_is_bytecode: 1 when the bytes parse as a container, else 0.
 int32_t isBytecodeEntry(const uint8_t* data, int64_t length);
 
-// SHA-256 of the bytes.
-std::array<uint8_t, 32> sha256Digest(std::string_view data);
-
 }  // namespace decompiler

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +11,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kestrune.h"
 
@@ -36,6 +42,32 @@ void luac(Call& c, const uint8_t* data, int64_t length, int32_t roblox = 0,
   c.rc = kestrune_luac(data, length, roblox, name, types, 0, &c.source, &c.length, &c.error);
 }
 
+#if defined(_WIN32)
+// The export directory of the loaded kestrune.dll: exactly the five names, undecorated, at
+// ordinals 1 to 5 in alphabetical order.
+TEST(Exports, ExactlyFiveSymbols) {
+  HMODULE module = GetModuleHandleW(L"kestrune.dll");
+  ASSERT_NE(module, nullptr);
+  const auto* base = reinterpret_cast<const uint8_t*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  ASSERT_NE(dir.VirtualAddress, 0u);
+  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
+  EXPECT_EQ(exports->NumberOfFunctions, 5u);
+  ASSERT_EQ(exports->NumberOfNames, 5u);
+  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+  std::vector<std::pair<std::string, DWORD>> table;
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+    table.emplace_back(reinterpret_cast<const char*>(base + names[i]), exports->Base + ordinals[i]);
+  EXPECT_EQ(table, (std::vector<std::pair<std::string, DWORD>>{{"kestrune_clear_cache", 1},
+                                                               {"kestrune_free", 2},
+                                                               {"kestrune_is_bytecode", 3},
+                                                               {"kestrune_luac", 4},
+                                                               {"kestrune_version", 5}}));
+}
+#else
 TEST(Exports, ExactlyFiveSymbols) {
   std::string cmd = std::string("nm -D --defined-only ") + KESTRUNE_LIB_PATH + " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
@@ -56,6 +88,7 @@ TEST(Exports, ExactlyFiveSymbols) {
             (std::set<std::string>{"kestrune_clear_cache", "kestrune_free", "kestrune_is_bytecode",
                                    "kestrune_luac", "kestrune_version"}));
 }
+#endif
 
 TEST(Exports, Version) {
   const char* a = kestrune_version();
