@@ -27,6 +27,7 @@ struct optimizeSignals {
   bool importableGlobalRead = false;        // GETGLOBAL of a global nothing assigns
   bool builtinCallWithoutFastcall = false;  // a builtin called without a fast call
   bool inlinedLines = false;                // an instruction above its function's first line
+  bool inlinedClosure = false;  // one function created by closures of two functions (a copy)
 
   // No sign of level 1 or 2 and at least one sign of level 0.
   bool isDefiniteO0() const;
@@ -53,6 +54,7 @@ struct OptimizeDetection {
 enum class DeinlineMode {
   Rewrite,    // search for inlined bodies and turn them back into calls
   LevelOnly,  // decide the level without searching for or rewriting bodies
+  Off,        // decide nothing: no level, no decodings handed over
 };
 
 // Detects the level and undoes inlined local functions, rewriting prototypes of `bytecode` in

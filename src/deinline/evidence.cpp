@@ -35,9 +35,9 @@ bool isGuaranteedInlineCandidate(const Bytecode& bytecode, const protoInfos& rec
   if (R.size() == 0 || R.size() > kCandidateInstructions) return false;
   if (R.at(R.size() - 1).op != Op::RETURN) return false;
   // Holds its own closure as an upvalue (a recursive local function).
-  const bool selfCapture = std::any_of(R.origins.begin(), R.origins.end(), [&](const upvalOrigin& o) {
-    return o.valid && o.proto == d.parent && o.reg == d.destReg;
-  });
+  const bool selfCapture = std::any_of(
+      R.origins.begin(), R.origins.end(),
+      [&](const upvalOrigin& o) { return o.valid && o.proto == d.parent && o.reg == d.destReg; });
   for (int k = 0; k + 1 < R.size(); ++k) {
     const Instruction& I = R.at(k);
     switch (I.op) {

@@ -299,8 +299,7 @@ struct deinlineSearch {
 // `steps` matcher steps.
 deinlineSearch findDeinlineMatchesWithDecoded(
     const Bytecode& bytecode, bool roblox,
-    const std::vector<std::optional<DecodedInstructions>>& decoded,
-    int64_t steps = kSearchSteps);
+    const std::vector<std::optional<DecodedInstructions>>& decoded, int64_t steps = kSearchSteps);
 
 // Whether candidate should replace best among matches starting at the same pc.
 bool isBetterMatch(const inlineMatch& candidate, const inlineMatch& best);
@@ -377,15 +376,9 @@ std::pair<int, bool> resolveDirectCallTarget(int index, const protoInfo& record,
 
 // ---- Level signals --------------------------------------------------------------------------
 
-// Whether the main prototype's NEWCLOSURE at position index of insts could be shared: its
-// captures are by value, or by reference of registers nothing writes afterwards and that the
-// child never assigns (childSetUpvals: upvalue indices the child writes).
-// lastWriters (optional, from lastWriterPositions) makes the test constant-time per capture.
-bool isMainImmutableClosure(const DecodedInstructions& insts, int index,
-                            const std::vector<bool>& childSetUpvals, const Proto& child,
-                            const std::vector<int>* lastWriters = nullptr);
-// Per register 0..255, the last position of insts whose instruction writes it (-1: none).
-std::vector<int> lastWriterPositions(const DecodedInstructions& insts);
+// Whether the main prototype's NEWCLOSURE at position index of insts captures only by value
+// (nothing it captures is ever assigned), so that level 1 would have shared the closure.
+bool isMainImmutableClosure(const DecodedInstructions& insts, int index, const Proto& child);
 
 struct importPath {
   std::string first;

@@ -6,6 +6,7 @@
 // fast call); level 1 and up use opcodes level 0 never emits; level 2 copies small local
 // functions into their callers, so that instructions carry lines above their function's own.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_set>
 
@@ -25,19 +26,18 @@ constexpr OpSet kLevel1Opcodes{Op::DUPCLOSURE, Op::FASTCALL,       Op::FASTCALL1
 // Functions that level 1 and up call through a fast call.
 const std::unordered_set<std::string_view>& builtinNames() {
   static const std::unordered_set<std::string_view> names = {
-      "assert",        "type",           "typeof",        "tostring",       "tonumber",
-      "rawget",        "rawset",         "rawequal",      "rawlen",         "getmetatable",
-      "setmetatable",  "select",         "next",          "pcall",          "math.abs",
-      "math.acos",     "math.asin",      "math.atan",     "math.atan2",     "math.ceil",
-      "math.clamp",    "math.cos",       "math.cosh",     "math.deg",       "math.exp",
-      "math.floor",    "math.fmod",      "math.frexp",    "math.ldexp",     "math.log",
-      "math.log10",    "math.max",       "math.min",      "math.modf",      "math.pow",
-      "math.rad",      "math.round",     "math.sign",     "math.sin",       "math.sinh",
-      "math.sqrt",     "math.tan",       "math.tanh",     "bit32.arshift",  "bit32.band",
-      "bit32.bnot",    "bit32.bor",      "bit32.btest",   "bit32.bxor",     "bit32.countlz",
-      "bit32.countrz", "bit32.extract",  "bit32.lrotate", "bit32.lshift",   "bit32.replace",
-      "bit32.rrotate", "bit32.rshift",   "string.byte",   "string.char",    "string.len",
-      "string.sub",    "table.insert",   "table.unpack",  "os.clock",
+      "assert",        "type",          "typeof",        "tostring",      "tonumber",
+      "rawget",        "rawset",        "rawequal",      "rawlen",        "getmetatable",
+      "setmetatable",  "math.abs",      "math.acos",     "math.asin",     "math.atan",
+      "math.atan2",    "math.ceil",     "math.clamp",    "math.cos",      "math.cosh",
+      "math.deg",      "math.exp",      "math.floor",    "math.fmod",     "math.frexp",
+      "math.ldexp",    "math.log",      "math.log10",    "math.max",      "math.min",
+      "math.modf",     "math.pow",      "math.rad",      "math.round",    "math.sign",
+      "math.sin",      "math.sinh",     "math.sqrt",     "math.tan",      "math.tanh",
+      "bit32.arshift", "bit32.band",    "bit32.bnot",    "bit32.bor",     "bit32.btest",
+      "bit32.bxor",    "bit32.countlz", "bit32.countrz", "bit32.extract", "bit32.lrotate",
+      "bit32.lshift",  "bit32.replace", "bit32.rrotate", "bit32.rshift",  "string.byte",
+      "string.char",   "string.len",    "string.sub",    "table.insert",  "table.unpack",
   };
   return names;
 }
@@ -47,6 +47,27 @@ bool isEnvName(std::string_view name) { return name == "getfenv" || name == "set
 // Constants a prototype may have for its GETGLOBAL reads to count: beyond this the compiler
 // runs out of import slots, so a plain global read says nothing about the level.
 constexpr size_t kImportConstantLimit = 1023;
+// Likewise a shared closure needs a constant index below 32768.
+constexpr size_t kClosureConstantLimit = 32767;
+
+// Per pc of a prototype: whether some backward branch spans it (the pc lies in a loop).
+std::vector<bool> loopCoverage(const DecodedInstructions& insts, const Proto& proto) {
+  const size_t size = proto.Code.size() + 1;
+  std::vector<int> delta(size + 1, 0);
+  for (const Instruction& ins : insts.list) {
+    const int target = insJumpTarget(ins, proto);
+    if (target == kNoJumpTarget || target > ins.PC || target < 0) continue;
+    ++delta[static_cast<size_t>(target)];
+    --delta[static_cast<size_t>(ins.PC) + 1];
+  }
+  std::vector<bool> out(size, false);
+  int open = 0;
+  for (size_t pc = 0; pc < size; ++pc) {
+    open += delta[pc];
+    out[pc] = open > 0;
+  }
+  return out;
+}
 
 // The register -> builtin name table of one prototype's walk: registers that still hold a
 // builtin function.
@@ -66,9 +87,7 @@ class builtinRegs {
     held_.forEach([&](int r) { names_[static_cast<size_t>(r)] = {}; });
     held_ = regMask{};
   }
-  bool holds(int reg) const {
-    return held_.has(reg) && !names_[static_cast<size_t>(reg)].empty();
-  }
+  bool holds(int reg) const { return held_.has(reg) && !names_[static_cast<size_t>(reg)].empty(); }
 
  private:
   std::array<std::string_view, 256> names_{};
@@ -91,7 +110,7 @@ std::string_view OptimizeLevel::Directive() const {
 }
 
 bool optimizeSignals::isDefiniteO0() const {
-  if (inlinedLines || o1Opcodes || envAccess) return false;
+  if (inlinedLines || inlinedClosure || o1Opcodes || envAccess) return false;
   return closureWithoutUpvalues || immutableCaptureClosure || importableGlobalRead ||
          builtinCallWithoutFastcall;
 }
@@ -121,54 +140,15 @@ std::optional<importPath> importGlobalPath(uint32_t aux, const Proto& proto) {
   return out;
 }
 
-std::vector<int> lastWriterPositions(const DecodedInstructions& insts) {
-  std::vector<int> last(256, -1);
-  int open = 256;
-  for (size_t k = insts.size(); k-- > 0 && open > 0;) {
-    insWriteMask(insts.list[k]).forEach([&](int r) {
-      if (last[static_cast<size_t>(r)] < 0) {
-        last[static_cast<size_t>(r)] = static_cast<int>(k);
-        --open;
-      }
-    });
-  }
-  return last;
-}
-
-bool isMainImmutableClosure(const DecodedInstructions& insts, int index,
-                            const std::vector<bool>& childSetUpvals, const Proto& child,
-                            const std::vector<int>* lastWriters) {
+bool isMainImmutableClosure(const DecodedInstructions& insts, int index, const Proto& child) {
   if (index < 0 || static_cast<size_t>(index) >= insts.size()) return false;
   int p = insts.list[static_cast<size_t>(index)].NextPC;
-  regMask captured;
-  bool any = false;
   for (int i = 0; i < child.Upvalues; ++i) {
     const Instruction* cap = insts.find(p);
-    if (!cap || cap->op != Op::CAPTURE) return false;
-    if (cap->A == 1) {
-      if (static_cast<size_t>(i) < childSetUpvals.size() && childSetUpvals[static_cast<size_t>(i)])
-        return false;
-      captured.add(cap->B);
-      any = true;
-    } else if (cap->A != 0) {
-      return false;
-    }
+    // A capture by reference means the local is assigned somewhere: such a closure is built
+    // afresh at every level.
+    if (!cap || cap->op != Op::CAPTURE || cap->A != 0) return false;
     p = cap->NextPC;
-  }
-  if (!any) return true;
-  if (lastWriters && lastWriters->size() == 256) {
-    // The last writer of a register decides: instructions after the closure are in pc order.
-    bool written = false;
-    captured.forEach([&](int r) {
-      const int k = (*lastWriters)[static_cast<size_t>(r)];
-      if (k > index && insts.list[static_cast<size_t>(k)].PC >= p) written = true;
-    });
-    return !written;
-  }
-  for (size_t k = static_cast<size_t>(index) + 1; k < insts.size(); ++k) {
-    const Instruction& ins = insts.list[k];
-    if (ins.PC < p) continue;
-    if (!(insWriteMask(ins) & captured).isZero()) return false;
   }
   return true;
 }
@@ -178,25 +158,35 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
   const size_t n = bytecode.Protos.size();
   if (n == 0) return scan;
 
-  // First pass: decode everything and note the upvalues each prototype assigns.
+  // First pass: decode everything and count the closure instructions that create each
+  // prototype (a closure in a loop that level 2 unrolled is created more than once).
   std::vector<std::optional<DecodedInstructions>> decoded(n);
-  std::vector<std::vector<bool>> setUpvals(n);
+  std::vector<int> closureCount(n, 0);
+  std::vector<int> creator(n, -1);  // the first prototype seen creating each one
   for (size_t i = 0; i < n; ++i) {
     auto d = decodeInstructions(roblox, bytecode.Protos[i]);
-    if (!d.ok()) return scan;
+    if (!d.ok()) return optimizeSignalScan{};
     for (const Instruction& ins : d->list)
-      if (ins.op == Op::SETUPVAL && ins.B >= 0) {
-        if (setUpvals[i].size() <= static_cast<size_t>(ins.B))
-          setUpvals[i].resize(static_cast<size_t>(ins.B) + 1, false);
-        setUpvals[i][static_cast<size_t>(ins.B)] = true;
+      if (ins.op == Op::NEWCLOSURE || ins.op == Op::DUPCLOSURE) {
+        auto [child, ok] = resolveChildProto(bytecode, bytecode.Protos[i], ins);
+        if (!ok) continue;
+        ++closureCount[static_cast<size_t>(child)];
+        // Only a copied body puts a function's closure instruction into another function.
+        int& first = creator[static_cast<size_t>(child)];
+        if (first >= 0 && first != static_cast<int>(i)) scan.signals.inlinedClosure = true;
+        if (first < 0) first = static_cast<int>(i);
       }
     decoded[i] = std::move(d).value();
   }
 
   optimizeSignals& s = scan.signals;
   std::unordered_set<std::string> readGlobals, assignedGlobals;
+  // The global each builtin called without a fast call was read from; it counts only when
+  // nothing assigns that global (an assigned one is never fast-called).
+  std::unordered_set<std::string> plainBuiltinRoots;
   const auto& builtins = builtinNames();
   builtinRegs table;
+  std::array<std::string_view, 256> roots{};
   for (size_t j = 0; j < n; ++j) {
     const Proto& P = bytecode.Protos[j];
     const DecodedInstructions& insts = *decoded[j];
@@ -213,15 +203,18 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
     }
 
     table.clear();
-    std::vector<int> lastWriters;  // main only, built on its first closure
+    std::vector<bool> inLoop;  // main only, built on its first closure
     const bool recordReads = P.Constants.size() <= kImportConstantLimit;
+    // Past this many constants a closure that could be shared is not (no constant slot left).
+    const bool closureSlots = P.Constants.size() < kClosureConstantLimit;
     for (size_t k = 0; k < insts.size(); ++k) {
       const Instruction& I = insts.list[k];
       if (kLevel1Opcodes.has(I.op)) s.o1Opcodes = true;
       switch (I.op) {
         case Op::CALL:
         case Op::CALLFB:
-          if (table.holds(I.A) && I.B > 0 && I.C > 0) s.builtinCallWithoutFastcall = true;
+          if (table.holds(I.A) && I.B > 0 && I.C > 0)
+            plainBuiltinRoots.emplace(roots[static_cast<size_t>(I.A)]);
           table.clear();
           continue;
         case Op::GETGLOBAL: {
@@ -231,20 +224,25 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
           } else if (name && recordReads) {
             readGlobals.emplace(*name);
           }
-          if (name && builtins.count(*name))
+          if (name && builtins.count(*name) && I.A >= 0 && I.A < 256) {
             table.set(I.A, *builtins.find(*name));
-          else
+            roots[static_cast<size_t>(I.A)] = *builtins.find(*name);
+          } else {
             table.drop(I.A);
+          }
           continue;
         }
         case Op::GETIMPORT: {
           auto path = importGlobalPath(I.Aux, P);
           if (path && isEnvName(path->first)) s.envAccess = true;
           auto it = path ? builtins.find(path->dotted) : builtins.end();
-          if (it != builtins.end())
+          if (it != builtins.end() && I.A >= 0 && I.A < 256) {
             table.set(I.A, *it);
-          else
+            // The root is a prefix of the builtin's own (static) name.
+            roots[static_cast<size_t>(I.A)] = it->substr(0, path->first.size());
+          } else {
             table.drop(I.A);
+          }
           continue;
         }
         case Op::SETGLOBAL: {
@@ -256,18 +254,18 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         }
         case Op::NEWCLOSURE: {
           auto [child, ok] = resolveChildProto(bytecode, P, I);
-          if (ok) {
+          if (ok && closureSlots) {
             const Proto& C = bytecode.Protos[static_cast<size_t>(child)];
             if (C.Upvalues == 0) {
               s.closureWithoutUpvalues = true;
             } else if (isMain && !s.immutableCaptureClosure &&
-                       [&] {
-                         if (lastWriters.empty()) lastWriters = lastWriterPositions(insts);
-                         return isMainImmutableClosure(insts, static_cast<int>(k),
-                                                       setUpvals[static_cast<size_t>(child)], C,
-                                                       &lastWriters);
-                       }()) {
-              s.immutableCaptureClosure = true;
+                       closureCount[static_cast<size_t>(child)] == 1) {
+              // Only outside loops are the captured locals surely top-level ones, whose
+              // closures level 1 shares.
+              if (inLoop.empty()) inLoop = loopCoverage(insts, P);
+              if (!inLoop[static_cast<size_t>(I.PC)] &&
+                  isMainImmutableClosure(insts, static_cast<int>(k), C))
+                s.immutableCaptureClosure = true;
             }
           }
           table.drop(I.A);
@@ -288,6 +286,11 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
       s.importableGlobalRead = true;
       break;
     }
+  for (const std::string& g : plainBuiltinRoots)
+    if (!assignedGlobals.count(g)) {
+      s.builtinCallWithoutFastcall = true;
+      break;
+    }
   scan.ok = true;
   scan.decoded = std::move(decoded);
   return scan;
@@ -296,6 +299,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
 OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode, bool roblox,
                                                              DeinlineMode mode) {
   OptimizeDetection out;
+  if (mode == DeinlineMode::Off) return out;
   optimizeSignalScan scan = scanOptimizeSignals(bytecode, roblox);
   if (!scan.ok) return out;
   const optimizeSignals& s = scan.signals;
@@ -308,13 +312,13 @@ OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode,
   deinlineSearch search;
   if (mode == DeinlineMode::Rewrite) {
     search = findDeinlineMatchesWithDecoded(bytecode, roblox, scan.decoded);
-  } else if (s.o1Opcodes && !s.envAccess && !s.inlinedLines) {
+  } else if (s.o1Opcodes && !s.envAccess && !s.inlinedLines && !s.inlinedClosure) {
     // Without the search only the level-1 evidence needs the records.
     search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
   }
 
   if (search.matches.empty()) {
-    if (s.inlinedLines)
+    if (s.inlinedLines || s.inlinedClosure)
       out.Level.Level = 2;
     else if (s.o1Opcodes && !s.envAccess && search.records &&
              hasUninlinedInlineCandidate(bytecode, *search.records))

@@ -72,7 +72,8 @@ class protoRewriter {
   }
   void emitCaptures(int pc, const std::vector<deinlineCapAdd>& adds) {
     const int line = fullLines_ && pc > 0 ? oldLine(pc - 1) : old_.LineDefined;
-    for (const deinlineCapAdd& a : adds) emit(encodeABC(Op::CAPTURE, a.kind, a.reg, 0, roblox_), line);
+    for (const deinlineCapAdd& a : adds)
+      emit(encodeABC(Op::CAPTURE, a.kind, a.reg, 0, roblox_), line);
   }
   std::optional<int> constantIndex(const Constant& k);
   bool emitCall(const inlineMatch& m);
@@ -176,8 +177,8 @@ bool protoRewriter::emitCall(const inlineMatch& m) {
   return true;
 }
 
-std::optional<Proto> protoRewriter::run(std::vector<inlineMatch> matches,
-                                        const std::map<int, std::vector<deinlineCapAdd>>& captures) {
+std::optional<Proto> protoRewriter::run(
+    std::vector<inlineMatch> matches, const std::map<int, std::vector<deinlineCapAdd>>& captures) {
   const int codeSize = static_cast<int>(old_.Code.size());
   // The records must describe this code.
   if (!record_.order().empty() && record_.order().back() >= codeSize) return std::nullopt;
@@ -393,8 +394,7 @@ std::optional<std::vector<int>> applyDeinlineMatches(
           upvalueCounts[X] = index + 1;
           if (!XP.UpvalueNames.empty()) {
             auto names = upvalueNames.find(X);
-            if (names == upvalueNames.end())
-              names = upvalueNames.emplace(X, XP.UpvalueNames).first;
+            if (names == upvalueNames.end()) names = upvalueNames.emplace(X, XP.UpvalueNames).first;
             names->second.push_back(bytecode.Protos[static_cast<size_t>(c)].DebugName);
           }
           // Origins stay indexed by upvalue, also where they were not known.
@@ -402,8 +402,8 @@ std::optional<std::vector<int>> applyDeinlineMatches(
           XR.origins.push_back(upvalOrigin{P, d.destReg, d.pc, false, true});
           const auto& xd = XR.uniqueDef;
           if (!xd) return std::nullopt;
-          captures[xd->parent][xd->endCapPC].push_back(
-              k == 0 ? deinlineCapAdd{0, d.destReg} : deinlineCapAdd{2, v});
+          captures[xd->parent][xd->endCapPC].push_back(k == 0 ? deinlineCapAdd{0, d.destReg}
+                                                              : deinlineCapAdd{2, v});
         }
         pairs[{X, c}] = index;
         v = index;
@@ -436,7 +436,8 @@ std::optional<std::vector<int>> applyDeinlineMatches(
     bytecode.Protos[static_cast<size_t>(i)] = std::move(p);
     out.push_back(i);
   }
-  for (const auto& [i, count] : upvalueCounts) bytecode.Protos[static_cast<size_t>(i)].Upvalues = count;
+  for (const auto& [i, count] : upvalueCounts)
+    bytecode.Protos[static_cast<size_t>(i)].Upvalues = count;
   for (auto& [i, names] : upvalueNames)
     bytecode.Protos[static_cast<size_t>(i)].UpvalueNames = std::move(names);
   return out;

@@ -104,7 +104,8 @@ deinlineSearch findDeinlineMatchesWithDecoded(
     if (!isEligibleCallee(bytecode, records, i)) continue;
     const protoInfo& r = records[static_cast<size_t>(i)];
     calleeGroup& g = groups[r.firstLine];
-    const firstOpFilter filter = firstCallerOps(r, bytecode.Protos[static_cast<size_t>(i)].Parameters);
+    const firstOpFilter filter =
+        firstCallerOps(r, bytecode.Protos[static_cast<size_t>(i)].Parameters);
     if (filter.any) {
       g.any.push_back(i);
       continue;

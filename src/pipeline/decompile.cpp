@@ -62,11 +62,10 @@ Status checkMainDecodes(const Bytecode& bc, bool roblox) {
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
-                                              bool skipPrecompute, bool deinline) {
+                                              bool skipPrecompute, DeinlineMode mode) {
   KR_ASSIGN_OR_RETURN(Bytecode bc, ParseBytecode(data));
   KR_TRY(checkMainDecodes(bc, roblox));
-  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(
-      bc, roblox, deinline ? DeinlineMode::Rewrite : DeinlineMode::LevelOnly);
+  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox, mode);
   const OptimizeLevel level = detection.Level;
 
   std::unique_ptr<Emitter> e = NewEmitter(std::move(bc), roblox);

@@ -15,6 +15,7 @@
 #include "core/literals.h"
 #include "core/opcodes.h"
 #include "core/tables.h"
+#include "deinline/deinline.h"
 
 namespace decompiler {
 
@@ -33,12 +34,14 @@ void ClearCache();
 size_t CacheSize();
 
 // One request without the cache; scriptName and smartTypes are already sanitised and normalised.
-// With deinline false the optimisation level is still decided, but inlined local functions are
-// neither searched for nor restored (for comparisons in tests and benchmarks).
+// mode other than Rewrite is for comparisons in tests and benchmarks: LevelOnly still decides
+// the level but neither searches for nor restores inlined local functions; Off also leaves the
+// level undecided.
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
-                                              bool skipPrecompute, bool deinline = true);
+                                              bool skipPrecompute,
+                                              DeinlineMode mode = DeinlineMode::Rewrite);
 
 // True when at least one prototype carries line information.
 bool hasAnyLineInfo(const Bytecode& bytecode);
