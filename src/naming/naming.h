@@ -4,14 +4,18 @@
 // pass cannot decide, the lines stay as they were.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/linelist.h"
 #include "core/text.h"
+#include "lines/lines.h"
 
 namespace decompiler {
 
@@ -82,5 +86,174 @@ Lines eliminateTempVars(Lines lines, std::string_view prefix, bool anyLineInfo);
 // Per-function renaming of register locals after the closure debug hints.
 Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std::string>& reserved,
                        const std::vector<closureDebugHint>& hints, bool anyDebugName);
+
+// ============================================================================
+// Name candidates and the register line index (candidates.cpp)
+// ============================================================================
+
+// A proposal of a naming rule. Only candidates scoring at least kNameAcceptScore are applied.
+inline constexpr int kNameAcceptScore = 80;
+
+struct nameCandidate {
+  std::string name;   // empty: no proposal
+  int score = 0;      // 0 without a proposal, else 80, 85 or 90
+  std::string label;  // tag of the rule that proposed it; never written to the output
+
+  // Whether this candidate should replace `other` as the best one so far: a higher score, or the
+  // same score where `other` has no name. Among equals the first one offered stays.
+  bool betterThan(const nameCandidate& other) const;
+};
+
+// Generated register name -> ascending indexes of the lines in which it occurs as a word (each
+// line once). Only a filter: strings and comments are not told apart.
+using RegLineIndex = std::unordered_map<std::string, std::vector<int>>;
+RegLineIndex buildRegLineIndex(const Lines& lines, std::string_view prefix);
+
+// ============================================================================
+// Loop headers, scoped name allocation and replacement (scoped.cpp)
+// ============================================================================
+
+// A `for` header (trimmed text): its variables in order and where its variable list ends.
+struct forLoopHeader {
+  std::vector<std::string> vars;
+  size_t varsEnd = 0;  // offset in the trimmed text just past the variable list
+  bool ok = false;
+};
+// The generic form "for a, b in ... do" is tried first, then the numeric "for i = ... do".
+forLoopHeader parseForLoopHeader(std::string_view trimmed);
+
+// What allocScopedName reads of a line list, indexed for a pass that allocates many names in one
+// list: the layout (indentation and marker lines), the names each line uses, and the names each
+// line declares for the lines below it. Without it every allocation walks all the lines above its
+// scope. A pass that edits a line reports it with update(); edits must keep every line's
+// indentation and must not empty a line.
+class ScopedNameIndex {
+ public:
+  ScopedNameIndex(const Lines& lines, std::string_view prefix);
+  // Line `line` of `lines` was rewritten (keeping its indentation): index its new names.
+  void update(const Lines& lines, int line);
+
+  // Where one name is declared: every line that declares it (as a local, a parameter or a loop
+  // variable), and the lines that declare it as a local by their indentation.
+  struct Declared {
+    std::vector<int> lines;
+    std::map<int, std::vector<int>> locals;
+  };
+  using Postings = std::map<std::string, std::vector<int>, std::less<>>;
+  using Declarations = std::map<std::string, Declared, std::less<>>;
+
+  int size() const { return layout_.size(); }
+  const IndentIndex& layout() const { return layout_; }
+  const Postings& uses() const { return uses_; }
+  const Declarations& declarations() const { return decls_; }
+
+ private:
+  // The names one line uses and declares (sorted): what the index holds for it.
+  struct LineNames {
+    std::vector<std::string> uses;
+    std::vector<std::pair<std::string, bool>> decls;  // name, declared as parameter/loop variable
+  };
+  LineNames namesOf(std::string_view text) const;
+  void addNames(int line, const LineNames& names);
+  void dropNames(int line, const LineNames& names);
+
+  std::string prefix_;
+  IndentIndex layout_;
+  Postings uses_;
+  Declarations decls_;
+  std::vector<LineNames> names_;  // per line
+};
+
+// A free name for `name` where a variable declared at line `start` (depth: the indentation of its
+// declarations; for parameters and loop variables the body's) lives: name itself, name with a
+// numeric suffix (name2, name3, ...; "_2" when name is the register prefix), or "" when name is
+// no usable identifier. The clash set covers the whole block from `start`, whatever `end` is.
+// With an index of the same lines the answer is the same, found without walking the lines.
+std::string allocScopedName(std::string_view name, const Lines& lines, int start, int end,
+                            int depth, std::string_view prefix,
+                            const ScopedNameIndex* index = nullptr);
+// Renames the free uses of `old` in lines [from, to), leaving out the parts where an inner local,
+// loop variable or parameter of the same name hides the variable. Lines it changes are reported
+// to the index when one is given. lineList, when given, holds (ascending) every line of the range
+// in which old occurs as a word (the register line index entry of a register name); only those
+// lines are read.
+void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view old,
+                    std::string_view replacement, ScopedNameIndex* index = nullptr,
+                    const std::vector<int>* lineList = nullptr);
+
+// ============================================================================
+// Function signatures and call-site names (signatures.cpp)
+// ============================================================================
+
+// Declared function name (plain or dotted) -> its parameter names, annotations cut off.
+using FuncSignatures = std::unordered_map<std::string, std::vector<std::string>>;
+FuncSignatures buildFuncSignatures(const Lines& lines);
+// The parameter name on which every call in lines [from, to) that passes `v` agrees
+// ("call-site-param", 85), or the empty candidate. lineList as for replaceInScope.
+nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::string_view v,
+                                 std::string_view prefix, const FuncSignatures& signatures,
+                                 const std::vector<int>* lineList = nullptr);
+// name without its trailing digits, unless that leaves less than two bytes, a keyword or a
+// generated register name.
+std::string stripTrailingDigits(std::string_view name, std::string_view prefix);
+// Index of the ")" closing the "(" at `open` (only parentheses counted), or -1.
+int findMatchingParen(std::string_view line, size_t open);
+
+// ============================================================================
+// Usage evidence of locals (usage.cpp)
+// ============================================================================
+
+bool isWordByte(char c);
+size_t skipASCIIWhitespace(std::string_view s, size_t i);
+// Methods whose call marks a value as an Instance, and record fields of linked-list nodes.
+const std::vector<std::string_view>& instanceMethodNames();
+const std::vector<std::string_view>& localNodeFieldNames();
+
+// One-line matchers; texts are compared byte for byte.
+bool hasWordBoundary(std::string_view line, std::string_view word);
+bool matchCallSingleArg(std::string_view line, std::string_view callee, std::string_view var,
+                        bool needBoundary, bool allowMore);
+bool matchVarColonMethod(std::string_view line, std::string_view var,
+                         const std::vector<std::string_view>& methods);
+bool matchVarDotField(std::string_view line, std::string_view var,
+                      const std::vector<std::string_view>& fields);
+void forEachVarBracketExpr(std::string_view line, std::string_view var,
+                           const std::function<void(std::string_view)>& visit);
+bool matchTypeofInstance(std::string_view line, std::string_view var);
+bool matchIdentBracketVar(std::string_view line, std::string_view var);
+bool matchIndexAssignVar(std::string_view line, std::string_view var);
+bool matchTimeAddVar(std::string_view line, std::string_view var);
+
+// A name for the generated register local `v` from how lines [from, to) use it. rhs is the
+// trimmed value of its declaration (hasRHS: there is one); lineList, when given and not empty,
+// restricts the scan to those line indexes (ascending).
+nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int to,
+                                              std::string_view v, std::string_view rhs, bool hasRHS,
+                                              const std::vector<int>* lineList);
+nameCandidate inferLocalUsageCandidate(const Lines& lines, int from, int to, std::string_view v,
+                                       std::string_view rhs, bool hasRHS);
+
+// ============================================================================
+// Temporary elimination (temps.cpp, single_use.cpp)
+// ============================================================================
+
+// The three passes that merge two adjacent lines. Every pass gives a new list (pass the input with
+// std::move when it is not needed any more).
+Lines collapseAdjacentNilInit(Lines lines);
+Lines collapseDeadMultiAssignInit(Lines lines, std::string_view prefix);
+Lines collapseImmediateReturnTemp(Lines lines, std::string_view prefix);
+// The expression certainly yields exactly one value.
+bool isNonExpandingExpr(std::string_view expr);
+
+// Single-use literal and local temporaries, and value snapshots of locals that never change.
+Lines inlineSingleUsePureTemps(Lines lines, std::string_view prefix);
+Lines collapseImmutableValSnapshots(Lines lines, std::string_view prefix);
+bool isPureSimpleLiteral(std::string_view text);
+bool isDeclaredLocalOrParam(const Lines& lines, int j, int k, std::string_view name);
+bool isAssignedTargetOnLine(std::string_view trimmed, std::string_view name);
+bool isMutatedOnLine(std::string_view trimmed, std::string_view name);
+bool lineDeclaresIdent(std::string_view line, std::string_view trimmed, std::string_view name);
+// prefix, digits, "_", digits: the local a closure's value capture declares.
+bool isValSnapshotReg(std::string_view name, std::string_view prefix);
 
 }  // namespace decompiler

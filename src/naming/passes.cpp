@@ -11,10 +11,8 @@ Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std:
 
 Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,
                                     std::string_view scriptName) {
+  lines = collapseDeadMultiAssignInit(std::move(lines), prefix);
   return renameLocals(std::move(lines), prefix, scriptName, {}, false, {}, false);
 }
-
-// The removal of temporaries is not built yet: the lines stay as they are.
-Lines eliminateTempVars(Lines lines, std::string_view, bool) { return lines; }
 
 }  // namespace decompiler

@@ -13,19 +13,11 @@
 #include "structure/internal.h"
 #include "structure/structure.h"
 #include "translate/function.h"
+#include "types/types.h"
 
 namespace decompiler {
 
 namespace {
-
-// The return type of a prototype's single result. This least form decides
-// nothing: the kind any gives no annotation.
-InferredType leastInferProtoReturnType(const facts&, const ProtoSummary&, const Proto&,
-                                       const ExternalTypeDetector*) {
-  InferredType t;
-  t.Kind = TypeKind::Any;
-  return t;
-}
 
 // The Luau annotation text of a type ("" for unset and any).
 std::string annotationText(const InferredType& t) {
@@ -229,8 +221,8 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   // 10. The return annotation.
   if (!exact && (!types.empty() || (proto.Flags & 4) != 0)) {
     if (!f.returnTypeInferred) {
-      f.summary.ReturnType = leastInferProtoReturnType(
-          f, f.summary, proto, fn.emitter ? fn.emitter->typeDetector : nullptr);
+      f.summary.ReturnType = inferProtoReturnType(f, f.summary, proto,
+                                                  fn.emitter ? fn.emitter->typeDetector : nullptr);
       f.returnTypeInferred = true;
     }
     std::string text = annotationText(f.summary.ReturnType);

@@ -152,7 +152,15 @@ Status block::statementAtBounds(std::string text, const std::vector<int>& effect
   if (minLine > 0 && (lo == 0 || minLine < lo)) lo = minLine;
   hi = std::max(hi, maxLine);
   emitLineGap(lo, hi);
-  if (!text.empty() && text[0] == '(' && !lines.empty()) text.insert(text.begin(), ';');
+  // A statement that begins with "(" would continue the one before it as a call. Only an earlier
+  // statement needs the ";": a block cannot begin with one (there is no empty statement), and
+  // line markers are no statements.
+  if (!text.empty() && text[0] == '(' &&
+      std::any_of(lines.rbegin(), lines.rend(), [](const std::string& l) {
+        return !trimSpace(l).empty() && !isLineSentinel(l);
+      })) {
+    text.insert(text.begin(), ';');
+  }
   if (text.find('\n') == std::string::npos) {
     lines.push_back(std::move(text));
   } else {

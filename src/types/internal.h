@@ -139,6 +139,79 @@ bool isGuiObjectClass(std::string_view name);
 // Member names too common to tell a class by.
 bool isGenericMemberName(std::string_view name);
 
+// ---- Roblox parameter detection and member types ------------------------------------------
+
+// The Roblox class or datatype a parameter most likely holds, from its evidence, or "".
+std::string DetectRobloxParamType(const ParamEvidence& ev);
+std::string detectRobloxParamTypeWithDump(const ParamEvidence& ev, const RobloxAPIDump* dump);
+// The single IsA guard's class when it is a known class, or "".
+std::string DetectRobloxFromIsAGuard(const ParamEvidence& ev);
+// The single typeof guard's name when a typeof guard may establish it, or "".
+std::string DetectRobloxFromTypeofGuard(const ParamEvidence& ev);
+// Member signatures of common classes and datatypes.
+bool DetectRobloxPlayer(const ParamEvidence& ev);
+bool DetectRobloxHumanoid(const ParamEvidence& ev);
+bool DetectRobloxCamera(const ParamEvidence& ev);
+bool DetectRobloxRemoteEvent(const ParamEvidence& ev);
+bool DetectRobloxRemoteFunction(const ParamEvidence& ev);
+bool DetectRobloxProximityPrompt(const ParamEvidence& ev);
+bool DetectRobloxSound(const ParamEvidence& ev);
+bool DetectRobloxParticleEmitter(const ParamEvidence& ev);
+bool DetectRobloxAnimationTrack(const ParamEvidence& ev);
+bool DetectRobloxAnimator(const ParamEvidence& ev);
+bool DetectRobloxTween(const ParamEvidence& ev);
+bool DetectRobloxTool(const ParamEvidence& ev);
+bool DetectRobloxGuiObject(const ParamEvidence& ev);
+bool DetectRobloxModel(const ParamEvidence& ev);
+bool DetectRobloxBasePart(const ParamEvidence& ev);
+bool DetectRobloxCFrame(const ParamEvidence& ev);
+bool DetectRobloxColor3(const ParamEvidence& ev);
+bool DetectRobloxUDim2(const ParamEvidence& ev);
+bool DetectRobloxUDim(const ParamEvidence& ev);
+bool DetectRobloxRaycastResult(const ParamEvidence& ev);
+bool DetectRobloxRandom(const ParamEvidence& ev);
+bool DetectRobloxRBXScriptSignal(const ParamEvidence& ev);
+bool DetectRobloxRBXScriptConnection(const ParamEvidence& ev);
+bool DetectRobloxInstance(const ParamEvidence& ev);
+
+// "game" and "workspace".
+std::pair<InferredType, bool> InferRobloxGlobalType(std::string_view name);
+// The result of a call of a global function path; args hold each argument's string literal or "".
+std::pair<InferredType, bool> InferRobloxCallReturn(std::string_view callee,
+                                                    const std::vector<std::string>& args);
+std::pair<InferredType, bool> inferRobloxCallReturnWithDump(const RobloxAPIDump* dump,
+                                                            std::string_view callee,
+                                                            const std::vector<std::string>& args);
+// The result of a method call on a receiver of the given type.
+std::pair<InferredType, bool> InferRobloxMethodReturn(const InferredType& receiver,
+                                                      std::string_view method,
+                                                      const std::vector<std::string>& args);
+std::pair<InferredType, bool> inferRobloxMethodReturnWithDump(const RobloxAPIDump* dump,
+                                                              const InferredType& receiver,
+                                                              std::string_view method,
+                                                              const std::vector<std::string>& args);
+// Class sub derives from class super (strict).
+bool IsRobloxSubtype(std::string_view sub, std::string_view super);
+bool isRobloxSubtypeWithDump(const RobloxAPIDump* dump, std::string_view sub,
+                             std::string_view super);
+// The type of a field read on an object of the given type.
+std::pair<InferredType, bool> InferRobloxFieldType(const InferredType& object,
+                                                   std::string_view field);
+std::pair<InferredType, bool> inferRobloxFieldTypeWithDump(const RobloxAPIDump* dump,
+                                                           const InferredType& object,
+                                                           std::string_view field);
+
+// ---- Return types ------------------------------------------------------------------------------
+
+// The kind of a constant (an import gives any).
+InferredType constantInferredType(const Constant& c);
+
+// ---- Parameter types ---------------------------------------------------------------------------
+
+// The raw type tags of the first parameters (at most count) from the function type header of a
+// prototype's type information; empty when the header cannot be read.
+std::vector<uint8_t> rawParamTypeTags(std::string_view typeInfo, int count);
+
 // ---- Registry of type systems ----------------------------------------------------------------
 
 // Type systems by normalised name. The process keeps one (typeDetectorRegistry); separate

@@ -70,6 +70,10 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector);
 // Names register locals after their types (fourth script-wide pass).
 Lines RenameTypedRegisters(Lines lines, std::string_view prefix,
                            const ExternalTypeDetector* detector);
+// The type of the single value every return of a prototype gives, by forward propagation over its
+// instructions; any when it cannot tell (or the prototype does not always return one value).
+InferredType inferProtoReturnType(const facts& f, const ProtoSummary& summary, const Proto& proto,
+                                  const ExternalTypeDetector* detector);
 // The annotation texts of a prototype's parameters, or nullopt.
 std::optional<std::vector<std::string>> resolveParamTypes(const facts& f,
                                                           const ExternalTypeDetector* detector,

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -172,6 +173,35 @@ TEST(Exports, DecompileAndErrors) {
   Call rb;
   luac(rb, bytes(roblox), static_cast<int64_t>(roblox.size()), 1);
   EXPECT_EQ(rb.rc, 0) << rb.err();
+  kestrune_clear_cache();
+}
+
+TEST(Exports, ConcurrentTypedRequests) {
+  // A chunk with enough prototypes for the fact precomputation to use worker threads, whose
+  // parameter types come from the built-in type system; several callers at once, the cache
+  // emptied now and then so the work is done again. Every answer is the same text.
+  std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/tests/types/data/typed_functions.O2.luauc",
+                   std::ios::binary);
+  const std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(chunk.empty());
+  kestrune_clear_cache();
+  std::vector<std::string> seen(8);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < seen.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 12; ++i) {
+        Call c;
+        luac(c, bytes(chunk), static_cast<int64_t>(chunk.size()), 0, nullptr,
+             i % 2 ? "roblox" : nullptr);
+        std::string text = c.rc == 0 ? c.source : "error " + c.err();
+        if (seen[t].empty()) seen[t] = text;
+        if (text != seen[t]) seen[t] = "differs";
+        if (t == 0) kestrune_clear_cache();
+      }
+    });
+  for (auto& th : threads) th.join();
+  for (const std::string& s : seen) EXPECT_EQ(s, seen[0]);
+  EXPECT_NE(seen[0].find("function(r0: Player): number"), std::string::npos) << seen[0];
   kestrune_clear_cache();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "pipeline/pipeline.h"
 
@@ -74,6 +75,28 @@ TEST(Fixtures, VersionsMatchTheFileNames) {
     ASSERT_TRUE(bc.ok());
     int expected = (name.find(".v9.") != std::string::npos || isRoblox(p)) ? 9 : 14;
     EXPECT_EQ(bc->Version, expected) << p;
+  }
+}
+
+// A call on a parenthesised value that begins a block: the ";" that keeps it from continuing an
+// earlier statement must not stand first in the block, where Luau reads it as an empty statement
+// and rejects it. The placed layout joins such a body onto its header's line.
+TEST(Fixtures, NoBlockBeginsWithASemicolon) {
+  for (const char* name : {"errors_pcall.O0g1.luauc", "errors_pcall.O2g1.luauc"}) {
+    fs::path p = fs::path(KESTRUNE_FIXTURES_DIR) / name;
+    if (!fs::exists(p)) GTEST_SKIP() << p << " not found";
+    for (bool exact : {false, true}) {
+      auto out = decompileUncachedWithMode(readFile(p), false, "", "roblox", exact, false);
+      ASSERT_TRUE(out.ok()) << name << ": " << out.error().Message;
+      EXPECT_NE(out->find("(5)()"), std::string::npos) << name;
+      EXPECT_EQ(out->find("function() ;"), std::string::npos) << name << " exact=" << exact;
+      std::istringstream in(*out);
+      for (std::string line; std::getline(in, line);) {
+        size_t first = line.find_first_not_of(" \t");
+        EXPECT_FALSE(first != std::string::npos && line[first] == ';')
+            << name << " exact=" << exact << ": " << line;
+      }
+    }
   }
 }
 

@@ -1,0 +1,430 @@
+// Choosing a name that is free where a variable lives, and writing it over the variable's scope.
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
+
+#include "core/literals.h"
+#include "lines/lines.h"
+#include "naming/naming.h"
+
+namespace decompiler {
+
+namespace {
+
+const RE2& genericForPattern() {
+  static const RE2 kPattern(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
+  return kPattern;
+}
+
+const RE2& numericForPattern() {
+  static const RE2 kPattern(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
+  return kPattern;
+}
+
+// Empty, blank or a marker line (line-gap sentinel, exact-line tag): no statement.
+bool ignorableLine(std::string_view line) {
+  std::string_view t = trimSpace(line);
+  return t.empty() || isLineSentinel(t);
+}
+
+// Adds the comma-separated names of `list` (trimmed; annotations kept as written) that begin with
+// `name` to the clash set.
+void addTargets(std::string_view list, std::string_view name,
+                std::unordered_set<std::string>& clash) {
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    std::string_view piece = trimSpace(list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (startsWith(piece, name)) clash.emplace(piece);
+    if (comma == std::string_view::npos) return;
+    start = comma + 1;
+  }
+}
+
+// Replaces the free uses of `old` only in the text after the first "=" of a declaration, or after
+// the variable list of a `for` header (offset into the line).
+std::string replaceAfter(std::string_view line, size_t offset, std::string_view old,
+                         std::string_view replacement) {
+  std::string out(line.substr(0, offset));
+  out += replaceIdentInLine(line.substr(offset), old, replacement);
+  return out;
+}
+
+}  // namespace
+
+forLoopHeader parseForLoopHeader(std::string_view trimmed) {
+  forLoopHeader h;
+  if (!startsWith(trimmed, "for ") && !startsWith(trimmed, "for\t")) return h;
+  re2::StringPiece input(trimmed.data(), trimmed.size());
+  re2::StringPiece groups[2];
+  const RE2* matched = nullptr;
+  if (genericForPattern().Match(input, 0, input.size(), RE2::ANCHOR_BOTH, groups, 2)) {
+    matched = &genericForPattern();
+  } else if (numericForPattern().Match(input, 0, input.size(), RE2::ANCHOR_BOTH, groups, 2)) {
+    matched = &numericForPattern();
+  }
+  if (matched == nullptr) return h;
+  std::string_view list(groups[1].data(), groups[1].size());
+  h.varsEnd = static_cast<size_t>(groups[1].data() - trimmed.data()) + list.size();
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    h.vars.emplace_back(trimSpace(list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  h.ok = true;
+  return h;
+}
+
+ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
+    : prefix_(prefix), layout_(lines) {
+  names_.resize(lines.size());
+  for (int l = 0; l < layout_.size(); ++l) {
+    if (layout_.blank(l)) continue;
+    names_[static_cast<size_t>(l)] = namesOf(lines[static_cast<size_t>(l)]);
+    addNames(l, names_[static_cast<size_t>(l)]);
+  }
+}
+
+ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const {
+  LineNames names;
+  std::unordered_set<std::string> used;
+  collectReservedInto(Lines{std::string(text)}, prefix_, "", used);
+  names.uses.assign(used.begin(), used.end());
+  std::sort(names.uses.begin(), names.uses.end());
+
+  std::string_view t = trimSpace(text);
+  auto declare = [&](std::string_view name, bool opener) {
+    if (!name.empty()) names.decls.emplace_back(std::string(name), opener);
+  };
+  if (text.find("function") != std::string_view::npos) {
+    StrippedParams sp = stripParameters(text);
+    if (sp.params) {
+      for (const std::string& p : *sp.params) declare(p, true);
+    }
+  }
+  if (startsWith(t, "for ")) {
+    for (const std::string& v : parseForLoopHeader(t).vars) declare(v, true);
+  }
+  if (startsWith(t, "local ")) {
+    std::string_view rest = t.substr(6);
+    if (startsWith(rest, "function ")) {
+      std::string_view after = rest.substr(9);
+      size_t paren = after.find('(');
+      if (paren != std::string_view::npos && paren > 0) {
+        declare(trimSpace(after.substr(0, paren)), false);
+      }
+    } else {
+      size_t eq = rest.find('=');
+      std::string_view list = eq == std::string_view::npos ? rest : rest.substr(0, eq);
+      size_t from = 0;
+      while (true) {
+        size_t comma = list.find(',', from);
+        declare(trimSpace(list.substr(
+                    from, comma == std::string_view::npos ? std::string_view::npos : comma - from)),
+                false);
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+      }
+    }
+  }
+  std::sort(names.decls.begin(), names.decls.end());
+  names.decls.erase(std::unique(names.decls.begin(), names.decls.end()), names.decls.end());
+  return names;
+}
+
+namespace {
+
+void insertSorted(std::vector<int>& v, int line) {
+  auto pos = std::lower_bound(v.begin(), v.end(), line);
+  if (pos == v.end() || *pos != line) v.insert(pos, line);
+}
+
+void eraseSorted(std::vector<int>& v, int line) {
+  auto pos = std::lower_bound(v.begin(), v.end(), line);
+  if (pos != v.end() && *pos == line) v.erase(pos);
+}
+
+}  // namespace
+
+void ScopedNameIndex::addNames(int line, const LineNames& names) {
+  for (const std::string& name : names.uses) insertSorted(uses_[name], line);
+  for (const auto& [name, opener] : names.decls) {
+    auto it = decls_.find(name);
+    if (it == decls_.end()) it = decls_.emplace(name, Declared()).first;
+    insertSorted(it->second.lines, line);
+    if (!opener) insertSorted(it->second.locals[layout_.indent(line)], line);
+  }
+}
+
+void ScopedNameIndex::dropNames(int line, const LineNames& names) {
+  for (const std::string& name : names.uses) {
+    auto it = uses_.find(name);
+    if (it == uses_.end()) continue;
+    eraseSorted(it->second, line);
+    if (it->second.empty()) uses_.erase(it);
+  }
+  for (const auto& [name, opener] : names.decls) {
+    auto it = decls_.find(name);
+    if (it == decls_.end()) continue;
+    // A name declared twice on one line (as a local and as a parameter) was listed once.
+    eraseSorted(it->second.lines, line);
+    if (!opener) {
+      auto byIndent = it->second.locals.find(layout_.indent(line));
+      if (byIndent != it->second.locals.end()) {
+        eraseSorted(byIndent->second, line);
+        if (byIndent->second.empty()) it->second.locals.erase(byIndent);
+      }
+    }
+    if (it->second.lines.empty()) decls_.erase(it);
+  }
+}
+
+void ScopedNameIndex::update(const Lines& lines, int line) {
+  if (line < 0 || line >= size() || static_cast<size_t>(line) >= lines.size()) return;
+  if (layout_.blank(line)) return;
+  const size_t at = static_cast<size_t>(line);
+  const std::string& text = lines[at];
+  // Only the names that come or go are touched: a rename changes one or two of a line's names.
+  LineNames now = namesOf(text);
+  LineNames gone, added;
+  std::set_difference(names_[at].uses.begin(), names_[at].uses.end(), now.uses.begin(),
+                      now.uses.end(), std::back_inserter(gone.uses));
+  std::set_difference(now.uses.begin(), now.uses.end(), names_[at].uses.begin(),
+                      names_[at].uses.end(), std::back_inserter(added.uses));
+  std::set_difference(names_[at].decls.begin(), names_[at].decls.end(), now.decls.begin(),
+                      now.decls.end(), std::back_inserter(gone.decls));
+  std::set_difference(now.decls.begin(), now.decls.end(), names_[at].decls.begin(),
+                      names_[at].decls.end(), std::back_inserter(added.decls));
+  dropNames(line, gone);
+  names_[at] = std::move(now);
+  addNames(line, added);
+  // A name that stays declared on the line keeps its entry in `lines` even when only one of its
+  // kinds went.
+  for (const auto& [name, opener] : gone.decls) {
+    for (const auto& [kept, keptOpener] : names_[at].decls) {
+      if (kept == name) insertSorted(decls_[name].lines, line);
+    }
+  }
+}
+
+namespace {
+
+// The clash set of allocScopedName from the index: names beginning with `name` that lines
+// [start, last) use, and those that lines above `start` declare where the scope can see them.
+void indexedClashes(const ScopedNameIndex& index, std::string_view name, int start, int last,
+                    int depth, std::unordered_set<std::string>& clash) {
+  const auto& uses = index.uses();
+  for (auto it = uses.lower_bound(name); it != uses.end() && startsWith(it->first, name); ++it) {
+    auto p = std::lower_bound(it->second.begin(), it->second.end(), start);
+    if (p != it->second.end() && *p < last) clash.insert(it->first);
+  }
+  // Walking up from `start`, the current depth drops at each line indented less than it (the
+  // openers of the enclosing blocks). Between two such lines every line stands at least as deep
+  // as the current depth, and a local there is seen only at exactly that depth; on an opener line
+  // every name it declares is seen.
+  const auto& decls = index.declarations();
+  auto first = decls.lower_bound(name);
+  if (first == decls.end() || !startsWith(first->first, name)) return;
+  struct Segment {
+    int opener;  // -1 at the top of the list
+    int end;     // lines (opener, end)
+    int depth;
+  };
+  std::vector<Segment> spine;
+  const IndentIndex& layout = index.layout();
+  for (int hi = start, cur = depth;;) {
+    int o = layout.lastShallower(hi, cur);
+    spine.push_back({o, hi, cur});
+    if (o < 0) break;
+    hi = o;
+    cur = layout.indent(o);
+  }
+  auto anyIn = [](const std::vector<int>& v, int lo, int hi) {  // some element in (lo, hi)
+    auto p = std::upper_bound(v.begin(), v.end(), lo);
+    return p != v.end() && *p < hi;
+  };
+  for (auto it = first; it != decls.end() && startsWith(it->first, name); ++it) {
+    const ScopedNameIndex::Declared& d = it->second;
+    for (const Segment& seg : spine) {
+      auto locals = d.locals.find(seg.depth);
+      bool seen =
+          (locals != d.locals.end() && anyIn(locals->second, seg.opener, seg.end)) ||
+          (seg.opener >= 0 && std::binary_search(d.lines.begin(), d.lines.end(), seg.opener));
+      if (seen) {
+        clash.insert(it->first);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string allocScopedName(std::string_view name, const Lines& lines, int start, int end,
+                            int depth, std::string_view prefix, const ScopedNameIndex* index) {
+  if (name.empty() || isLuauKeyword(name) || !isIdentString(name) || isGeneratedReg(name, prefix)) {
+    return std::string();
+  }
+  const int n = static_cast<int>(lines.size());
+  if (index != nullptr && index->size() != n) index = nullptr;  // not an index of these lines
+  start = std::clamp(start, 0, n);
+  // A new local stays visible to the end of its block even when the caller's scope ends earlier
+  // (at a reassignment that becomes a variable of its own): every later use in the block counts.
+  const int blockLast =
+      index != nullptr ? index->layout().blockEnd(start, depth) : blockEnd(lines, start, depth);
+  const int last = std::clamp(std::max(end, blockLast), start, n);
+
+  std::unordered_set<std::string> clash;
+  if (index != nullptr) {
+    indexedClashes(*index, name, start, last, depth, clash);
+  } else {
+    Lines scope;
+    for (int l = start; l < last; ++l) {
+      const std::string& line = lines[static_cast<size_t>(l)];
+      if (line.find(name) != std::string::npos) scope.push_back(line);
+    }
+    collectReservedInto(scope, prefix, name, clash);
+
+    int cur = depth;
+    for (int l = start - 1; l >= 0; --l) {
+      const std::string& line = lines[static_cast<size_t>(l)];
+      const int k = indentOf(line);
+      if (k > cur || ignorableLine(line)) continue;
+      std::string_view t = trimSpace(line);
+      if (k == cur && !startsWith(t, "local ")) continue;
+      if (k < cur) {
+        if (line.find("function") != std::string::npos) {
+          StrippedParams sp = stripParameters(line);
+          if (sp.params) {
+            for (const std::string& p : *sp.params)
+              if (startsWith(p, name)) clash.insert(p);
+          }
+        }
+        if (startsWith(t, "for ")) {
+          forLoopHeader h = parseForLoopHeader(t);
+          for (const std::string& v : h.vars)
+            if (startsWith(v, name)) clash.insert(v);
+        }
+        cur = k;
+      }
+      if (startsWith(t, "local ")) {
+        std::string_view rest = t.substr(6);
+        if (startsWith(rest, "function ")) {
+          std::string_view after = rest.substr(9);
+          size_t paren = after.find('(');
+          if (paren != std::string_view::npos && paren > 0) {
+            std::string_view fn = trimSpace(after.substr(0, paren));
+            if (startsWith(fn, name)) clash.emplace(fn);
+          }
+        } else {
+          size_t eq = rest.find('=');
+          addTargets(eq == std::string_view::npos ? rest : rest.substr(0, eq), name, clash);
+        }
+      }
+    }
+  }
+
+  std::string wanted(name);
+  if (clash.count(wanted) == 0) return wanted;
+  const std::string sep = isGeneratedReg(wanted + "2", prefix) ? "_" : "";
+  for (int suffix = 2;; ++suffix) {
+    std::string candidate = wanted + sep + std::to_string(suffix);
+    if (clash.count(candidate) == 0 && !isLuauKeyword(candidate) &&
+        !isGeneratedReg(candidate, prefix)) {
+      return candidate;
+    }
+  }
+}
+
+void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view old,
+                    std::string_view replacement, ScopedNameIndex* index,
+                    const std::vector<int>* lineList) {
+  if (old.empty()) return;
+  const int n = static_cast<int>(lines.size());
+  from = std::clamp(from, 0, n);
+  to = std::clamp(to, from, n);
+
+  // Lines that mention `old`, and how much of each is renamed.
+  enum class Part { Whole, AfterOffset };
+  struct Use {
+    int line;
+    Part part;
+    size_t offset;  // in the untrimmed line
+  };
+  std::vector<Use> uses;
+  std::vector<shadowRange> ranges;
+  std::vector<int> all;
+  if (lineList == nullptr) {
+    for (int l = from; l < to; ++l)
+      if (lines[static_cast<size_t>(l)].find(old) != std::string::npos) all.push_back(l);
+    lineList = &all;
+  }
+  for (auto it = std::lower_bound(lineList->begin(), lineList->end(), from);
+       it != lineList->end() && *it < to; ++it) {
+    const int l = *it;
+    const std::string& line = lines[static_cast<size_t>(l)];
+    if (line.find(old) == std::string::npos) continue;
+    std::string_view t = trimSpace(line);
+    if (t.empty()) continue;
+    const int k = indentOf(line);
+    const size_t lead = static_cast<size_t>(t.data() - line.data());
+    if (k > depth && localFuncDeclaresName(t, old)) {
+      ranges.push_back({l, blockEnd(lines, l, k)});
+      continue;
+    }
+    if (k > depth && localDeclaresName(t, old)) {
+      // An inner local of the same name hides the variable from the end of its declaration to the
+      // end of its block. Its value is evaluated before it exists and still reads the variable,
+      // so the text after the "=" (and any continuation lines) is renamed.
+      ranges.push_back({statementEnd(lines, l, k), blockEnd(lines, l, k)});
+      size_t eq = t.find('=');
+      if (eq != std::string_view::npos) uses.push_back({l, Part::AfterOffset, lead + eq + 1});
+      continue;
+    }
+    Use use{l, Part::Whole, 0};
+    if (startsWith(t, "for ")) {
+      forLoopHeader h = parseForLoopHeader(t);
+      if (h.ok && std::find(h.vars.begin(), h.vars.end(), old) != h.vars.end()) {
+        ranges.push_back({l + 1, blockEnd(lines, l, k + 4)});
+        use = {l, Part::AfterOffset, lead + h.varsEnd};
+      }
+    }
+    if (line.find("function") != std::string::npos) {
+      StrippedParams sp = stripParameters(line);
+      if (sp.params && sp.params->count(std::string(old)) != 0) {
+        ranges.push_back({l + 1, blockEnd(lines, l, k + 4)});
+      }
+    }
+    uses.push_back(use);
+  }
+
+  // A line is hidden when some range that starts at or before it has not ended yet: with the
+  // ranges in ascending order of start, one sweep keeps the furthest end seen so far.
+  std::sort(ranges.begin(), ranges.end(),
+            [](const shadowRange& a, const shadowRange& b) { return a.start < b.start; });
+  size_t r = 0;
+  int hiddenUntil = -1;
+  for (const Use& u : uses) {
+    while (r < ranges.size() && ranges[r].start <= u.line) {
+      hiddenUntil = std::max(hiddenUntil, ranges[r].end);
+      ++r;
+    }
+    if (u.line < hiddenUntil) continue;
+    std::string& line = lines[static_cast<size_t>(u.line)];
+    std::string renamed = u.part == Part::Whole ? replaceIdentInLine(line, old, replacement)
+                                                : replaceAfter(line, u.offset, old, replacement);
+    if (renamed == line) continue;
+    line = std::move(renamed);
+    if (index != nullptr) index->update(lines, u.line);
+  }
+}
+
+}  // namespace decompiler

@@ -1,0 +1,141 @@
+// Parameter lists of the script's own functions, and names taken from the parameters a variable
+// is passed to.
+#include <re2/re2.h>
+
+#include <algorithm>
+
+#include "core/literals.h"
+#include "lines/lines.h"
+#include "naming/naming.h"
+
+namespace decompiler {
+
+namespace {
+
+const RE2& funcDeclPattern() {
+  static const RE2 kPattern(
+      R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.]*)\s*\((.*)\)(?:\s*:\s*.*)?$)");
+  return kPattern;
+}
+
+const RE2& aliasPattern() {
+  static const RE2 kPattern(
+      R"(^([A-Za-z_][A-Za-z0-9_.]*\.[A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)");
+  return kPattern;
+}
+
+const RE2& callPattern() {
+  static const RE2 kPattern(R"(\b([A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*)\()");
+  return kPattern;
+}
+
+}  // namespace
+
+FuncSignatures buildFuncSignatures(const Lines& lines) {
+  FuncSignatures signatures;
+  std::string name, params, target, source;
+  for (const std::string& raw : lines) {
+    std::string_view t = trimSpace(raw);
+    if (t.empty()) continue;
+    re2::StringPiece input(t.data(), t.size());
+    if (t.find("function") != std::string_view::npos &&
+        RE2::FullMatch(input, funcDeclPattern(), &name, &params)) {
+      std::vector<std::string> list;
+      for (const std::string& piece : splitTopLevelParams(params)) {
+        std::string_view p = trimSpace(piece);
+        size_t colon = p.find(':');
+        if (colon != std::string_view::npos) p = trimSpace(p.substr(0, colon));
+        list.emplace_back(p);
+      }
+      signatures[name] = std::move(list);
+      continue;
+    }
+    if (t.find('=') != std::string_view::npos &&
+        RE2::FullMatch(input, aliasPattern(), &target, &source)) {
+      auto it = signatures.find(source);
+      if (it != signatures.end()) {
+        std::vector<std::string> copy = it->second;
+        signatures[target] = std::move(copy);
+      }
+    }
+  }
+  return signatures;
+}
+
+int findMatchingParen(std::string_view line, size_t open) {
+  if (open >= line.size() || line[open] != '(') return -1;
+  int depth = 0;
+  for (size_t i = open; i < line.size(); ++i) {
+    if (line[i] == '(') {
+      ++depth;
+    } else if (line[i] == ')' && --depth == 0) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+std::string stripTrailingDigits(std::string_view name, std::string_view prefix) {
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  std::string_view rest = name.substr(0, end);
+  if (end == name.size() || rest.size() < 2 || isLuauKeyword(rest) ||
+      isGeneratedReg(rest, prefix)) {
+    return std::string(name);
+  }
+  return std::string(rest);
+}
+
+nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::string_view v,
+                                 std::string_view prefix, const FuncSignatures& signatures,
+                                 const std::vector<int>* lineList) {
+  if (signatures.empty() || v.empty()) return {};
+  static const RE2 kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
+  std::string agreed;
+  const int n = std::min(to, static_cast<int>(lines.size()));
+  from = std::max(from, 0);
+  std::vector<int> all;
+  if (lineList == nullptr) {
+    for (int l = from; l < n; ++l)
+      if (lines[static_cast<size_t>(l)].find(v) != std::string::npos) all.push_back(l);
+    lineList = &all;
+  }
+  for (auto it = std::lower_bound(lineList->begin(), lineList->end(), from);
+       it != lineList->end() && *it < n; ++it) {
+    std::string_view line = lines[static_cast<size_t>(*it)];
+    if (line.find(v) == std::string_view::npos) continue;
+    re2::StringPiece input(line.data(), line.size());
+    re2::StringPiece match[2];
+    size_t pos = 0;
+    while (pos < line.size() &&
+           callPattern().Match(input, pos, input.size(), RE2::UNANCHORED, match, 2)) {
+      const size_t open = static_cast<size_t>(match[0].data() - line.data()) + match[0].size() - 1;
+      pos = open + 1;
+      auto it = signatures.find(std::string(match[1].data(), match[1].size()));
+      if (it == signatures.end() || it->second.empty()) continue;
+      const int close = findMatchingParen(line, open);
+      if (close < 0 || static_cast<size_t>(close) <= open) continue;
+      const std::vector<std::string>& params = it->second;
+      std::vector<std::string> args =
+          splitTopLevelParams(line.substr(open + 1, static_cast<size_t>(close) - open - 1));
+      for (size_t k = 0; k < args.size() && k < params.size(); ++k) {
+        if (trimSpace(args[k]) != v) continue;
+        const std::string& p = params[k];
+        if (p.empty() || p == "_" || p == "..." || isLuauKeyword(p) || !RE2::FullMatch(p, kIdent) ||
+            isGeneratedReg(p, prefix)) {
+          continue;
+        }
+        std::string proposed = stripTrailingDigits(p, prefix);
+        if (agreed.empty()) {
+          agreed = std::move(proposed);
+        } else if (agreed != proposed) {
+          return {};
+        }
+      }
+    }
+  }
+  if (agreed.empty()) return {};
+  return {agreed, 85, "call-site-param"};
+}
+
+}  // namespace decompiler

@@ -1,0 +1,235 @@
+// Allocation of a free name in a variable's scope, and the replacement over that scope.
+#include <gtest/gtest.h>
+
+#include "lines/lines.h"
+#include "naming/naming.h"
+
+namespace decompiler {
+namespace {
+
+int size(const Lines& lines) { return static_cast<int>(lines.size()); }
+
+// allocScopedName by walking the lines, checked against the answer through an index.
+std::string alloc(std::string_view name, const Lines& lines, int start, int end, int depth,
+                  std::string_view prefix = "r") {
+  std::string plain = allocScopedName(name, lines, start, end, depth, prefix);
+  ScopedNameIndex index(lines, prefix);
+  EXPECT_EQ(allocScopedName(name, lines, start, end, depth, prefix, &index), plain)
+      << name << " at line " << start;
+  return plain;
+}
+
+TEST(ScopedNames, SuffixesAndUnusableNames) {
+  const Lines lines = {
+      "local r5 = f()",
+      "print(r5, player)",
+  };
+  EXPECT_EQ(alloc("player", lines, 0, 2, 0, "r"), "player2");
+  EXPECT_EQ(alloc("player", {"local r5 = f()", "g(player, player2)"}, 0, 2, 0, "r"), "player3");
+  EXPECT_EQ(alloc("character", lines, 0, 2, 0, "r"), "character");
+  // Names that can never be used.
+  for (const char* bad : {"", "end", "local", "2fast", "a-b", "r12"})
+    EXPECT_EQ(alloc(bad, lines, 0, 2, 0, "r"), "") << bad;
+  // The register prefix itself takes "_2": "r2" would read as a register.
+  EXPECT_EQ(alloc("r", {"local r5 = r", "print(r5)"}, 0, 2, 0, "r"), "r_2");
+  // Every taken suffix is passed over.
+  EXPECT_EQ(alloc("x", {"local r5 = x", "print(r5, x2)"}, 0, 2, 0, "r"), "x3");
+}
+
+TEST(ScopedNames, DeclarationsAbove) {
+  struct Case {
+    Lines lines;
+    int start;
+    int depth;
+    const char* want;
+  };
+  const Case cases[] = {
+      // A local at the same depth above the scope takes the name.
+      {{"local player = 1", "local r5 = f()", "print(r5)"}, 1, 0, "player2"},
+      // A local function, too.
+      {{"local function player()", "end", "local r5 = f()"}, 2, 0, "player2"},
+      // A local inside an earlier sibling block does not.
+      {{"do", "    local player = 1", "end", "local r5 = f()", "print(r5)"}, 3, 0, "player"},
+      // A parameter of an enclosing function and a variable of an enclosing loop do.
+      {{"local function f(player)", "    local r5 = g()", "end"}, 1, 4, "player2"},
+      {{"for player = 1, 3 do", "    local r5 = g()", "end"}, 1, 4, "player2"},
+      {{"for _, player in pairs(t) do", "    local r5 = g()", "end"}, 1, 4, "player2"},
+      // A parameter of an earlier function at the same depth does not.
+      {{"local function f(player)", "end", "local r5 = g()"}, 2, 0, "player"},
+      // Locals of the enclosing blocks are visible.
+      {{"local player = 1", "if c then", "    local r5 = g()", "end"}, 2, 4, "player2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(alloc("player", c.lines, c.start, size(c.lines), c.depth, "r"), c.want)
+        << c.lines[static_cast<size_t>(c.start)];
+  }
+}
+
+TEST(ScopedNames, ClashesCollectedToTheEndOfTheBlock) {
+  // The caller's scope ends at the reassignment (line 2), but a new local named "player" would
+  // stay visible to the end of the block and capture the global used on line 3.
+  const Lines lines = {
+      "local r5 = f()",
+      "print(r5)",
+      "r5 = g()",
+      "print(player)",
+  };
+  EXPECT_EQ(alloc("player", lines, 0, 2, 0, "r"), "player2");
+  // The same inside a block.
+  const Lines nested = {
+      "if c then",           // 0
+      "    local r5 = f()",  // 1
+      "    r5 = g()",        // 2
+      "    print(player)",   // 3
+      "end",
+      "print(player3)",  // after the block: does not count
+  };
+  EXPECT_EQ(alloc("player", nested, 1, 2, 4, "r"), "player2");
+  EXPECT_EQ(alloc("player3", nested, 1, 2, 4, "r"), "player3");
+}
+
+TEST(ScopedNames, IndexFollowsEdits) {
+  Lines lines = {
+      "local r5 = f()",       // 0
+      "print(r5)",            // 1
+      "local function g(a)",  // 2
+      "    local r6 = a",     // 3
+      "    print(r6)",        // 4
+      "end",                  // 5
+  };
+  ScopedNameIndex index(lines, "r");
+  // Renaming r5 to "player" through the index makes the name taken below it.
+  lines[0] = "local player = f()";
+  index.update(lines, 0);
+  replaceInScope(lines, 1, size(lines), 0, "r5", "player", &index);
+  EXPECT_EQ(lines[1], "print(player)");
+  EXPECT_EQ(allocScopedName("player", lines, 3, 5, 4, "r", &index), "player2");
+  EXPECT_EQ(allocScopedName("a", lines, 3, 5, 4, "r", &index), "a2");
+  // An edit that drops a declaration frees the name again.
+  lines[0] = "local r5 = f()";
+  index.update(lines, 0);
+  lines[1] = "print(r5)";
+  index.update(lines, 1);
+  EXPECT_EQ(allocScopedName("player", lines, 3, 5, 4, "r", &index), "player");
+  // An index of other lines is not used.
+  Lines shorter = {"local r5 = f()"};
+  EXPECT_EQ(allocScopedName("player", shorter, 0, 1, 0, "r", &index), "player");
+}
+
+TEST(ScopedNames, IndexAgreesWithTheWalk) {
+  // Nested functions, loops, blocks and markers; every line and depth asked for three names.
+  const Lines lines = {
+      "local value = 1",
+      "local function f(value2, item)",
+      "    for key, item2 in pairs(value2) do",
+      "        local r4 = item2",
+      std::string("        ") + std::string(kLineGapSentinel),
+      "        if r4 then",
+      "            local value3 = r4",
+      "            print(value3, key)",
+      "        end",
+      "    end",
+      "    repeat",
+      "        local item3 = 1",
+      "    until item3",
+      "    local key: string = \"k\"",
+      "    return function(value4)",
+      "        return value4 + item",
+      "    end",
+      "end",
+      "",
+      "local t = {value5 = 1, key2 = 2}",
+      "print(t, value6)",
+  };
+  for (int start = 0; start <= size(lines); ++start) {
+    for (int depth : {0, 4, 8, 12}) {
+      for (const char* name : {"value", "item", "key"}) {
+        alloc(name, lines, start, start + 1, depth);
+        alloc(name, lines, start, size(lines), depth);
+      }
+    }
+  }
+}
+
+TEST(ScopedNames, ReplaceInScope) {
+  Lines lines = {
+      "local r5 = f()",                       // 0
+      "print(r5, \"r5\") -- r5",              // 1: strings and comments stay
+      "do",                                   // 2
+      "    print(r5)",                        // 3
+      "    local r5 = r5 + 1",                // 4: the value still reads the outer variable
+      "    print(r5)",                        // 5: the inner variable
+      "end",                                  // 6
+      "g(r5, function(r5)",                   // 7: the rest of the header is renamed
+      "    return r5",                        // 8: the parameter
+      "end)",                                 // 9
+      "for r5 in pairs(r5) do",               // 10: the iterator is renamed, the variable not
+      "    print(r5)",                        // 11
+      "end",                                  // 12
+      "local r6 = function() return r5 end",  // 13
+  };
+  const Lines want = {
+      "local r5 = f()",
+      "print(count, \"r5\") -- r5",
+      "do",
+      "    print(count)",
+      "    local r5 = count + 1",
+      "    print(r5)",
+      "end",
+      "g(count, function(r5)",
+      "    return r5",
+      "end)",
+      "for r5 in pairs(count) do",
+      "    print(r5)",
+      "end",
+      "local r6 = function() return count end",
+  };
+  replaceInScope(lines, 1, size(lines), 0, "r5", "count");
+  EXPECT_EQ(lines, want);
+}
+
+TEST(ScopedNames, ReplaceInScopeInnerDeclarations) {
+  Lines lines = {
+      "local r5 = f()",           // 0
+      "if c then",                // 1
+      "    local r5 = 1",         // 2: declaring line left alone
+      "    print(r5)",            // 3
+      "    if d then",            // 4
+      "        print(r5)",        // 5: still the inner variable
+      "    end",                  // 6
+      "end",                      // 7
+      "if e then",                // 8
+      "    local function r5()",  // 9: an inner local function hides it too
+      "        return r5",        // 10
+      "    end",                  // 11
+      "end",                      // 12
+      "print(r5)",                // 13
+  };
+  Lines want = lines;
+  want[13] = "print(count)";
+  replaceInScope(lines, 1, size(lines), 0, "r5", "count");
+  EXPECT_EQ(lines, want);
+}
+
+TEST(ScopedNames, ReplaceInScopeStopsAtTo) {
+  Lines lines = {"local r5 = 1", "print(r5)", "r5 = 2", "print(r5)"};
+  replaceInScope(lines, 1, 2, 0, "r5", "count");
+  EXPECT_EQ(lines, (Lines{"local r5 = 1", "print(count)", "r5 = 2", "print(r5)"}));
+  replaceInScope(lines, -3, 99, 0, "", "x");  // nothing to do, nothing out of range
+  EXPECT_EQ(lines[3], "print(r5)");
+}
+
+TEST(ScopedNames, ForLoopHeaders) {
+  forLoopHeader h = parseForLoopHeader("for r5, r6 in pairs(t) do");
+  ASSERT_TRUE(h.ok);
+  EXPECT_EQ(h.vars, (std::vector<std::string>{"r5", "r6"}));
+  EXPECT_EQ(std::string("for r5, r6 in pairs(t) do").substr(h.varsEnd), " in pairs(t) do");
+  h = parseForLoopHeader("for i = 1, #t do");
+  ASSERT_TRUE(h.ok);
+  EXPECT_EQ(h.vars, (std::vector<std::string>{"i"}));
+  EXPECT_FALSE(parseForLoopHeader("for i = 1, 2").ok);
+  EXPECT_FALSE(parseForLoopHeader("print(1)").ok);
+}
+
+}  // namespace
+}  // namespace decompiler

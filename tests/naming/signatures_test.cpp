@@ -1,0 +1,96 @@
+// Function signatures of the script and names from the parameters a variable is passed to.
+#include <gtest/gtest.h>
+
+#include "naming/naming.h"
+
+namespace decompiler {
+namespace {
+
+using Params = std::vector<std::string>;
+
+TEST(Signatures, BuildFuncSignatures) {
+  const Lines lines = {
+      "local function giveCoins(player, amount)",
+      "end",
+      "function M.give(a: number, b: string?): boolean",
+      "@native function fast(...)",
+      "function none()",
+      "function M:method(x)",  // method syntax: not recorded
+      "M.alias = giveCoins",   // alias of a known function
+      "M.early = later",       // alias written before the declaration
+      "function later(z)",
+      "local function giveCoins(p)",  // a later declaration replaces the earlier one
+  };
+  FuncSignatures sigs = buildFuncSignatures(lines);
+  EXPECT_EQ(sigs["giveCoins"], (Params{"p"}));
+  EXPECT_EQ(sigs["M.give"], (Params{"a", "b"}));
+  EXPECT_EQ(sigs["fast"], (Params{"..."}));
+  EXPECT_EQ(sigs["none"], (Params{""}));
+  EXPECT_EQ(sigs["M.alias"], (Params{"player", "amount"}));
+  EXPECT_EQ(sigs["later"], (Params{"z"}));
+  EXPECT_EQ(sigs.count("M:method"), 0u);
+  EXPECT_EQ(sigs.count("M.method"), 0u);
+  EXPECT_EQ(sigs.count("M.early"), 0u);
+}
+
+TEST(Signatures, InferFromCallSites) {
+  const Lines decls = {
+      "local function giveCoins(player, amount)",
+      "local function spawnItem(item2)",
+      "local function f2(x2, end2, _, ...)",
+      "local function other(plr)",
+      "M.give = giveCoins",
+  };
+  struct Case {
+    Lines scope;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{"giveCoins(r5, 10)"}, "player"},
+      {{"giveCoins(10, r5)"}, "amount"},
+      {{"spawnItem(r5)"}, "item"},
+      {{"f2(r5)"}, "x2"},                    // one byte would remain
+      {{"f2(1, r5)"}, "end2"},               // the remainder is a keyword
+      {{"f2(1, 2, r5)"}, ""},                // "_"
+      {{"f2(1, 2, 3, r5)"}, ""},             // "..."
+      {{"giveCoins(1, 2, r5)"}, ""},         // beyond the last parameter
+      {{"giveCoins(r5)", "other(r5)"}, ""},  // player and plr disagree
+      {{"giveCoins(r5)", "giveCoins(r5, 1)"}, "player"},
+      {{"M.give(r5)"}, "player"},
+      {{"obj:giveCoins(r5)"}, "player"},
+      {{"giveCoins(f(r5), r5)"}, "amount"},
+      {{"giveCoins(r50)"}, ""},
+      {{"unknown(r5)"}, ""},
+      {{"giveCoins(r5"}, ""},  // never closed
+  };
+  for (const Case& c : cases) {
+    Lines lines = decls;
+    lines.insert(lines.end(), c.scope.begin(), c.scope.end());
+    const int from = static_cast<int>(decls.size());
+    nameCandidate got = inferFromCallSites(lines, from, static_cast<int>(lines.size()), "r5", "r",
+                                           buildFuncSignatures(lines));
+    EXPECT_EQ(got.name, c.want) << c.scope[0];
+    if (*c.want) {
+      EXPECT_EQ(got.score, 85);
+      EXPECT_EQ(got.label, "call-site-param");
+    } else {
+      EXPECT_EQ(got.score, 0);
+    }
+  }
+  EXPECT_EQ(inferFromCallSites({"giveCoins(r5)"}, 0, 1, "r5", "r", {}).name, "");
+}
+
+TEST(Signatures, Helpers) {
+  EXPECT_EQ(stripTrailingDigits("item2", "r"), "item");
+  EXPECT_EQ(stripTrailingDigits("item", "r"), "item");
+  EXPECT_EQ(stripTrailingDigits("x12", "r"), "x12");
+  EXPECT_EQ(stripTrailingDigits("do1", "r"), "do1");
+  EXPECT_EQ(stripTrailingDigits("_r12", "r"), "_r");
+  EXPECT_EQ(findMatchingParen("f(a(b), c) + 1", 1), 9);
+  EXPECT_EQ(findMatchingParen("f(a(b), c", 1), -1);
+  EXPECT_EQ(findMatchingParen("f(a)", 0), -1);
+  EXPECT_EQ(findMatchingParen("f(a)", 10), -1);
+}
+
+}  // namespace
+}  // namespace decompiler
