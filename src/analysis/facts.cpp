@@ -121,6 +121,34 @@ Status registerEffects(const AnalysisContext& e, const Proto& P, const DecodedIn
   return Status::Ok();
 }
 
+// Where control entering `pc` goes: forward unconditional jumps are followed.
+int jumpChainEnd(const AnalysisContext& e, const Proto& P, const DecodedInstructions& ins, int pc) {
+  for (;;) {
+    const Instruction* j = ins.find(pc);
+    if (!j || j->op != Op::JUMP) return pc;
+    const int t = e.jumpTarget(P, *j);
+    if (t <= pc) return pc;
+    pc = t;
+  }
+}
+
+// Whether a loop instruction whose branch target is `t` goes back to the body
+// that starts at `b`. The compiler threads jumps through forward JUMPs, so a
+// body that starts with a jump (a `break`, a `continue`, an `if` around it)
+// has its loop instruction aimed at that jump's destination instead, and a
+// JUMP to a RETURN may since have become a copy of that RETURN.
+bool loopsBackTo(const AnalysisContext& e, const Proto& P, const DecodedInstructions& ins, int t,
+                 int b) {
+  if (t == b) return true;
+  const int x = jumpChainEnd(e, P, ins, b);
+  const int y = jumpChainEnd(e, P, ins, t);
+  if (x == y) return true;
+  const Instruction* rx = ins.find(x);
+  const Instruction* ry = ins.find(y);
+  return rx && ry && rx->op == Op::RETURN && ry->op == Op::RETURN && rx->A == ry->A &&
+         rx->B == ry->B && rx->B != 0;
+}
+
 // Loop instruction of the preparation `prep`, or nullptr.
 const Instruction* findLatch(const AnalysisContext& e, const Proto& P,
                              const DecodedInstructions& ins, const PcLists& preds,
@@ -139,7 +167,8 @@ const Instruction* findLatch(const AnalysisContext& e, const Proto& P,
       auto it = std::lower_bound(ins.pcs.begin(), ins.pcs.end(), b);
       for (size_t k = static_cast<size_t>(it - ins.pcs.begin()); k < ins.list.size(); ++k) {
         const Instruction& q = ins.list[k];
-        if (q.op == Op::FORNLOOP && q.A == prep.A && e.jumpTarget(P, q) == b) {
+        if (q.op == Op::FORNLOOP && q.A == prep.A &&
+            loopsBackTo(e, P, ins, e.jumpTarget(P, q), b)) {
           L = &q;
           break;
         }
@@ -150,7 +179,9 @@ const Instruction* findLatch(const AnalysisContext& e, const Proto& P,
   }
   if (!L) return nullptr;
   const Op want = prep.op == Op::FORNPREP ? Op::FORNLOOP : Op::FORGLOOP;
-  if (L->op != want || L->A != prep.A || L->PC < b || e.jumpTarget(P, *L) != b) return nullptr;
+  if (L->op != want || L->A != prep.A || L->PC < b ||
+      !loopsBackTo(e, P, ins, e.jumpTarget(P, *L), b))
+    return nullptr;
   return L;
 }
 
@@ -166,14 +197,17 @@ void loopKills(const AnalysisContext& e, const Proto& P, facts& f, bool keepLatc
     }
     if (!L) continue;
     const int b = prep.NextPC;
+    // The loop instruction's own edge back into the body (b, or where a
+    // threaded jump at b leads).
+    const int back = e.jumpTarget(P, *L);
     regMask K;
     if (prep.op == Op::FORNPREP) {
       K = maskBit(prep.A + 2);
       f.kills.push_back({edgeKey{prep.PC, b}, K});
-      f.kills.push_back({edgeKey{L->PC, b}, K});
+      f.kills.push_back({edgeKey{L->PC, back}, K});
     } else {
       K = maskBits(prep.A + 3, static_cast<int>(L->Aux & 255));
-      f.kills.push_back({edgeKey{L->PC, b}, K});
+      f.kills.push_back({edgeKey{L->PC, back}, K});
     }
     f.writes.at(L->PC) |= K;
   }

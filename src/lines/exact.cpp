@@ -202,8 +202,10 @@ std::string joinSameLine(std::string_view prev, std::string_view line) {
   bool blank = false;
   if (word.size() == 1 && kJoinChars.find(word[0]) != std::string_view::npos) blank = true;
   for (std::string_view w : kJoinWords) blank = blank || word == w;
+  // A statement that carries its own leading ";" (one that begins with "(")
+  // needs no second one: ";;" does not parse.
   blank = blank || isIncompletePrevLine(prev) || isFuncHeaderLine(prev) ||
-          (!prev.empty() && prev.back() == ';');
+          (!prev.empty() && prev.back() == ';') || (!line.empty() && line.front() == ';');
   std::string out(prev);
   out += blank ? " " : "; ";
   out.append(line);

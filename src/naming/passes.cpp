@@ -1,6 +1,7 @@
 // The naming passes the rest of the decompiler runs: per function after the closure debug hints,
 // and the script-wide ones.
 #include "naming/naming.h"
+#include "naming/refine.h"
 
 namespace decompiler {
 
@@ -12,7 +13,8 @@ Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std:
 Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,
                                     std::string_view scriptName) {
   lines = collapseDeadMultiAssignInit(std::move(lines), prefix);
-  return renameLocals(std::move(lines), prefix, scriptName, {}, false, {}, false);
+  lines = renameLocals(std::move(lines), prefix, scriptName, {}, false, {}, false);
+  return refineSemanticNames(lines, prefix);
 }
 
 }  // namespace decompiler

@@ -217,22 +217,42 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
 
 namespace {
 
+// Calls visit(entry) for the entries of a name-keyed map that allocScopedName can ever ask about:
+// the name itself and the name followed by digits or by "_" and digits. Every other name that
+// begins with it (ipairs for i, instance7 for i) can never be chosen, so it is passed over, which
+// keeps a search for i from visiting every name that starts with an i.
+template <typename Map, typename Visit>
+void forEachSuffixed(const Map& map, std::string_view name, Visit&& visit) {
+  auto exact = map.find(name);
+  if (exact != map.end()) visit(*exact);
+  for (std::string_view sep : {std::string_view(), std::string_view("_")}) {
+    std::string head(name);
+    head += sep;
+    for (auto it = map.lower_bound(head + "0");
+         it != map.end() && startsWith(it->first, head) && it->first.size() > head.size() &&
+         it->first[head.size()] >= '0' && it->first[head.size()] <= '9';
+         ++it)
+      visit(*it);
+  }
+}
+
 // The clash set of allocScopedName from the index: names beginning with `name` that lines
 // [start, last) use, and those that lines above `start` declare where the scope can see them.
 void indexedClashes(const ScopedNameIndex& index, std::string_view name, int start, int last,
                     int depth, std::unordered_set<std::string>& clash) {
-  const auto& uses = index.uses();
-  for (auto it = uses.lower_bound(name); it != uses.end() && startsWith(it->first, name); ++it) {
-    auto p = std::lower_bound(it->second.begin(), it->second.end(), start);
-    if (p != it->second.end() && *p < last) clash.insert(it->first);
-  }
+  forEachSuffixed(index.uses(), name, [&](const auto& entry) {
+    auto p = std::lower_bound(entry.second.begin(), entry.second.end(), start);
+    if (p != entry.second.end() && *p < last) clash.insert(entry.first);
+  });
   // Walking up from `start`, the current depth drops at each line indented less than it (the
   // openers of the enclosing blocks). Between two such lines every line stands at least as deep
   // as the current depth, and a local there is seen only at exactly that depth; on an opener line
   // every name it declares is seen.
   const auto& decls = index.declarations();
-  auto first = decls.lower_bound(name);
-  if (first == decls.end() || !startsWith(first->first, name)) return;
+  {
+    auto first = decls.lower_bound(name);
+    if (first == decls.end() || !startsWith(first->first, name)) return;
+  }
   struct Segment {
     int opener;  // -1 at the top of the list
     int end;     // lines (opener, end)
@@ -251,19 +271,19 @@ void indexedClashes(const ScopedNameIndex& index, std::string_view name, int sta
     auto p = std::upper_bound(v.begin(), v.end(), lo);
     return p != v.end() && *p < hi;
   };
-  for (auto it = first; it != decls.end() && startsWith(it->first, name); ++it) {
-    const ScopedNameIndex::Declared& d = it->second;
+  forEachSuffixed(decls, name, [&](const auto& entry) {
+    const ScopedNameIndex::Declared& d = entry.second;
     for (const Segment& seg : spine) {
       auto locals = d.locals.find(seg.depth);
       bool seen =
           (locals != d.locals.end() && anyIn(locals->second, seg.opener, seg.end)) ||
           (seg.opener >= 0 && std::binary_search(d.lines.begin(), d.lines.end(), seg.opener));
       if (seen) {
-        clash.insert(it->first);
+        clash.insert(entry.first);
         break;
       }
     }
-  }
+  });
 }
 
 }  // namespace

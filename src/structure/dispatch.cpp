@@ -97,10 +97,12 @@ Result<dispatcher> newDispatcher(Function& fn) {
       d.boundaries.set(fn.target(*ins));
       // The facts hold the first matching loop instruction of the preparation;
       // it is checked again here because the loop's shape is relied on below.
+      // Its branch target is the body start or, when the compiler threaded it
+      // through a jump at the body start, where that jump leads: each round of
+      // the loop below starts at the body start, which leads to the same place.
       const Instruction* latch = f.latchOf(pc);
       Op want = ins->op == Op::FORNPREP ? Op::FORNLOOP : Op::FORGLOOP;
-      if (!latch || latch->op != want || latch->A != ins->A || latch->PC < ins->NextPC ||
-          fn.target(*latch) != ins->NextPC)
+      if (!latch || latch->op != want || latch->A != ins->A || latch->PC < ins->NextPC)
         return DecompileError(formatMessage("Invalid for-loop latch at word %d", pc));
       d.loops.emplace(pc, *latch);
       d.boundaries.set(latch->NextPC);

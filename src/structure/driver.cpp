@@ -112,6 +112,32 @@ Result<Lines> dispatchFallback(Emitter& em, int index, bool main, int base,
   return emitDispatchLoop(*fn);
 }
 
+// The text one request may produce: generous for any chunk the compiler makes,
+// but bounded in proportion to the chunk, so that nesting which multiplies the
+// text (a closure written out in full wherever it is created) cannot exhaust
+// memory or time.
+constexpr size_t kEmitBudgetFloor = size_t(32) << 20;
+constexpr size_t kEmitBudgetPerWord = 1024;
+
+size_t emitBudgetOf(const Bytecode& bc) {
+  size_t words = 0;
+  for (const Proto& p : bc.Protos) words += p.Code.size() + p.Constants.size();
+  return std::max(kEmitBudgetFloor, words * kEmitBudgetPerWord);
+}
+
+// Counts an emission's text against the request's budget.
+Status chargeEmission(Emitter& em, int index, const Lines& lines) {
+  if (em.emitBudget == 0) em.emitBudget = emitBudgetOf(em.bytecode);
+  size_t bytes = 0;
+  for (const std::string& l : lines) bytes += l.size() + 1;
+  em.emittedBytes += bytes;
+  if (em.emittedBytes > em.emitBudget)
+    return DecompileError(
+        formatMessage("Decompiled text exceeds the limit of %d MiB for this chunk at prototype %d",
+                      static_cast<int>(em.emitBudget >> 20), index));
+  return Status::Ok();
+}
+
 }  // namespace
 
 Result<Lines> emitStructuredFunction(Function& fn) {
@@ -142,7 +168,10 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   }
   // 4. The emission cache.
   emitterCacheKey key{index, main, base, bindingsText(bindings)};
-  if (auto it = cache.find(key); it != cache.end()) return Lines(it->second);
+  if (auto it = cache.find(key); it != cache.end()) {
+    KR_TRY(chargeEmission(*this, index, it->second));
+    return Lines(it->second);
+  }
 
   // 5. Under way until we return.
   activeGuard guard(active, index);
@@ -186,6 +215,7 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   }
 
   // 8. Remember the emission.
+  KR_TRY(chargeEmission(*this, index, result));
   cache.emplace(std::move(key), result);
   return result;
 }

@@ -131,10 +131,13 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
   bool exitBreak = false;
   int B = 0;
   bool several = false;
+  // A return's successor is the prototype's exit node, which no break targets.
+  const int exitNode = static_cast<int>(fn.proto.Code.size());
   for (int pc : bodyPCs) {
     W |= F.writes[pc];
     U |= F.uses[pc];
     for (int t : F.successors[pc]) {
+      if (t == exitNode) continue;
       if (t == exitPC) {
         exitBreak = true;
       } else if (t > exitPC && t <= end) {

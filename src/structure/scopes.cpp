@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "lines/lines.h"
 #include "structure/internal.h"
 #include "structure/structure.h"
 
@@ -345,6 +346,15 @@ Result<regionResult> body(Function& fn, int start, int end, loopInfo* loop, int 
   regionResult res = std::move(walked).value();
 
   const size_t givenCount = given.size();
+  // The block's first statement follows the given ones: one that begins with
+  // "(" needs the separator that its own walk could not know it needed.
+  if (givenCount > 0) {
+    for (std::string& l : res.lines) {
+      if (isLineSentinel(l)) continue;
+      if (!l.empty() && l[0] == '(') l.insert(l.begin(), ';');
+      break;
+    }
+  }
   Lines lines = std::move(given);
   lines.reserve(lines.size() + res.lines.size());
   for (std::string& l : res.lines) lines.push_back(std::move(l));

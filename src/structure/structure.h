@@ -53,6 +53,11 @@ class Emitter final : public EmissionContext {
  public:
   std::set<int> active;  // prototypes whose emission is under way
   std::map<emitterCacheKey, Lines> cache;
+  // Bytes of text that emitFunction has handed out during this request (every
+  // nested function counts once per enclosing emission), and the most the
+  // request may hand out; 0 until the first emission works it out.
+  size_t emittedBytes = 0;
+  size_t emitBudget = 0;
 
   // Emits one prototype through the emission cache (driver.cpp).
   Result<Lines> emitFunction(int index, bool main, int base,

@@ -12,6 +12,18 @@ namespace decompiler {
 
 namespace {
 
+// Whether a (possibly multi-line) text uses the identifier on any of its lines;
+// each line is read on its own, so a comment or marker ends only its line.
+bool mentionsName(std::string_view text, std::string_view name) {
+  while (!text.empty()) {
+    const size_t nl = text.find('\n');
+    if (identInText(text.substr(0, nl), name)) return true;
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return false;
+}
+
 int firstEffect(const Value& v) { return v.Effects.empty() ? -1 : v.Effects.front(); }
 
 int maxEffect(const Value& v) {
@@ -269,7 +281,18 @@ Status block::assign(int start, const ValuePtr& vin, const std::vector<int>& eff
     }
   }
   std::string stmt;
-  if (declare) {
+  if (declare && v->Closure && mentionsName(text, targets[0])) {
+    // A function that reads its own register: a fresh `local x = function`
+    // would bind the x inside it to the earlier local of that register.
+    fn->snapshots++;
+    if (startsWith(text, "function(")) {
+      stmt = std::string(v->Native ? "@native " : "") + "local function " + targets[0] +
+             text.substr(8);
+    } else {
+      KR_TRY(statementAtBounds("local " + targets[0], {}, v->Origin, v->Origin, true, minLine, 0));
+      stmt = targets[0] + " = " + text;
+    }
+  } else if (declare) {
     fn->snapshots++;
     stmt = "local " + targets[0] + " = " + text;
   } else {

@@ -160,6 +160,66 @@ TEST(Facts, NumericForLoop) {
   EXPECT_EQ(std::vector<int>(defs.begin(), defs.end()), (std::vector<int>{2, 5}));
 }
 
+TEST(Facts, ThreadedLoopInstructions) {
+  // The compiler threads a loop instruction's jump through a body that starts
+  // with a jump: it lands where that jump leads. Such a loop instruction is
+  // still the latch, and the loop variable is written on its real edge.
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> code;
+    int prep, latch;  // expected latch pc, -1 for none
+    int back;         // the latch's own target
+  };
+  const std::vector<Case> cases = {
+      {"break: the body jumps to the exit",
+       {AD(Op::LOADN, 2, 1), AD(Op::LOADN, 0, 9), AD(Op::LOADN, 1, 1), AD(Op::FORNPREP, 0, 2),
+        AD(Op::JUMP, 0, 1), AD(Op::FORNLOOP, 0, 0), ABC(Op::RETURN, 0, 1, 0)},
+       3,
+       5,
+       6},
+      {"continue: the loop instruction jumps to itself",
+       {AD(Op::LOADN, 2, 1), AD(Op::LOADN, 0, 9), AD(Op::LOADN, 1, 1), AD(Op::FORNPREP, 0, 2),
+        AD(Op::JUMP, 0, 0), AD(Op::FORNLOOP, 0, -1), ABC(Op::RETURN, 0, 1, 0)},
+       3,
+       5,
+       5},
+      {"a jump to a return that became a copy of it",
+       {AD(Op::FORGPREP, 0, 1), ABC(Op::RETURN, 0, 1, 0), AD(Op::FORGLOOP, 0, 1), 1,
+        ABC(Op::RETURN, 0, 1, 0)},
+       0,
+       2,
+       4},
+      {"a return of other values is another place",
+       {AD(Op::FORGPREP, 0, 1), ABC(Op::RETURN, 0, 2, 0), AD(Op::FORGLOOP, 0, 1), 1,
+        ABC(Op::RETURN, 0, 1, 0)},
+       0,
+       -1,
+       0},
+      {"a target the body start does not lead to",
+       {AD(Op::LOADN, 2, 1), AD(Op::LOADN, 0, 9), AD(Op::LOADN, 1, 1), AD(Op::FORNPREP, 0, 3),
+        ABC(Op::MOVE, 5, 2, 0), AD(Op::FORNLOOP, 0, 0), ABC(Op::MOVE, 6, 2, 0),
+        ABC(Op::RETURN, 0, 1, 0)},
+       3,
+       -1,
+       0},
+  };
+  for (const Case& c : cases) {
+    auto e = makeEmitter({makeProto(c.code)});
+    auto f = build(*e);
+    ASSERT_TRUE(f) << c.what;
+    ASSERT_TRUE(f->hasLatchEntry(c.prep)) << c.what;
+    const Instruction* latch = f->latchOf(c.prep);
+    if (c.latch < 0) {
+      EXPECT_EQ(latch, nullptr) << c.what;
+      EXPECT_TRUE(f->kills.empty()) << c.what;
+      continue;
+    }
+    ASSERT_NE(latch, nullptr) << c.what;
+    EXPECT_EQ(latch->PC, c.latch) << c.what;
+    EXPECT_FALSE(f->killOn(c.latch, c.back).isZero()) << c.what;
+  }
+}
+
 TEST(Facts, GenericLoopWithoutMatchingLatch) {
   // The FORGLOOP uses another A: the preparation has an entry without a loop instruction.
   auto e = makeEmitter({makeProto({AD(Op::FORGPREP, 0, 1), ABC(Op::MOVE, 5, 3, 0),

@@ -201,7 +201,7 @@ TEST(Exports, ConcurrentTypedRequests) {
     });
   for (auto& th : threads) th.join();
   for (const std::string& s : seen) EXPECT_EQ(s, seen[0]);
-  EXPECT_NE(seen[0].find("function(r0: Player): number"), std::string::npos) << seen[0];
+  EXPECT_NE(seen[0].find(": Player): number"), std::string::npos) << seen[0];
   kestrune_clear_cache();
 }
 

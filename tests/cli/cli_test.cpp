@@ -102,6 +102,40 @@ TEST_F(Cli, DecompileErrorLeavesNoFile) {
   EXPECT_EQ(t.status, 2);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_TEST_ASAN 1
+#endif
+#endif
+
+TEST_F(Cli, RunawayOutputFailsUnderAMemoryCap) {
+#ifdef KESTRUNE_TEST_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the cap allows";
+#else
+  // Nested closures that level 2 inlined into one another double the text per
+  // level; with 1.5 GB of address space the request must end in a decompile
+  // error, not in an allocation failure (exit 3) or a kill.
+  const fs::path data = fs::path(KESTRUNE_SOURCE_DIR) / "tests" / "structure" / "data";
+  for (const char* name : {"nested_closures_22.O2g1.luauc", "nested_closures_30.O2g1.luauc"}) {
+    const std::string chunk = (data / name).string();
+    const std::string cmd = "sh -c \"ulimit -v 1500000; exec '" + std::string(KESTRUNE_CLI_PATH) +
+                            "' '" + chunk + "'\" 2>&1 >/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st)) << name;
+    EXPECT_EQ(WEXITSTATUS(st), 2) << name << ": " << out;
+    EXPECT_NE(out.find("Decompiled text exceeds the limit"), std::string::npos) << out;
+  }
+#endif
+}
+
 TEST_F(Cli, OutDirWritesOneFilePerInput) {
   // A copy whose name tries to escape the directory stays inside it.
   fs::path in = dir_ / "in";

@@ -1,21 +1,30 @@
-// End-to-end suite: decompiles every chunk of the fixtures directory with the
-// kestrune CLI and checks the result in the Luau VM (the luau-web package).
+// End-to-end suite: decompiles every chunk of the fixtures directory (and of the
+// project's own test programs) with the kestrune CLI, in normal and in
+// exact-line mode, and checks the results in the Luau VM (the luau-web package).
 //
-//   node tests/e2e/run.mjs --cli PATH --fixtures DIR [--jobs N] [--filter TEXT]
-//                          [--work-dir DIR] [--known FILE] [--roundtrip PATH]
-//                          [--update [--reason TEXT]]
+//   node tests/e2e/run.mjs --cli PATH --fixtures DIR [--programs DIR]
+//                          [--mode normal|exact|both] [--jobs N] [--filter TEXT]
+//                          [--work-dir DIR] [--known FILE] [--known-dispatch FILE]
+//                          [--roundtrip PATH] [--update [--reason TEXT]]
 //
 // Run from the project root so that luau-web resolves from its node_modules.
-// A chunk passes when the CLI decompiles it and the output
+// A chunk passes in a mode when the CLI decompiles it and the output
 //   - prints exactly NAME.out under ../shared/tools/roundtrip.mjs, when the
 //     chunk's directory has NAME.out for NAME.*.luauc (a runnable chunk);
 //   - otherwise loads (compiles) in the VM (compile_check.mjs).
-// tests/e2e/known-failures.txt lists the chunks that do not pass yet
-// ("<path relative to the fixtures dir><TAB><reason>", '#' starts a comment).
+// Chunks under --programs (default: tests/e2e/programs) are named
+// "programs/<file>". A case is a chunk in one mode; its key is the chunk's
+// path relative to its root, followed by " (exact)" in exact-line mode.
+// tests/e2e/known-failures.txt lists the cases that do not pass yet
+// ("<key><TAB><reason>", '#' starts a comment); tests/e2e/known-dispatch.txt
+// lists the chunks whose output may hold the dispatch loop ("<path><TAB><reason>",
+// in either mode).
 // The suite fails on a crash, a sanitizer report, exit status 3 or a hang of the
-// CLI (listed or not), on an unlisted failure, on a listed chunk that passes and
-// on a listed chunk that does not exist. --update rewrites the list from the
-// outcomes instead (for developers; CI never passes it).
+// CLI (listed or not), on an unlisted failure, on a listed case that passes, on
+// an output with an unlisted dispatch loop, on a listed dispatch chunk whose
+// outputs are all structured now and on a listed entry that does not exist.
+// --update rewrites both lists from the outcomes instead (for developers; CI
+// never passes it).
 // Exit status: 0 success, 1 failure, 77 skipped (luau-web missing outside CI).
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -31,16 +40,23 @@ const CLI_BATCH = 40;            // chunks per CLI process
 const ROUNDTRIP_BATCH = 400;     // pairs per roundtrip.mjs process
 const MAX_OUTPUT_BYTES = 16 << 20;
 const SANITIZER = ['ERROR: AddressSanitizer', 'runtime error:', 'LeakSanitizer'];
+const MODES = ['normal', 'exact'];
+const PROGRAMS_PREFIX = 'programs';
+// The prologue line of the dispatch-loop fallback (the pc and top variables);
+// in exact-line mode it may share its line with other statements.
+const DISPATCH_LINE = /(?:^|[\s;])local ([A-Za-z_][A-Za-z0-9_]*)_pc = 0; local \1_top = \d+/m;
 
 // ---------------------------------------------------------------- options
 
 function parseArgs(argv) {
   const opts = {
-    cli: null, fixtures: null, jobs: Math.max(1, cpus().length), filter: null, workDir: null,
-    known: join(HERE, 'known-failures.txt'), update: false, reason: null, roundtrip: null,
+    cli: null, fixtures: null, programs: null, mode: 'both', jobs: Math.max(1, cpus().length),
+    filter: null, workDir: null, known: join(HERE, 'known-failures.txt'),
+    knownDispatch: join(HERE, 'known-dispatch.txt'), update: false, reason: null, roundtrip: null,
   };
-  const valued = { '--cli': 'cli', '--fixtures': 'fixtures', '--jobs': 'jobs', '--filter': 'filter',
-    '--work-dir': 'workDir', '--known': 'known', '--reason': 'reason', '--roundtrip': 'roundtrip' };
+  const valued = { '--cli': 'cli', '--fixtures': 'fixtures', '--programs': 'programs', '--mode': 'mode',
+    '--jobs': 'jobs', '--filter': 'filter', '--work-dir': 'workDir', '--known': 'known',
+    '--known-dispatch': 'knownDispatch', '--reason': 'reason', '--roundtrip': 'roundtrip' };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     if (a === '--update') opts.update = true;
@@ -51,16 +67,21 @@ function parseArgs(argv) {
   opts.jobs = Number(opts.jobs);
   if (!Number.isInteger(opts.jobs) || opts.jobs < 1) usage('--jobs needs a positive integer');
   if (opts.reason !== null && !opts.update) usage('--reason only goes with --update');
+  if (!['normal', 'exact', 'both'].includes(opts.mode)) usage('--mode needs normal, exact or both');
+  opts.modes = opts.mode === 'both' ? MODES : [opts.mode];
   opts.cli = resolve(opts.cli);
   opts.fixtures = resolve(opts.fixtures);
+  opts.programs = opts.programs === null ? (existsSync(join(HERE, 'programs')) ? join(HERE, 'programs') : null)
+    : resolve(opts.programs);
   opts.roundtrip = resolve(opts.roundtrip || join(opts.fixtures, '..', 'tools', 'roundtrip.mjs'));
   return opts;
 }
 
 function usage(message) {
   console.error(`e2e: ${message}`);
-  console.error('usage: node tests/e2e/run.mjs --cli PATH --fixtures DIR [--jobs N] [--filter TEXT]\n' +
-    '         [--work-dir DIR] [--known FILE] [--roundtrip PATH] [--update [--reason TEXT]]');
+  console.error('usage: node tests/e2e/run.mjs --cli PATH --fixtures DIR [--programs DIR]\n' +
+    '         [--mode normal|exact|both] [--jobs N] [--filter TEXT] [--work-dir DIR]\n' +
+    '         [--known FILE] [--known-dispatch FILE] [--roundtrip PATH] [--update [--reason TEXT]]');
   process.exit(1);
 }
 
@@ -76,26 +97,43 @@ function luauWebInstalled() {
 
 // ---------------------------------------------------------------- chunks
 
-// Every *.luauc under the fixtures dir (any depth), sorted by relative path.
-function findChunks(fixtures) {
+// Every *.luauc under a root dir (any depth), sorted by relative path; `prefix`
+// (empty for the fixtures dir) goes before the relative paths.
+function findChunks(root, prefix = '') {
   const chunks = [];
   const walk = (dir) => {
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
       const path = join(dir, entry.name);
       if (entry.isDirectory()) walk(path);
       else if (entry.isFile() && entry.name.endsWith('.luauc')) {
-        const rel = relative(fixtures, path);
+        const rel = join(prefix, relative(root, path));
         const expected = join(dir, `${entry.name.split('.')[0]}.out`);
         chunks.push({
-          rel, path, dir: relative(fixtures, dir),
+          rel, path, dir: join(prefix, relative(root, dir)),
           roblox: entry.name.endsWith('.roblox.luauc'),
           expected: existsSync(expected) ? expected : null,
         });
       }
     }
   };
-  walk(fixtures);
+  walk(root);
   return chunks.sort((a, b) => (a.rel < b.rel ? -1 : a.rel > b.rel ? 1 : 0));
+}
+
+// The chunks of the fixtures dir and of the programs dir.
+function allChunks(opts) {
+  const chunks = findChunks(opts.fixtures);
+  if (opts.programs) chunks.push(...findChunks(opts.programs, PROGRAMS_PREFIX));
+  return chunks;
+}
+
+const caseKey = (rel, mode) => (mode === 'exact' ? `${rel} (exact)` : rel);
+
+// One case per chunk and mode.
+function casesOf(chunks, modes) {
+  const cases = [];
+  for (const c of chunks) for (const mode of modes) cases.push({ ...c, mode, key: caseKey(c.rel, mode) });
+  return cases;
 }
 
 // ---------------------------------------------------------------- known failures
@@ -119,11 +157,8 @@ function readKnown(file) {
   return { entries, header };
 }
 
-function writeKnown(file, header, entries) {
-  const lines = header.length ? [...header] : [
-    '# Chunks of the fixtures dir that do not pass the end-to-end suite yet.',
-    '# <path relative to the fixtures dir><TAB><reason>; rewrite with run.mjs --update.',
-  ];
+function writeKnown(file, header, entries, defaultHeader) {
+  const lines = header.length ? [...header] : defaultHeader;
   for (const rel of [...entries.keys()].sort()) lines.push(`${rel}\t${entries.get(rel)}`);
   writeFileSync(file, lines.join('\n') + '\n');
 }
@@ -169,11 +204,12 @@ const fail = (reason) => ({ status: 'fail', reason });
 const fatal = (reason) => ({ status: 'fatal', reason });
 
 function outputPath(outRoot, chunk) {
-  return join(outRoot, chunk.dir, `${basename(chunk.rel, '.luauc')}.luau`);
+  return join(outRoot, chunk.mode, chunk.dir, `${basename(chunk.rel, '.luauc')}.luau`);
 }
 
 function cliArgs(chunks, outDir) {
   const args = chunks[0].roblox ? ['--opcode-encoding', 'roblox'] : [];
+  if (chunks[0].mode === 'exact') args.push('--exact');
   return [...args, '--out-dir', outDir, ...chunks.map((c) => c.path)];
 }
 
@@ -208,6 +244,7 @@ function collect(outRoot, chunk) {
   }
   if (size > MAX_OUTPUT_BYTES) return fail(`output too large (${size} bytes)`);
   chunk.output = path;
+  chunk.dispatch = DISPATCH_LINE.test(readFileSync(path, 'utf8'));
   return null;
 }
 
@@ -217,7 +254,7 @@ function collect(outRoot, chunk) {
 // sanitizer report, a chunk with neither output nor message) is decompiled again
 // alone, to attribute the outcome to its chunk.
 async function decompileBatch(cli, outRoot, batch) {
-  const outDir = join(outRoot, batch[0].dir);
+  const outDir = join(outRoot, batch[0].mode, batch[0].dir);
   for (const chunk of batch) rmSync(outputPath(outRoot, chunk), { force: true });
   const r = await run(cli, cliArgs(batch, outDir), { timeoutMs: 60000 + 15000 * batch.length });
   const explained = [0, 1, 2].includes(r.code) && !r.signal && !r.timedOut &&
@@ -243,13 +280,13 @@ async function decompileBatch(cli, outRoot, batch) {
 async function decompileAll(opts, outRoot, chunks) {
   const groups = new Map();
   for (const c of chunks) {
-    const key = `${c.dir}\0${c.roblox}`;
+    const key = `${c.dir}\0${c.roblox}\0${c.mode}`;
     if (!groups.has(key)) groups.set(key, []);
     groups.get(key).push(c);
   }
   const batches = [];
   for (const group of groups.values()) {
-    mkdirSync(join(outRoot, group[0].dir), { recursive: true });
+    mkdirSync(join(outRoot, group[0].mode, group[0].dir), { recursive: true });
     for (let i = 0; i < group.length; i += CLI_BATCH) batches.push(group.slice(i, i + CLI_BATCH));
   }
   await pool(batches, opts.jobs, (b) => decompileBatch(opts.cli, outRoot, b));
@@ -352,17 +389,24 @@ async function main() {
     console.log(`e2e: skipped: ${message}`);
     return SKIP;
   }
-  for (const [path, what] of [[opts.cli, 'CLI'], [opts.fixtures, 'fixtures dir'], [opts.roundtrip, 'roundtrip.mjs']]) {
+  const needed = [[opts.cli, 'CLI'], [opts.fixtures, 'fixtures dir'], [opts.roundtrip, 'roundtrip.mjs']];
+  if (opts.programs) needed.push([opts.programs, 'programs dir']);
+  for (const [path, what] of needed) {
     if (!existsSync(path)) {
       console.error(`e2e: no ${what} at ${path}`);
       return 1;
     }
   }
+  if (opts.programs && existsSync(join(opts.fixtures, PROGRAMS_PREFIX))) {
+    console.error(`e2e: the fixtures dir has a ${PROGRAMS_PREFIX}/ dir, which clashes with the programs' names`);
+    return 1;
+  }
 
-  let chunks = findChunks(opts.fixtures);
   const inScope = (rel) => opts.filter === null || rel.includes(opts.filter);
-  chunks = chunks.filter((c) => inScope(c.rel));
+  const everyChunk = allChunks(opts);
+  const cases = casesOf(everyChunk.filter((c) => inScope(c.rel)), opts.modes);
   const known = readKnown(opts.known);
+  const knownDispatch = readKnown(opts.knownDispatch);
 
   const workDir = opts.workDir ? resolve(opts.workDir) : mkdtempSync(join(tmpdir(), 'kestrune-e2e-'));
   const outRoot = join(workDir, 'out');
@@ -373,9 +417,9 @@ async function main() {
       console.log(`e2e: ${text} (${((Date.now() - t) / 1000).toFixed(1)} s)`);
       t = Date.now();
     };
-    await decompileAll(opts, outRoot, chunks);
-    const decompiled = chunks.filter((c) => !c.outcome);
-    phase(`decompiled ${decompiled.length} of ${chunks.length} chunks`);
+    await decompileAll(opts, outRoot, cases);
+    const decompiled = cases.filter((c) => !c.outcome);
+    phase(`decompiled ${decompiled.length} of ${cases.length} cases (${opts.modes.join(' and ')} mode)`);
     await compileCheck(workDir, decompiled, opts.jobs);
     const runnable = decompiled.filter((c) => c.expected && !c.compileError);
     phase(`compile-checked ${decompiled.length} outputs`);
@@ -384,50 +428,94 @@ async function main() {
   } finally {
     if (!opts.workDir) rmSync(workDir, { recursive: true, force: true });
   }
-  for (const c of chunks) {
+  for (const c of cases) {
     if (c.outcome) continue;
     if (c.compileError) c.outcome = fail(`does not compile: ${c.compileError}`);
     else if (c.runError) c.outcome = fail(c.runError);
     else c.outcome = { status: 'pass' };
   }
 
-  // Compare with the list.
+  // Compare with the lists.
   const unexpected = [];
   let passed = 0, expectedFailures = 0;
-  for (const c of chunks) {
-    const listed = known.entries.has(c.rel);
+  for (const c of cases) {
+    const listed = known.entries.has(c.key);
     const { status, reason } = c.outcome;
     if (status === 'pass') {
       passed++;
-      if (listed) unexpected.push(`${c.rel}: passes now but is listed in known-failures.txt`);
-    } else if (status === 'fatal') unexpected.push(`${c.rel}: ${reason}`);
+      if (listed) unexpected.push(`${c.key}: passes now but is listed in known-failures.txt`);
+    } else if (status === 'fatal') unexpected.push(`${c.key}: ${reason}`);
     else if (listed) expectedFailures++;
-    else unexpected.push(`${c.rel}: unlisted failure: ${reason}`);
+    else unexpected.push(`${c.key}: unlisted failure: ${reason}`);
   }
-  const allRels = new Set(findChunks(opts.fixtures).map((c) => c.rel));
-  for (const rel of known.entries.keys()) {
-    if (!allRels.has(rel)) unexpected.push(`${rel}: listed in known-failures.txt but no such chunk`);
+  const allKeys = new Set(casesOf(everyChunk, MODES).map((c) => c.key));
+  for (const key of known.entries.keys()) {
+    if (!allKeys.has(key)) unexpected.push(`${key}: listed in known-failures.txt but no such chunk`);
+  }
+
+  // The dispatch loop: every output that holds it must be listed, and every
+  // listed chunk must still hold it in some mode that produced an output.
+  const dispatchChunks = new Set(cases.filter((c) => c.dispatch).map((c) => c.rel));
+  const withOutput = new Set(cases.filter((c) => c.output).map((c) => c.rel));
+  const allRels = new Set(everyChunk.map((c) => c.rel));
+  let knownDispatches = 0;
+  for (const rel of [...dispatchChunks].sort()) {
+    if (knownDispatch.entries.has(rel)) knownDispatches++;
+    else unexpected.push(`${rel}: unlisted dispatch loop in the output`);
+  }
+  for (const rel of knownDispatch.entries.keys()) {
+    if (!allRels.has(rel)) unexpected.push(`${rel}: listed in known-dispatch.txt but no such chunk`);
+    else if (inScope(rel) && withOutput.has(rel) && !dispatchChunks.has(rel)) {
+      unexpected.push(`${rel}: structured now but listed in known-dispatch.txt`);
+    }
   }
 
   if (opts.update) {
     const entries = new Map();
-    for (const [rel, reason] of known.entries) if (allRels.has(rel) && !inScope(rel)) entries.set(rel, reason);
-    for (const c of chunks) {
+    const caseInScope = (key) => inScope(key.replace(/ \(exact\)$/, '')) &&
+      opts.modes.includes(key.endsWith(' (exact)') ? 'exact' : 'normal');
+    for (const [key, reason] of known.entries) if (allKeys.has(key) && !caseInScope(key)) entries.set(key, reason);
+    for (const c of cases) {
       if (c.outcome.status === 'pass') continue;
-      entries.set(c.rel, known.entries.get(c.rel) || opts.reason || c.outcome.reason);
+      entries.set(c.key, known.entries.get(c.key) || opts.reason || c.outcome.reason);
     }
-    writeKnown(opts.known, known.header, entries);
-    const fatals = chunks.filter((c) => c.outcome.status === 'fatal');
+    writeKnown(opts.known, known.header, entries, [
+      '# Cases (chunk and mode) that do not pass the end-to-end suite yet.',
+      '# <path relative to its root>[ (exact)]<TAB><reason>; rewrite with run.mjs --update.',
+    ]);
+    const dispatchEntries = new Map();
+    for (const [rel, reason] of knownDispatch.entries) {
+      // Kept unless this run produced an output of the chunk without the loop.
+      const rerun = inScope(rel) && withOutput.has(rel);
+      if (allRels.has(rel) && (!rerun || dispatchChunks.has(rel))) dispatchEntries.set(rel, reason);
+    }
+    for (const rel of dispatchChunks) {
+      if (!dispatchEntries.has(rel)) dispatchEntries.set(rel, opts.reason || 'dispatch loop, cause not yet known');
+    }
+    writeKnown(opts.knownDispatch, knownDispatch.header, dispatchEntries, [
+      '# Chunks whose output may hold the dispatch loop, each with the rule that refuses its structured form.',
+      '# <path relative to its root><TAB><reason>; rewrite with run.mjs --update.',
+    ]);
+    const fatals = cases.filter((c) => c.outcome.status === 'fatal');
     console.log(`e2e: wrote ${entries.size} known failures to ${opts.known}`);
-    for (const c of fatals) console.log(`  ${c.rel}: ${c.outcome.reason}`);
-    console.log(`e2e: ${chunks.length} chunks, ${passed} passed, ${entries.size} known failures, ` +
-      `${fatals.length} unexpected`);
+    console.log(`e2e: wrote ${dispatchEntries.size} known dispatch loops to ${opts.knownDispatch}`);
+    for (const c of fatals) console.log(`  ${c.key}: ${c.outcome.reason}`);
+    console.log(`e2e: ${cases.length} cases, ${passed} passed, ${entries.size} known failures, ` +
+      `${dispatchEntries.size} known dispatch, ${fatals.length} unexpected`);
     return fatals.length ? 1 : 0;
   }
 
   for (const u of unexpected) console.log(`  ${u}`);
-  console.log(`e2e: ${chunks.length} chunks, ${passed} passed, ${expectedFailures} known failures, ` +
-    `${unexpected.length} unexpected`);
+  for (const mode of opts.modes) {
+    const mine = cases.filter((c) => c.mode === mode);
+    const dispatched = new Set(mine.filter((c) => c.dispatch).map((c) => c.rel));
+    console.log(`e2e: ${mode} mode: ${mine.length} chunks, ` +
+      `${mine.filter((c) => c.outcome.status === 'pass').length} passed, ` +
+      `${mine.filter((c) => c.outcome.status !== 'pass' && known.entries.has(c.key)).length} known failures, ` +
+      `${dispatched.size} with the dispatch loop`);
+  }
+  console.log(`e2e: ${cases.length} cases, ${passed} passed, ${expectedFailures} known failures, ` +
+    `${knownDispatches} known dispatch, ${unexpected.length} unexpected`);
   return unexpected.length ? 1 : 0;
 }
 

@@ -95,6 +95,8 @@ TEST(ExactLayout, JoinRules) {
       {"x = y or", "z", "x = y or z"},
       {"x = 1", "elseif y then", "x = 1 elseif y then"},
       {"x = 1", "endpoint()", "x = 1; endpoint()"},
+      // A statement that brings its own separator gets no second one.
+      {"f(1)", ";(g or h)(2)", "f(1) ;(g or h)(2)"},
   };
   for (const Case& c : cases) EXPECT_EQ(joinSameLine(c.prev, c.line), c.want) << c.prev;
   EXPECT_FALSE(canJoinSameLine("x = 1 -- note", "y = 2"));

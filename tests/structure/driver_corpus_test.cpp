@@ -91,5 +91,42 @@ TEST(DriverCorpus, SameTextWithAndWithoutWorkersAndCache) {
   EXPECT_GT(compared, 10);
 }
 
+TEST(DriverCorpus, ThreadedLoopShapesAreStructuredInBothModes) {
+  // Loops whose loop instruction the compiler aimed past a break or at itself
+  // (a body that is only `continue`), a self-calling local function in a reused
+  // register, and statements that begin with a parenthesis.
+  const fs::path dir = fs::path(KESTRUNE_SOURCE_DIR) / "tests" / "e2e" / "programs";
+  const auto files =
+      chunks(dir, {"empty_loops.", "for_break.", "self_recursive_closure.", "paren_statements."});
+  ASSERT_EQ(files.size(), 4u * 18u);
+  for (const fs::path& f : files) {
+    for (bool exact : {false, true}) {
+      Result<std::string> r =
+          decompileUncachedWithMode(readFile(f), robloxEncoded(f), "", "roblox", exact, false);
+      ASSERT_TRUE(r.ok()) << f.filename() << ": " << r.error().message();
+      EXPECT_EQ(r->find("_pc = "), std::string::npos) << f.filename() << " exact " << exact;
+    }
+  }
+}
+
+TEST(DriverCorpus, NestedInlinedClosuresStopAtTheRequestBudget) {
+  // Level 2 inlines each of N nested local functions into its parent, so every
+  // function creates closures of all its descendants and the text doubles per
+  // level. The request fails cleanly instead of exhausting memory.
+  const fs::path dir = fs::path(KESTRUNE_SOURCE_DIR) / "tests" / "structure" / "data";
+  for (const char* name : {"nested_closures_22.O2g1.luauc", "nested_closures_30.O2g1.luauc"}) {
+    const std::string data = readFile(dir / name);
+    ASSERT_FALSE(data.empty()) << name;
+    for (bool exact : {false, true}) {
+      Result<std::string> r = decompileUncachedWithMode(data, false, "", "roblox", exact, false);
+      ASSERT_FALSE(r.ok()) << name;
+      EXPECT_FALSE(r.error().isUnstructured()) << name;
+      EXPECT_NE(r.error().message().find("Decompiled text exceeds the limit of 32 MiB"),
+                std::string::npos)
+          << r.error().message();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace decompiler

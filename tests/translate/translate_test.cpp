@@ -214,6 +214,33 @@ TEST(Translate, LinesGapsAndExactTags) {
   EXPECT_EQ(re.value().lines, tagged);
 }
 
+TEST(Translate, ParenthesisedStatementSeparator) {
+  // A statement that begins with "(" is separated from a statement before it in
+  // the block, but never placed after a bare ";" at the start of a block: line
+  // tags and gap markers are no statements.
+  struct Case {
+    std::vector<std::string> before;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {{}, "(f)()"},
+      {{makeExactLineTag(3)}, "(f)()"},
+      {{std::string(kLineGapSentinel), makeExactLineTag(4)}, "(f)()"},
+      {{"x = 1"}, ";(f)()"},
+      {{"x = 1", makeExactLineTag(5)}, ";(f)()"},
+  };
+  ChunkBuilder cb;
+  cb.code({abc(Op::RETURN, 0, 1)});
+  for (const Case& c : cases) {
+    auto t = prepare(cb.build());
+    ASSERT_TRUE(t.ok());
+    block& b = *t.value()->blk;
+    b.lines = c.before;
+    ASSERT_TRUE(b.statement("(f)()", {}).ok());
+    EXPECT_EQ(b.lines.back(), c.want) << c.before.size();
+  }
+}
+
 TEST(Translate, CloneKeepsOpenConstructorApart) {
   ChunkBuilder cb;
   cb.constants({S("x")}).code({abc(Op::NEWTABLE, 0, 1, 0), 0, ad(Op::LOADN, 1, 1),

@@ -16,10 +16,38 @@ std::string typedFunctions() {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Parameter names come from the naming passes; these checks are about annotations, so every
+// parameter of a function header is written as `_`.
+std::string eraseParamNames(const std::string& text) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t at; (at = text.find("function(", pos)) != std::string::npos;) {
+    size_t open = at + 9, close = text.find(')', open);
+    if (close == std::string::npos) break;
+    out.append(text, pos, open - pos);
+    std::string_view params(text.data() + open, close - open);
+    for (size_t start = 0; start <= params.size();) {
+      size_t comma = params.find(", ", start);
+      std::string_view param = params.substr(
+          start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+      size_t colon = param.find(':');
+      out += param.empty() || param == "..."
+                 ? std::string(param)
+                 : "_" + std::string(colon == std::string_view::npos ? "" : param.substr(colon));
+      if (comma == std::string_view::npos) break;
+      out += ", ";
+      start = comma + 2;
+    }
+    pos = close;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
 std::string decompile(std::string_view types, bool exact) {
   auto r = DecompileWithOptions(typedFunctions(), false, "", types, exact, false);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().Message);
-  return r.ok() ? *r : std::string();
+  return r.ok() ? eraseParamNames(*r) : std::string();
 }
 
 TEST(TypeAnnotations, ThroughRequests) {
@@ -28,16 +56,16 @@ TEST(TypeAnnotations, ThroughRequests) {
     bool roblox, none, exact;  // present with the built-in system, with "none", in exact mode
   };
   const Case cases[] = {
-      {"player = function(r0: Player): number", true, false, false},
-      {"declared = function(r0: number, r1: Humanoid)", true, false, false},
-      {"character = function(r0: Player): Model?", true, false, false},
-      {"primary = function(r0: Model?)", true, false, false},
-      {"declared = function(r0: number, r1)", false, true, true},
-      {"planar = function(r0: vector)", true, true, false},
-      {"planarOptional = function(r0: vector?)", true, true, false},
-      {"numberOrNil = function(r0: number): number?", true, true, false},
-      {"concat = function(r0: number): string", true, true, false},
-      {"numberOrNil = function(r0: number) ", false, false, true},
+      {"player = function(_: Player): number", true, false, false},
+      {"declared = function(_: number, _: Humanoid)", true, false, false},
+      {"character = function(_: Player): Model?", true, false, false},
+      {"primary = function(_: Model?)", true, false, false},
+      {"declared = function(_: number, _)", false, true, true},
+      {"planar = function(_: vector)", true, true, false},
+      {"planarOptional = function(_: vector?)", true, true, false},
+      {"numberOrNil = function(_: number): number?", true, true, false},
+      {"concat = function(_: number): string", true, true, false},
+      {"numberOrNil = function(_: number) ", false, false, true},
   };
   const std::string roblox = decompile("", false), none = decompile(" None ", false),
                     exact = decompile("roblox", true);

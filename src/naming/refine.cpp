@@ -1,0 +1,104 @@
+// The refinement loop over the whole script, and the indexed line list its passes share.
+#include "naming/refine.h"
+
+#include <algorithm>
+
+#include "naming/refine_internal.h"
+
+namespace decompiler {
+
+namespace {
+
+// At most this many rounds of the four passes; each round gives the names found in the round
+// before a chance to feed the rules of the next (a renamed parameter, a loop value).
+constexpr int kMaxRounds = 4;
+
+}  // namespace
+
+RefineText::RefineText(Lines& lines, std::string_view prefix)
+    : lines_(lines),
+      prefix_(prefix),
+      regs_(buildRegLineIndex(lines, prefix)),
+      indexed_(lines, prefix) {}
+
+ScopedNameIndex& RefineText::names() const {
+  if (!names_) names_.emplace(lines_, prefix_);
+  return *names_;
+}
+
+const std::vector<int>& RefineText::regLines(std::string_view reg) const {
+  static const std::vector<int> kNone;
+  auto it = regs_.find(std::string(reg));
+  return it == regs_.end() ? kNone : it->second;
+}
+
+void RefineText::set(int j, std::string text) {
+  if (j < 0 || j >= size()) return;
+  indexed_.set(j, std::move(text));
+  if (names_) names_->update(lines_, j);
+}
+
+std::string RefineText::allocName(std::string_view name, int start, int end, int depth) const {
+  return allocScopedName(name, lines_, start, end, depth, prefix_, &names());
+}
+
+void RefineText::replace(int from, int to, int depth, std::string_view old,
+                         std::string_view replacement) {
+  const std::vector<int>* list = isGeneratedReg(old, prefix_) ? &regLines(old) : nullptr;
+  replaceInScope(lines_, from, to, depth, old, replacement, names_ ? &*names_ : nullptr, list);
+}
+
+void RefineText::replaceScope(int from, int to, int depth, std::string_view old,
+                              std::string_view replacement) {
+  replace(from, to, depth, old, replacement);
+  if (to < from || to >= size() || layout().blank(to) || indent(to) != depth) return;
+  // A copy: the line is rewritten below and read again after that.
+  const std::string line0(trimSpace(lines_[static_cast<size_t>(to)]));
+  std::string_view t = line0;
+  if (startsWith(t, old) && startsWith(t.substr(old.size()), " = ")) {
+    // A reassignment that ends the scope was found free to become a variable of its own; with the
+    // declaration above renamed it must declare one now, or it would assign a global.
+    set(to, std::string(static_cast<size_t>(depth), ' ') + "local " + std::string(t));
+    return;
+  }
+  if (!localDeclaresName(t, old)) return;
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return;
+  std::string line(static_cast<size_t>(depth), ' ');
+  line += t.substr(0, eq + 1);
+  line += replaceIdentInLine(t.substr(eq + 1), old, replacement);
+  set(to, std::move(line));
+  // A value that goes on over more lines (a table, a function) is renamed there too, except where
+  // its own locals or parameters hide the name.
+  if (t.find("function") != std::string_view::npos) {
+    StrippedParams sp = stripParameters(t);
+    if (sp.params && sp.params->count(std::string(old)) != 0) return;
+  }
+  replace(to + 1, statementEnd(lines_, to, depth), depth, old, replacement);
+}
+
+bool usedInLines(const RefineText& text, const std::vector<int>& list, int from, int to,
+                 std::string_view name) {
+  for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
+       ++it)
+    if (identInText(text[*it], name)) return true;
+  return false;
+}
+
+Lines refineSemanticNames(const Lines& lines, std::string_view prefix) {
+  if (lines.empty()) return lines;
+  Lines out = lines;
+  RefineText text(out, prefix);
+  if (!text.anyRegister()) return out;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const FuncSignatures signatures = buildFuncSignatures(out);
+    const bool a = promoteDeadSemanticAssigns(text);
+    const bool b = renameParamsByUsage(text, signatures);
+    const bool c = renameLocalsByUsage(text, signatures);
+    const bool d = renameLoopVarsByUsage(text);
+    if (!a && !b && !c && !d) break;
+  }
+  return out;
+}
+
+}  // namespace decompiler
