@@ -8,11 +8,13 @@
 // placement picks the source line the restored call stands on.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -238,6 +240,16 @@ std::optional<inlineMatch> matchInlinedCall(const Bytecode& bytecode, const prot
                                             int caller, int start, int callee,
                                             deinlineBudget* budget = nullptr);
 
+// The caller opcodes a copy of the callee's body can start with: the first instruction's own
+// opcode and the forms a constant argument folds it into. `any` when the first instruction may
+// be dropped or stand for nothing of the caller (a test decided by a constant, a bare return).
+struct firstOpFilter {
+  bool any = false;
+  std::bitset<kOpcodeCount> ops;
+  bool admits(Op op) const { return any || ops.test(static_cast<size_t>(op)); }
+};
+firstOpFilter firstCallerOps(const protoInfo& callee, int parameters);
+
 // The constant a constant-load instruction puts into its register.
 std::optional<Constant> extractLoadConst(const Instruction& ins, const Proto& proto);
 
@@ -272,5 +284,110 @@ void resolveInlinedCallLines(const Bytecode& bytecode, const protoInfos& records
 // do not count).
 bool isNamedCallerLocVarAt(const std::vector<inlineMatch>& matches, int reg, int pc,
                            const Proto& proto);
+
+// ---- Match search and choice --------------------------------------------------------------
+
+// Every recognised body of a chunk, chosen and placed, per caller in ascending startPC.
+struct deinlineSearch {
+  std::optional<protoInfos> records;  // none: fewer than two prototypes or a decoding failure
+  std::map<int, std::vector<inlineMatch>> matches;  // callers with at least one match
+  bool budgetSpent = false;                         // the search stopped early
+};
+
+// Scans every caller for bodies of every eligible callee. `decoded` are the decodings already
+// made (indexed like Protos; a missing entry is decoded here). The search takes at most
+// `steps` matcher steps.
+deinlineSearch findDeinlineMatchesWithDecoded(
+    const Bytecode& bytecode, bool roblox,
+    const std::vector<std::optional<DecodedInstructions>>& decoded, int64_t steps = kSearchSteps);
+
+// Whether candidate should replace best among matches starting at the same pc.
+bool isBetterMatch(const inlineMatch& candidate, const inlineMatch& best);
+
+// Whether a prototype could have been copied into its callers (see the search).
+bool isEligibleCallee(const Bytecode& bytecode, const protoInfos& records, int index);
+
+// The number of arguments the restored call of a match passes (trailing nil constants are
+// left out) and the frame size the call needs above `base`.
+int restoredArgCount(const inlineMatch& match);
+
+// ---- Bytecode rewrite -------------------------------------------------------------------
+
+// The largest upvalue count a prototype may have (the container's own limit).
+inline constexpr int kMaxUpvalues = 200;
+// The largest frame a prototype may have (the container's own limit).
+inline constexpr int kMaxStackSize = 254;
+
+struct deinlinePairKey {
+  int caller = 0;
+  int callee = 0;
+  auto operator<=>(const deinlinePairKey&) const = default;
+};
+
+// One CAPTURE to insert: kind 0 captures register reg by value, kind 2 upvalue reg.
+struct deinlineCapAdd {
+  int kind = 0;
+  int reg = 0;
+};
+
+// Per prototype: old pc -> CAPTUREs to insert before it.
+using captureAdditions = std::map<int, std::map<int, std::vector<deinlineCapAdd>>>;
+
+// A copied branch at its new position and the old pc it goes to.
+struct jumpFixup {
+  int newPC = 0;
+  int oldTarget = 0;
+  bool isJumpX = false;
+};
+
+// The stored opcode byte of op in the chunk's encoding.
+uint8_t encodeOp(Op op, bool roblox);
+uint32_t encodeABC(Op op, int a, int b, int c, bool roblox);
+uint32_t encodeAD(Op op, int a, int d, bool roblox);
+
+// Rebuilds one prototype with its matches turned into calls and its capture additions
+// inserted; none when a branch cannot be re-targeted. Reads bytecode only.
+std::optional<Proto> rewriteProto(const Bytecode& bytecode, const protoInfos& records, int index,
+                                  const std::vector<inlineMatch>& matches,
+                                  const std::map<int, std::vector<deinlineCapAdd>>& captures,
+                                  const std::map<deinlinePairKey, int>& pairs, bool roblox);
+
+// Turns every match into a call of its callee's closure, adding upvalues where a caller cannot
+// reach the closure otherwise. All or nothing: gives the indices of the rewritten prototypes
+// (ascending), or none when the chunk was left exactly as it was. `records` gain the origins of
+// added upvalues.
+std::optional<std::vector<int>> applyDeinlineMatches(
+    Bytecode& bytecode, protoInfos& records, const std::map<int, std::vector<inlineMatch>>& matches,
+    bool roblox);
+
+// ---- Level-1 evidence -------------------------------------------------------------------
+
+// Whether some call of a tiny local function that level 2 would surely have inlined stands in
+// the chunk as a call.
+bool hasUninlinedInlineCandidate(const Bytecode& bytecode, const protoInfos& records);
+// Whether level 2 would surely inline calls of prototype index (it has a unique definition).
+bool isGuaranteedInlineCandidate(const Bytecode& bytecode, const protoInfos& records, int index);
+// Which candidate the function register of `call` (at position j and pc of prototype index's
+// order) holds: (candidate, true), or (0, false).
+std::pair<int, bool> resolveDirectCallTarget(int index, const protoInfo& record, int position,
+                                             int pc, const protoInfos& records,
+                                             const std::vector<int>& candidates,
+                                             const Instruction& call);
+
+// ---- Level signals --------------------------------------------------------------------------
+
+// Whether the main prototype's NEWCLOSURE at position index of insts captures only by value
+// (nothing it captures is ever assigned), so that level 1 would have shared the closure.
+bool isMainImmutableClosure(const DecodedInstructions& insts, int index, const Proto& child);
+
+struct importPath {
+  std::string first;
+  std::string dotted;
+};
+// The names of a GETIMPORT's import id; none when some name is no string constant.
+std::optional<importPath> importGlobalPath(uint32_t aux, const Proto& proto);
+
+// The string constant at index, or none.
+std::optional<std::string_view> protoStringConst(const Proto& proto, int64_t index);
 
 }  // namespace decompiler

@@ -1,7 +1,100 @@
-// The optimisation level and its directive line.
+// The optimisation level: signals scanned over every prototype, the decision, and the
+// de-inlining search and rewrite it starts at level 2.
+//
+// Level 0 leaves traces level 1 never does (a global read through GETGLOBAL although nothing
+// assigns it, a closure built afresh although it captures nothing, a builtin called without a
+// fast call); level 1 and up use opcodes level 0 never emits; level 2 copies small local
+// functions into their callers, so that instructions carry lines above their function's own.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_set>
+
+#include "analysis/analysis.h"
 #include "deinline/deinline.h"
+#include "deinline/internal.h"
 
 namespace decompiler {
+
+namespace {
+
+// Opcodes that only levels 1 and 2 emit.
+constexpr OpSet kLevel1Opcodes{Op::DUPCLOSURE, Op::FASTCALL,       Op::FASTCALL1,
+                               Op::FASTCALL2,  Op::FASTCALL2K,     Op::FASTCALL3,
+                               Op::FASTPCALL,  Op::FORGPREP_INEXT, Op::FORGPREP_NEXT};
+
+// Functions that level 1 and up call through a fast call.
+const std::unordered_set<std::string_view>& builtinNames() {
+  static const std::unordered_set<std::string_view> names = {
+      "assert",        "type",          "typeof",        "tostring",      "tonumber",
+      "rawget",        "rawset",        "rawequal",      "rawlen",        "getmetatable",
+      "setmetatable",  "math.abs",      "math.acos",     "math.asin",     "math.atan",
+      "math.atan2",    "math.ceil",     "math.clamp",    "math.cos",      "math.cosh",
+      "math.deg",      "math.exp",      "math.floor",    "math.fmod",     "math.frexp",
+      "math.ldexp",    "math.log",      "math.log10",    "math.max",      "math.min",
+      "math.modf",     "math.pow",      "math.rad",      "math.round",    "math.sign",
+      "math.sin",      "math.sinh",     "math.sqrt",     "math.tan",      "math.tanh",
+      "bit32.arshift", "bit32.band",    "bit32.bnot",    "bit32.bor",     "bit32.btest",
+      "bit32.bxor",    "bit32.countlz", "bit32.countrz", "bit32.extract", "bit32.lrotate",
+      "bit32.lshift",  "bit32.replace", "bit32.rrotate", "bit32.rshift",  "string.byte",
+      "string.char",   "string.len",    "string.sub",    "table.insert",  "table.unpack",
+  };
+  return names;
+}
+
+bool isEnvName(std::string_view name) { return name == "getfenv" || name == "setfenv"; }
+
+// Constants a prototype may have for its GETGLOBAL reads to count: beyond this the compiler
+// runs out of import slots, so a plain global read says nothing about the level.
+constexpr size_t kImportConstantLimit = 1023;
+// Likewise a shared closure needs a constant index below 32768.
+constexpr size_t kClosureConstantLimit = 32767;
+
+// Per pc of a prototype: whether some backward branch spans it (the pc lies in a loop).
+std::vector<bool> loopCoverage(const DecodedInstructions& insts, const Proto& proto) {
+  const size_t size = proto.Code.size() + 1;
+  std::vector<int> delta(size + 1, 0);
+  for (const Instruction& ins : insts.list) {
+    const int target = insJumpTarget(ins, proto);
+    if (target == kNoJumpTarget || target > ins.PC || target < 0) continue;
+    ++delta[static_cast<size_t>(target)];
+    --delta[static_cast<size_t>(ins.PC) + 1];
+  }
+  std::vector<bool> out(size, false);
+  int open = 0;
+  for (size_t pc = 0; pc < size; ++pc) {
+    open += delta[pc];
+    out[pc] = open > 0;
+  }
+  return out;
+}
+
+// The register -> builtin name table of one prototype's walk: registers that still hold a
+// builtin function.
+class builtinRegs {
+ public:
+  void set(int reg, std::string_view name) {
+    if (reg < 0 || reg > 255) return;
+    names_[static_cast<size_t>(reg)] = name;
+    held_.add(reg);
+  }
+  void drop(int reg) {
+    if (reg < 0 || reg > 255 || !held_.has(reg)) return;
+    names_[static_cast<size_t>(reg)] = {};
+    held_ = held_.andNot(maskBit(reg));
+  }
+  void clear() {
+    held_.forEach([&](int r) { names_[static_cast<size_t>(r)] = {}; });
+    held_ = regMask{};
+  }
+  bool holds(int reg) const { return held_.has(reg) && !names_[static_cast<size_t>(reg)].empty(); }
+
+ private:
+  std::array<std::string_view, 256> names_{};
+  regMask held_;
+};
+
+}  // namespace
 
 std::string_view OptimizeLevel::Directive() const {
   switch (Level) {
@@ -16,10 +109,237 @@ std::string_view OptimizeLevel::Directive() const {
   }
 }
 
-// The signal scan and the de-inlining arrive with their subsystem; until then the level is not
-// determined and no prototype is touched.
-OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode&, bool) {
-  return OptimizeDetection{};
+bool optimizeSignals::isDefiniteO0() const {
+  if (inlinedLines || inlinedClosure || o1Opcodes || envAccess) return false;
+  return closureWithoutUpvalues || immutableCaptureClosure || importableGlobalRead ||
+         builtinCallWithoutFastcall;
+}
+
+std::optional<std::string_view> protoStringConst(const Proto& proto, int64_t index) {
+  if (index < 0 || static_cast<uint64_t>(index) >= proto.Constants.size()) return std::nullopt;
+  const auto* s = std::get_if<StringConstant>(&proto.Constants[static_cast<size_t>(index)]);
+  if (!s) return std::nullopt;
+  return std::string_view(s->Value);
+}
+
+std::optional<importPath> importGlobalPath(uint32_t aux, const Proto& proto) {
+  const uint32_t count = aux >> 30;
+  if (count == 0) return std::nullopt;
+  importPath out;
+  for (uint32_t k = 0; k < count; ++k) {
+    const int64_t index = (aux >> (20 - 10 * k)) & 1023;
+    auto name = protoStringConst(proto, index);
+    if (!name) return std::nullopt;
+    if (k == 0) {
+      out.first = std::string(*name);
+    } else {
+      out.dotted.push_back('.');
+    }
+    out.dotted.append(*name);
+  }
+  return out;
+}
+
+bool isMainImmutableClosure(const DecodedInstructions& insts, int index, const Proto& child) {
+  if (index < 0 || static_cast<size_t>(index) >= insts.size()) return false;
+  int p = insts.list[static_cast<size_t>(index)].NextPC;
+  for (int i = 0; i < child.Upvalues; ++i) {
+    const Instruction* cap = insts.find(p);
+    // A capture by reference means the local is assigned somewhere: such a closure is built
+    // afresh at every level.
+    if (!cap || cap->op != Op::CAPTURE || cap->A != 0) return false;
+    p = cap->NextPC;
+  }
+  return true;
+}
+
+optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
+  optimizeSignalScan scan;
+  const size_t n = bytecode.Protos.size();
+  if (n == 0) return scan;
+
+  // First pass: decode everything and count the closure instructions that create each
+  // prototype (a closure in a loop that level 2 unrolled is created more than once).
+  std::vector<std::optional<DecodedInstructions>> decoded(n);
+  std::vector<int> closureCount(n, 0);
+  std::vector<int> creator(n, -1);  // the first prototype seen creating each one
+  for (size_t i = 0; i < n; ++i) {
+    auto d = decodeInstructions(roblox, bytecode.Protos[i]);
+    if (!d.ok()) return optimizeSignalScan{};
+    for (const Instruction& ins : d->list)
+      if (ins.op == Op::NEWCLOSURE || ins.op == Op::DUPCLOSURE) {
+        auto [child, ok] = resolveChildProto(bytecode, bytecode.Protos[i], ins);
+        if (!ok) continue;
+        ++closureCount[static_cast<size_t>(child)];
+        // Only a copied body puts a function's closure instruction into another function.
+        int& first = creator[static_cast<size_t>(child)];
+        if (first >= 0 && first != static_cast<int>(i)) scan.signals.inlinedClosure = true;
+        if (first < 0) first = static_cast<int>(i);
+      }
+    decoded[i] = std::move(d).value();
+  }
+
+  optimizeSignals& s = scan.signals;
+  std::unordered_set<std::string> readGlobals, assignedGlobals;
+  // The global each builtin called without a fast call was read from; it counts only when
+  // nothing assigns that global (an assigned one is never fast-called).
+  std::unordered_set<std::string> plainBuiltinRoots;
+  const auto& builtins = builtinNames();
+  builtinRegs table;
+  std::array<std::string_view, 256> roots{};
+  for (size_t j = 0; j < n; ++j) {
+    const Proto& P = bytecode.Protos[j];
+    const DecodedInstructions& insts = *decoded[j];
+    const bool isMain = static_cast<int>(j) == bytecode.Main;
+
+    if (!isMain && P.LineDefined > 0 && P.LineInfo.size() == P.Code.size() && !s.inlinedLines) {
+      for (const Instruction& ins : insts.list) {
+        const int L = P.LineInfo[static_cast<size_t>(ins.PC)];
+        if (L > 0 && L < P.LineDefined) {
+          s.inlinedLines = true;
+          break;
+        }
+      }
+    }
+
+    table.clear();
+    std::vector<bool> inLoop;  // main only, built on its first closure
+    const bool recordReads = P.Constants.size() <= kImportConstantLimit;
+    // Past this many constants a closure that could be shared is not (no constant slot left).
+    const bool closureSlots = P.Constants.size() < kClosureConstantLimit;
+    for (size_t k = 0; k < insts.size(); ++k) {
+      const Instruction& I = insts.list[k];
+      if (kLevel1Opcodes.has(I.op)) s.o1Opcodes = true;
+      switch (I.op) {
+        case Op::CALL:
+        case Op::CALLFB:
+          if (table.holds(I.A) && I.B > 0 && I.C > 0)
+            plainBuiltinRoots.emplace(roots[static_cast<size_t>(I.A)]);
+          table.clear();
+          continue;
+        case Op::GETGLOBAL: {
+          auto name = protoStringConst(P, I.Aux);
+          if (name && isEnvName(*name)) {
+            s.envAccess = true;
+          } else if (name && recordReads) {
+            readGlobals.emplace(*name);
+          }
+          if (name && builtins.count(*name) && I.A >= 0 && I.A < 256) {
+            table.set(I.A, *builtins.find(*name));
+            roots[static_cast<size_t>(I.A)] = *builtins.find(*name);
+          } else {
+            table.drop(I.A);
+          }
+          continue;
+        }
+        case Op::GETIMPORT: {
+          auto path = importGlobalPath(I.Aux, P);
+          if (path && isEnvName(path->first)) s.envAccess = true;
+          auto it = path ? builtins.find(path->dotted) : builtins.end();
+          if (it != builtins.end() && I.A >= 0 && I.A < 256) {
+            table.set(I.A, *it);
+            // The root is a prefix of the builtin's own (static) name.
+            roots[static_cast<size_t>(I.A)] = it->substr(0, path->first.size());
+          } else {
+            table.drop(I.A);
+          }
+          continue;
+        }
+        case Op::SETGLOBAL: {
+          if (auto name = protoStringConst(P, I.Aux)) {
+            assignedGlobals.emplace(*name);
+            if (isEnvName(*name)) s.envAccess = true;
+          }
+          continue;
+        }
+        case Op::NEWCLOSURE: {
+          auto [child, ok] = resolveChildProto(bytecode, P, I);
+          if (ok && closureSlots) {
+            const Proto& C = bytecode.Protos[static_cast<size_t>(child)];
+            if (C.Upvalues == 0) {
+              s.closureWithoutUpvalues = true;
+            } else if (isMain && !s.immutableCaptureClosure &&
+                       closureCount[static_cast<size_t>(child)] == 1) {
+              // Only outside loops are the captured locals surely top-level ones, whose
+              // closures level 1 shares.
+              if (inLoop.empty()) inLoop = loopCoverage(insts, P);
+              if (!inLoop[static_cast<size_t>(I.PC)] &&
+                  isMainImmutableClosure(insts, static_cast<int>(k), C))
+                s.immutableCaptureClosure = true;
+            }
+          }
+          table.drop(I.A);
+          continue;
+        }
+        default:
+          break;
+      }
+      const std::string_view name = I.Name;
+      if (name.starts_with("JUMP") || name.starts_with("FOR") || I.op == Op::RETURN)
+        table.clear();
+      else if (insWritesReg(I, I.A))
+        table.drop(I.A);
+    }
+  }
+  for (const std::string& g : readGlobals)
+    if (!assignedGlobals.count(g)) {
+      s.importableGlobalRead = true;
+      break;
+    }
+  for (const std::string& g : plainBuiltinRoots)
+    if (!assignedGlobals.count(g)) {
+      s.builtinCallWithoutFastcall = true;
+      break;
+    }
+  scan.ok = true;
+  scan.decoded = std::move(decoded);
+  return scan;
+}
+
+OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode, bool roblox,
+                                                             DeinlineMode mode) {
+  OptimizeDetection out;
+  if (mode == DeinlineMode::Off) return out;
+  optimizeSignalScan scan = scanOptimizeSignals(bytecode, roblox);
+  if (!scan.ok) return out;
+  const optimizeSignals& s = scan.signals;
+  if (s.isDefiniteO0()) {
+    out.Level.Level = 0;
+    out.Decoded = std::move(scan.decoded);
+    return out;
+  }
+
+  deinlineSearch search;
+  if (mode == DeinlineMode::Rewrite) {
+    search = findDeinlineMatchesWithDecoded(bytecode, roblox, scan.decoded);
+  } else if (s.o1Opcodes && !s.envAccess && !s.inlinedLines && !s.inlinedClosure) {
+    // Without the search only the level-1 evidence needs the records.
+    search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
+  }
+
+  if (search.matches.empty()) {
+    if (s.inlinedLines || s.inlinedClosure)
+      out.Level.Level = 2;
+    else if (s.o1Opcodes && !s.envAccess && search.records &&
+             hasUninlinedInlineCandidate(bytecode, *search.records))
+      out.Level.Level = 1;
+    out.Decoded = std::move(scan.decoded);
+    return out;
+  }
+
+  // Matches: level 2, whether or not the rewrite goes through. The decodings of rewritten
+  // prototypes and of callers with matches are decoded again later.
+  out.Level.Level = 2;
+  auto rewritten = applyDeinlineMatches(bytecode, *search.records, search.matches, roblox);
+  const size_t limit = std::min(bytecode.Protos.size(), scan.decoded.size());
+  for (const auto& [caller, list] : search.matches)
+    if (caller >= 0 && static_cast<size_t>(caller) < limit)
+      scan.decoded[static_cast<size_t>(caller)].reset();
+  if (rewritten)
+    for (int i : *rewritten)
+      if (i >= 0 && static_cast<size_t>(i) < limit) scan.decoded[static_cast<size_t>(i)].reset();
+  out.Decoded = std::move(scan.decoded);
+  return out;
 }
 
 }  // namespace decompiler

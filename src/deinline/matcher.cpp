@@ -651,6 +651,7 @@ std::optional<inlineMatch> bodyMatcher::run(int start) {
   const int lastPC = fi_.at(n - 1).PC;
   k_ = start;
   const auto& fk = fp_.Constants;
+  // firstCallerOps lists what the first step below can pair with; keep the two in step.
 
   for (int i = 0; i < n;) {
     if (!step()) return std::nullopt;
@@ -800,6 +801,62 @@ std::optional<inlineMatch> bodyMatcher::run(int start) {
 }
 
 }  // namespace
+
+firstOpFilter firstCallerOps(const protoInfo& callee, int parameters) {
+  firstOpFilter out;
+  if (callee.size() == 0) return out;
+  const Instruction& F = callee.at(0);
+  auto allow = [&](Op op) { out.ops.set(static_cast<size_t>(op)); };
+  // Mirrors the first step of bodyMatcher::run: a bare return, or a parameter test that a
+  // constant argument decided, pairs with no particular caller instruction.
+  if (F.op == Op::RETURN || (F.op == Op::JUMPIFNOT && F.D > 0 && F.A >= 0 && F.A < parameters)) {
+    out.any = true;
+    return out;
+  }
+  allow(F.op);
+  // A constant argument loaded into a register just before, or copied where the callee moves
+  // the parameter.
+  for (Op op : {Op::LOADNIL, Op::LOADB, Op::LOADN, Op::LOADK, Op::LOADKX}) allow(op);
+  // A constant argument folded into the instruction's constant form.
+  switch (F.op) {
+    case Op::ADD:
+      allow(Op::ADDK);
+      break;
+    case Op::SUB:
+      allow(Op::SUBK);
+      allow(Op::SUBRK);
+      break;
+    case Op::MUL:
+      allow(Op::MULK);
+      break;
+    case Op::DIV:
+      allow(Op::DIVK);
+      allow(Op::DIVRK);
+      break;
+    case Op::IDIV:
+      allow(Op::IDIVK);
+      break;
+    case Op::MOD:
+      allow(Op::MODK);
+      break;
+    case Op::POW:
+      allow(Op::POWK);
+      break;
+    case Op::AND:
+      allow(Op::ANDK);
+      break;
+    case Op::OR:
+      allow(Op::ORK);
+      break;
+    case Op::JUMPIFEQ:
+    case Op::JUMPIFNOTEQ:
+      for (Op op : {Op::JUMPXEQKNIL, Op::JUMPXEQKB, Op::JUMPXEQKN, Op::JUMPXEQKS}) allow(op);
+      break;
+    default:
+      break;
+  }
+  return out;
+}
 
 std::optional<inlineMatch> matchInlinedCall(const Bytecode& bytecode, const protoInfos& records,
                                             int caller, int start, int callee,

@@ -79,11 +79,11 @@ StageClock* SetStageClock(StageClock* clock) { return std::exchange(tStageClock,
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
-                                              bool skipPrecompute) {
+                                              bool skipPrecompute, DeinlineMode mode) {
   KR_ASSIGN_OR_RETURN(Bytecode bc, ParseBytecode(data));
   KR_TRY(checkMainDecodes(bc, roblox));
   stageDone("parse");
-  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox);
+  OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox, mode);
   const OptimizeLevel level = detection.Level;
   stageDone("decode+level");
 

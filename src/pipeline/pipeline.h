@@ -16,6 +16,7 @@
 #include "core/opcodes.h"
 #include "core/tables.h"
 #include "core/version.h"
+#include "deinline/deinline.h"
 
 namespace decompiler {
 
@@ -31,10 +32,14 @@ void ClearCache();
 size_t CacheSize();
 
 // One request without the cache; scriptName and smartTypes are already sanitised and normalised.
+// mode other than Rewrite is for comparisons in tests and benchmarks: LevelOnly still decides
+// the level but neither searches for nor restores inlined local functions; Off also leaves the
+// level undecided.
 Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox,
                                               std::string_view scriptName,
                                               std::string_view smartTypes, bool exactBytecode,
-                                              bool skipPrecompute);
+                                              bool skipPrecompute,
+                                              DeinlineMode mode = DeinlineMode::Rewrite);
 
 // Stage timing for benchmarks. While a clock is installed on a thread, every uncached request on
 // that thread calls stageDone at the end of each stage ("parse", "decode+level", "analysis",

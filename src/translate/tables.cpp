@@ -5,6 +5,7 @@
 
 #include "core/literals.h"
 #include "core/text.h"
+#include "deinline/deinline.h"
 #include "lines/lines.h"
 #include "translate/translate.h"
 
@@ -224,10 +225,15 @@ bool isMultilineNewtableConstructor(Function& fn, const TableBuilder& tb, int re
       if (lv.Reg == reg && lv.StartPC == ni->NextPC && storePC >= lv.StartPC) return false;
     return true;
   }
-  // The optimisation-level scan belongs to the de-inlining stage; only a level
-  // it has already settled is used here.
+  // Level 0 lays every constructor out on lines of its own. The request settles the level
+  // before emission; an emitter made without it scans the chunk once here.
   EmissionContext& em = *fn.emitter;
-  if (em.hasDefiniteO0 && em.isDefiniteO0) return true;
+  if (!em.hasDefiniteO0) {
+    optimizeSignalScan scan = scanOptimizeSignals(em.bytecode, em.roblox);
+    em.isDefiniteO0 = scan.ok && scan.signals.isDefiniteO0();
+    em.hasDefiniteO0 = true;
+  }
+  if (em.isDefiniteO0) return true;
   if (ni->B >= 5 || ni->Aux != 0) return true;
   int counted = 0;
   auto it = std::upper_bound(f.pcOrder.begin(), f.pcOrder.end(), origin);
