@@ -27,17 +27,11 @@ size_t skipLiteral(std::string_view s, size_t i) {
 
 // Walks the characters outside literals: f(index, char, atTopLevel) returns false to stop. The
 // depth counters move after the callback, so an opening bracket is itself at the outer level.
-template <class F>
-void scanCode(std::string_view s, F&& f) {
+// Bracket depths outside literals.
+struct nesting {
   int paren = 0, bracket = 0, brace = 0;
-  size_t i = 0;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (isQuote(c)) {
-      i = skipLiteral(s, i);
-      continue;
-    }
-    if (!f(i, c, paren == 0 && bracket == 0 && brace == 0)) return;
+  bool top() const { return paren == 0 && bracket == 0 && brace == 0; }
+  void step(char c) {
     switch (c) {
       case '(':
         ++paren;
@@ -60,13 +54,23 @@ void scanCode(std::string_view s, F&& f) {
       default:
         break;
     }
+  }
+};
+
+template <class F>
+void scanCode(std::string_view s, F&& f) {
+  nesting depth;
+  size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (isQuote(c)) {
+      i = skipLiteral(s, i);
+      continue;
+    }
+    if (!f(i, c, depth.top())) return;
+    depth.step(c);
     ++i;
   }
-}
-
-const RE2& identRe() {
-  static const RE2 re("^[A-Za-z_][A-Za-z0-9_]*$");
-  return re;
 }
 
 const RE2& numberRe() {
@@ -75,7 +79,7 @@ const RE2& numberRe() {
   return re;
 }
 
-bool isIdent(std::string_view s) { return RE2::FullMatch(s, identRe()); }
+bool isIdent(std::string_view s) { return isIdentString(s); }
 
 bool isVectorLike(const InferredType& t) {
   return t.Kind == TypeKind::Vector ||
@@ -470,7 +474,7 @@ bool hasTopLevelConcat(std::string_view text) {
 }
 
 ArithSplit splitTopLevelArith(std::string_view text) {
-  int paren = 0, bracket = 0, brace = 0;
+  nesting depth;
   char prev = 0;  // last character that is not a blank, 0 at the start
   int bestPrec = 4;
   size_t bestPos = 0, bestLen = 0;
@@ -482,29 +486,8 @@ ArithSplit splitTopLevelArith(std::string_view text) {
       prev = c;
       continue;
     }
-    const bool top = paren == 0 && bracket == 0 && brace == 0;
-    switch (c) {
-      case '(':
-        ++paren;
-        break;
-      case ')':
-        --paren;
-        break;
-      case '[':
-        ++bracket;
-        break;
-      case ']':
-        --bracket;
-        break;
-      case '{':
-        ++brace;
-        break;
-      case '}':
-        --brace;
-        break;
-      default:
-        break;
-    }
+    const bool top = depth.top();
+    depth.step(c);
     int prec = 0;
     size_t len = 1;
     if (c == '+' || c == '-') {

@@ -2,6 +2,8 @@
 // tables, and the registry of type systems as a value.
 #pragma once
 
+#include <re2/re2.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -381,5 +383,13 @@ class TypedNameText {
 // old; the right-hand sides and loop heads of such declarations still read the outer name.
 Lines& replaceTypedRegInScope(Lines& lines, int from, int to, int indent, std::string_view old,
                               std::string_view replacement);
+
+// Statement shapes the text passes read, compiled once: `local name[: T] = value` (indent, name,
+// annotation, value), `name = value` (indent, name, value), and the heads of numeric and generic
+// for loops (variables, the rest of the head).
+const RE2& initLocalRe();
+const RE2& assignRe();
+const RE2& numericForRe();
+const RE2& genericForRe();
 
 }  // namespace decompiler

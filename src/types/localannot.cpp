@@ -7,6 +7,7 @@
 #include <climits>
 #include <map>
 
+#include "core/literals.h"
 #include "lines/lines.h"
 #include "types/internal.h"
 
@@ -22,19 +23,6 @@ const RE2& bareLocalRe() {
   static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)$)");
   return re;
 }
-const RE2& initLocalRe() {
-  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*([^=]+?))?\s*=\s*(.+)$)");
-  return re;
-}
-const RE2& assignRe() {
-  static const RE2 re(R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)$)");
-  return re;
-}
-const RE2& identRe() {
-  static const RE2 re("^[A-Za-z_][A-Za-z0-9_]*$");
-  return re;
-}
-
 struct smartLocalBinding {
   int id = 0;
   std::string name;
@@ -127,7 +115,7 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
           if (piece.empty() || piece == "..." || colon == std::string_view::npos) continue;
           std::string_view name = trimSpace(piece.substr(0, colon));
           InferredType type = parseAnnotationType(trimSpace(piece.substr(colon + 1)));
-          if (!RE2::FullMatch(name, identRe()) || !knownType(type)) continue;
+          if (!isIdentString(name) || !knownType(type)) continue;
           if (headEnd < 0) {
             headEnd = below.firstBelow(e + 1, ind);
             if (auto it = closers.find(ind); it != closers.end()) {

@@ -15,22 +15,6 @@ bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'
 bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-const RE2& identRe() {
-  static const RE2 re("^[A-Za-z_][A-Za-z0-9_]*$");
-  return re;
-}
-
-const RE2& genericForRe() {
-  static const RE2 re(
-      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
-  return re;
-}
-
-const RE2& numericForRe() {
-  static const RE2 re(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
-  return re;
-}
-
 // The identifier-shaped words of a line that end in a digit (register and typed names), as the
 // renaming lexer reads identifiers: a letter or "_" starts one even right after a digit.
 template <class F>
@@ -94,7 +78,7 @@ std::string namedTypePrefix(std::string_view name) {
   if (startsWith(name, "Enum.")) {
     std::string_view rest = name.substr(5);
     std::string lowered = lowerCamel(rest);
-    if (!rest.empty() && RE2::FullMatch(lowered, identRe())) return lowered;
+    if (!rest.empty() && isIdentString(lowered)) return lowered;
     return "enum";
   }
   static const std::pair<std::string_view, std::string_view> kFixed[] = {
@@ -118,7 +102,7 @@ std::string namedTypePrefix(std::string_view name) {
   for (const auto& [type, stem] : kFixed)
     if (name == type) return std::string(stem);
   std::string lowered = lowerCamel(name);
-  if (RE2::FullMatch(lowered, identRe())) return lowered;
+  if (isIdentString(lowered)) return lowered;
   return {};
 }
 
@@ -219,7 +203,7 @@ bool TypedNameText::declaredOn(int line, std::string_view name) const {
 
 std::string TypedNameText::alloc(std::string_view stem, int start, int end, int indent,
                                  bool isParam) const {
-  if (stem.empty() || !RE2::FullMatch(stem, identRe())) return {};
+  if (stem.empty() || !isIdentString(stem)) return {};
   const int n = static_cast<int>(lines_.size());
   if (start < 0 || start >= n) return {};
   end = std::clamp(end, start, n);

@@ -1,11 +1,32 @@
 // Scope lookups of the text passes over whole scripts: the first line below an indentation, and
-// the binding a name means at a line.
+// the binding a name means at a line; the statement shapes those passes read.
 #include <algorithm>
 #include <climits>
 
 #include "types/internal.h"
 
 namespace decompiler {
+
+const RE2& initLocalRe() {
+  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*([^=]+?))?\s*=\s*(.+)$)");
+  return re;
+}
+
+const RE2& assignRe() {
+  static const RE2 re(R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)$)");
+  return re;
+}
+
+const RE2& numericForRe() {
+  static const RE2 re(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
+  return re;
+}
+
+const RE2& genericForRe() {
+  static const RE2 re(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
+  return re;
+}
 
 FirstBelowIndex::FirstBelowIndex(std::vector<int> keys) : n_(static_cast<int>(keys.size())) {
   while (size_ < n_) size_ *= 2;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/literals.h"
 #include "lines/lines.h"
 #include "types/internal.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 const RE2& localFuncRe() {
   static const RE2 re(R"(^([ \t]*)(?:@native\s+)?local function ([A-Za-z_][A-Za-z0-9_]*)\s*\()");
-  return re;
-}
-const RE2& numericForRe() {
-  static const RE2 re(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
-  return re;
-}
-const RE2& genericForRe() {
-  static const RE2 re(
-      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
-  return re;
-}
-const RE2& initLocalRe() {
-  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*([^=]+?))?\s*=\s*(.+)$)");
   return re;
 }
 const RE2& bareLocalRe() {
@@ -44,15 +32,6 @@ const RE2& multiAssignRe() {
       R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)+)\s*=\s*(.+)$)");
   return re;
 }
-const RE2& assignRe() {
-  static const RE2 re(R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)$)");
-  return re;
-}
-const RE2& identRe() {
-  static const RE2 re("^[A-Za-z_][A-Za-z0-9_]*$");
-  return re;
-}
-
 struct typedRegBinding {
   int id = 0;
   std::string name;
@@ -169,7 +148,7 @@ class Renamer {
       piece = trimSpace(piece);
       if (piece.empty() || piece == "..." || piece == "_") continue;
       auto [name, annotation] = splitPiece(piece);
-      if (!RE2::FullMatch(name, identRe())) continue;
+      if (!isIdentString(name)) continue;
       typedRegBinding& b = add(name, m, m + 1, end, ind + 4);
       b.isParam = true;
       b.fixedType = annotationType(annotation);
@@ -181,7 +160,7 @@ class Renamer {
     std::string names, rest;
     if (RE2::FullMatch(t, numericForRe(), &names, &rest)) {
       std::string_view v = trimSpace(names);
-      if (RE2::FullMatch(v, identRe())) {
+      if (isIdentString(v)) {
         typedRegBinding& b = add(v, m, m + 1, end, ind + 4);
         b.shadowOnly = true;
         b.fixedType = InferredType{TypeKind::Number, false, {}};
@@ -189,7 +168,7 @@ class Renamer {
     } else if (RE2::FullMatch(t, genericForRe(), &names, &rest)) {
       for (std::string_view v : splitTopLevel(names, ',')) {
         v = trimSpace(v);
-        if (!RE2::FullMatch(v, identRe())) continue;
+        if (!isIdentString(v)) continue;
         typedRegBinding& b = add(v, m, m + 1, end, ind + 4);
         b.shadowOnly = true;
         b.fixedType = anyType();
@@ -221,7 +200,7 @@ class Renamer {
     }
     for (std::string_view piece : splitTopLevel(targets, ',')) {
       auto [n, a] = splitPiece(piece);
-      if (!RE2::FullMatch(n, identRe())) continue;
+      if (!isIdentString(n)) continue;
       typedRegBinding& b = add(n, m, m, end, ind);
       b.shadowOnly = true;
       b.fixedType = annotationType(a);
