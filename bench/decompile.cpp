@@ -11,36 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "pipeline/pipeline.h"
 
 namespace {
 
-struct chunk {
-  std::string data;
-  bool roblox = false;
-};
+using chunk = decompiler::CorpusChunk;
 
-const std::vector<chunk>& corpus() {
-  static const std::vector<chunk> chunks = [] {
-    std::vector<chunk> out;
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_regular_file() && it->path().extension() == ".luauc") paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    for (const auto& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      chunk c;
-      c.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      c.roblox = p.filename().string().find(".roblox.") != std::string::npos;
-      out.push_back(std::move(c));
-    }
-    return out;
-  }();
-  return chunks;
-}
+const std::vector<chunk>& corpus() { return decompiler::fixtureCorpus(); }
 
 double peakResidentMiB() {
   struct rusage ru {};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "deinline/deinline.h"
 #include "pipeline/pipeline.h"
 
@@ -19,35 +20,13 @@ namespace {
 
 using namespace decompiler;
 
-struct chunk {
-  std::string data;
-  bool roblox = false;
-};
+using chunk = CorpusChunk;
 
-std::string readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const std::vector<chunk>& corpus() {
-  static const std::vector<chunk> chunks = [] {
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_regular_file() && it->path().extension() == ".luauc") paths.push_back(it->path());
-    std::sort(paths.begin(), paths.end());
-    std::vector<chunk> out;
-    for (const auto& p : paths)
-      out.push_back({readFile(p), p.filename().string().find(".roblox.") != std::string::npos});
-    return out;
-  }();
-  return chunks;
-}
+const std::vector<chunk>& corpus() { return fixtureCorpus(); }
 
 const std::string& inlined500() {
-  static const std::string data = readFile(std::filesystem::path(KESTRUNE_SOURCE_DIR) / "bench" /
-                                           "data" / "inlined_500x10.O2g1.luauc");
+  static const std::string data = readBenchFile(std::filesystem::path(KESTRUNE_SOURCE_DIR) /
+                                                "bench" / "data" / "inlined_500x10.O2g1.luauc");
   return data;
 }
 

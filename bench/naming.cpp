@@ -14,6 +14,7 @@
 
 #include "core/bytecode.h"
 #include "core/text.h"
+#include "corpus.h"
 #include "structure/structure.h"
 
 namespace decompiler {
@@ -28,20 +29,10 @@ struct emitted {
 const std::vector<emitted>& corpusLines() {
   static const std::vector<emitted> all = [] {
     std::vector<emitted> out;
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_regular_file() && it->path().extension() == ".luauc") paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    for (const auto& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      const bool roblox = p.filename().string().find(".roblox.") != std::string::npos;
-      auto bc = ParseBytecode(data);
+    for (const CorpusChunk& c : fixtureCorpus()) {
+      auto bc = ParseBytecode(c.data);
       if (!bc.ok()) continue;
-      std::unique_ptr<Emitter> e = NewEmitter(std::move(bc).value(), roblox);
+      std::unique_ptr<Emitter> e = NewEmitter(std::move(bc).value(), c.roblox);
       auto lines = e->EmitFunction(e->bytecode.Main, true);
       if (lines.ok()) out.push_back({std::move(lines).value(), e->prefix});
     }

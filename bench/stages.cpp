@@ -14,27 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
+#include "corpus.h"
 #include "pipeline/pipeline.h"
 
 namespace {
 
 const std::vector<std::string>& corpus() {
   static const std::vector<std::string> chunks = [] {
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (it->is_regular_file() && name.size() > 11 &&
-          name.compare(name.size() - 11, 11, ".O2g1.luauc") == 0)
-        paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
     std::vector<std::string> out;
-    for (const auto& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const decompiler::CorpusChunk& c : decompiler::fixtureCorpus())
+      if (decompiler::endsWith(c.name, ".O2g1.luauc")) out.push_back(c.data);
     return out;
   }();
   return chunks;

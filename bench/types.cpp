@@ -19,38 +19,16 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "corpus.h"
 #include "pipeline/pipeline.h"
 
 namespace {
 
 using namespace decompiler;
 
-struct chunk {
-  std::string data;
-  bool roblox = false;
-};
+using chunk = CorpusChunk;
 
-const std::vector<chunk>& corpus() {
-  static const std::vector<chunk> chunks = [] {
-    std::vector<chunk> out;
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_regular_file() && it->path().extension() == ".luauc") paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
-    for (const auto& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      chunk c;
-      c.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      c.roblox = p.filename().string().find(".roblox.") != std::string::npos;
-      out.push_back(std::move(c));
-    }
-    return out;
-  }();
-  return chunks;
-}
+const std::vector<chunk>& corpus() { return fixtureCorpus(); }
 
 const char* systemOf(const benchmark::State& state) { return state.range(0) ? "roblox" : "none"; }
 
