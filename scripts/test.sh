@@ -43,11 +43,13 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   cmake --build build-fuzz -j "$JOBS" --target fuzz_luac
   fixtures="$(cmake -L -N build-fuzz | sed -n 's/^KESTRUNE_FIXTURES_DIR:PATH=//p')"
   # Seeds: one build of every program in each container version and encoding, plus the snippets.
+  # (The count is cut inside awk: a reader that stops early would end the writer with SIGPIPE,
+  # which pipefail turns into a failed run.)
   seeds="build-fuzz/seeds"
   rm -rf "$seeds" build-fuzz/corpus build-fuzz/artifacts
   mkdir -p "$seeds" build-fuzz/corpus build-fuzz/artifacts
   find "$fixtures" -name '*.O2g2.luauc' -o -name '*.O1g1.v9.luauc' -o -name '*.O1g1.roblox.luauc' \
-    -o -name '*.O2g1.t1.luauc' | sort | awk 'NR % 4 == 1' | head -n 150 | while read -r f; do
+    -o -name '*.O2g1.t1.luauc' | sort | awk 'NR % 4 == 1 && ++n <= 150' | while read -r f; do
     cp "$f" "$seeds/$(echo "$f" | md5sum | cut -c1-16)"
   done
   status=0
