@@ -84,22 +84,26 @@ bool hasForeignLines(const Bytecode& bytecode) {
   for (size_t i = 0; i < n; ++i) {
     const Proto& P = bytecode.Protos[i];
     for (int c : P.Children)
-      if (c >= 0 && static_cast<size_t>(c) < n) parents[static_cast<size_t>(c)].push_back(int(i));
+      if (c >= 0 && static_cast<size_t>(c) < n)
+        parents[static_cast<size_t>(c)].push_back(static_cast<int>(i));
     if (P.LineInfo.empty() || P.LineInfo.size() != P.Code.size()) continue;
     lines[i] = P.LineInfo;
     std::sort(lines[i].begin(), lines[i].end());
     lines[i].erase(std::unique(lines[i].begin(), lines[i].end()), lines[i].end());
   }
   // Whether x is f or nested in f, at any depth and through any of its creators.
+  std::vector<int> stamp(n, 0);
+  int round = 0;
+  std::vector<int> todo;
   auto within = [&](int x, int f) {
-    std::vector<bool> seen(n, false);
-    std::vector<int> todo{x};
+    ++round;
+    todo.assign(1, x);
     while (!todo.empty()) {
       const int y = todo.back();
       todo.pop_back();
       if (y == f) return true;
-      if (seen[static_cast<size_t>(y)]) continue;
-      seen[static_cast<size_t>(y)] = true;
+      if (stamp[static_cast<size_t>(y)] == round) continue;
+      stamp[static_cast<size_t>(y)] = round;
       for (int p : parents[static_cast<size_t>(y)]) todo.push_back(p);
     }
     return false;
