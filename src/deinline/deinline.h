@@ -28,6 +28,10 @@ struct optimizeSignals {
   bool builtinCallWithoutFastcall = false;  // a builtin called without a fast call
   bool inlinedLines = false;                // an instruction above its function's first line
   bool inlinedClosure = false;  // one function created by closures of two functions (a copy)
+  bool foreignLines = false;    // an instruction on a line inside another function's body
+
+  // A sign that only level 2 leaves (a copied body).
+  bool copiedBody() const { return inlinedLines || inlinedClosure || foreignLines; }
 
   // No sign of level 1 or 2 and at least one sign of level 0.
   bool isDefiniteO0() const;

@@ -365,6 +365,10 @@ std::optional<std::vector<int>> applyDeinlineMatches(
 // Whether some call of a tiny local function that level 2 would surely have inlined stands in
 // the chunk as a call.
 bool hasUninlinedInlineCandidate(const Bytecode& bytecode, const protoInfos& records);
+// Whether the chunk has a numeric loop that level 2 would surely have unrolled.
+bool hasUnrollableLoop(const Bytecode& bytecode, const protoInfos& records);
+// Whether the FORNPREP at `position` of the record's order starts such a loop.
+bool isUnrollableLoop(const Proto& proto, const protoInfo& record, int position);
 // Whether level 2 would surely inline calls of prototype index (it has a unique definition).
 bool isGuaranteedInlineCandidate(const Bytecode& bytecode, const protoInfos& records, int index);
 // Which candidate the function register of `call` (at position j and pc of prototype index's

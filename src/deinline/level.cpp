@@ -69,6 +69,60 @@ std::vector<bool> loopCoverage(const DecodedInstructions& insts, const Proto& pr
   return out;
 }
 
+// Whether some instruction carries a line strictly inside the body of a function it does not
+// belong to. Lines strictly between a function's first line and the last line of its code lie
+// inside its text, where only the function itself and the functions nested in it have code;
+// anything else on such a line was copied there, which only level 2 does. (The last line itself
+// may also hold code after the function's "end", its first line code before "function".)
+bool hasForeignLines(const Bytecode& bytecode) {
+  const size_t n = bytecode.Protos.size();
+  // Past this many functions the pairwise check is skipped (the sign is then missed, never
+  // wrongly given).
+  constexpr size_t kMaxFunctions = 2000;
+  if (n < 2 || n > kMaxFunctions) return false;
+  std::vector<std::vector<int>> parents(n), lines(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Proto& P = bytecode.Protos[i];
+    for (int c : P.Children)
+      if (c >= 0 && static_cast<size_t>(c) < n)
+        parents[static_cast<size_t>(c)].push_back(static_cast<int>(i));
+    if (P.LineInfo.empty() || P.LineInfo.size() != P.Code.size()) continue;
+    lines[i] = P.LineInfo;
+    std::sort(lines[i].begin(), lines[i].end());
+    lines[i].erase(std::unique(lines[i].begin(), lines[i].end()), lines[i].end());
+  }
+  // Whether x is f or nested in f, at any depth and through any of its creators.
+  std::vector<int> stamp(n, 0);
+  int round = 0;
+  std::vector<int> todo;
+  auto within = [&](int x, int f) {
+    ++round;
+    todo.assign(1, x);
+    while (!todo.empty()) {
+      const int y = todo.back();
+      todo.pop_back();
+      if (y == f) return true;
+      if (stamp[static_cast<size_t>(y)] == round) continue;
+      stamp[static_cast<size_t>(y)] = round;
+      for (int p : parents[static_cast<size_t>(y)]) todo.push_back(p);
+    }
+    return false;
+  };
+  for (size_t f = 0; f < n; ++f) {
+    const Proto& F = bytecode.Protos[f];
+    if (static_cast<int>(f) == bytecode.Main || lines[f].empty() || F.LineDefined <= 0) continue;
+    const int first = F.LineDefined, last = lines[f].back();
+    if (last - first < 2) continue;
+    for (size_t x = 0; x < n; ++x) {
+      if (x == f) continue;
+      auto it = std::upper_bound(lines[x].begin(), lines[x].end(), first);
+      if (it == lines[x].end() || *it >= last) continue;
+      if (!within(static_cast<int>(x), static_cast<int>(f))) return true;
+    }
+  }
+  return false;
+}
+
 // The register -> builtin name table of one prototype's walk: registers that still hold a
 // builtin function.
 class builtinRegs {
@@ -110,7 +164,7 @@ std::string_view OptimizeLevel::Directive() const {
 }
 
 bool optimizeSignals::isDefiniteO0() const {
-  if (inlinedLines || inlinedClosure || o1Opcodes || envAccess) return false;
+  if (copiedBody() || o1Opcodes || envAccess) return false;
   return closureWithoutUpvalues || immutableCaptureClosure || importableGlobalRead ||
          builtinCallWithoutFastcall;
 }
@@ -180,6 +234,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
   }
 
   optimizeSignals& s = scan.signals;
+  s.foreignLines = hasForeignLines(bytecode);
   std::unordered_set<std::string> readGlobals, assignedGlobals;
   // The global each builtin called without a fast call was read from; it counts only when
   // nothing assigns that global (an assigned one is never fast-called).
@@ -312,16 +367,20 @@ OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode,
   deinlineSearch search;
   if (mode == DeinlineMode::Rewrite) {
     search = findDeinlineMatchesWithDecoded(bytecode, roblox, scan.decoded);
-  } else if (s.o1Opcodes && !s.envAccess && !s.inlinedLines && !s.inlinedClosure) {
+  } else if (s.o1Opcodes && !s.envAccess && !s.copiedBody()) {
     // Without the search only the level-1 evidence needs the records.
     search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
   }
 
   if (search.matches.empty()) {
-    if (s.inlinedLines || s.inlinedClosure)
+    // The search builds no records for a chunk of one function; its loops still tell.
+    if (!s.copiedBody() && s.o1Opcodes && !s.envAccess && !search.records)
+      search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
+    if (s.copiedBody())
       out.Level.Level = 2;
     else if (s.o1Opcodes && !s.envAccess && search.records &&
-             hasUninlinedInlineCandidate(bytecode, *search.records))
+             (hasUninlinedInlineCandidate(bytecode, *search.records) ||
+              hasUnrollableLoop(bytecode, *search.records)))
       out.Level.Level = 1;
     out.Decoded = std::move(scan.decoded);
     return out;

@@ -97,6 +97,54 @@ TEST(OptimizeLevel, HigherLevelsAreNeverTakenForLevel0) {
   EXPECT_NE(detectedLevel(testData("closure_unrolled.O2g1.luauc")), 0);
 }
 
+// Level-2 chunks that look like level 1 (a tiny function called, a short loop kept) and the
+// level-1 chunks of the same programs.
+TEST(OptimizeLevel, LevelOneEvidenceHoldsOnlyWhereLevelTwoSurelyChangesTheCode) {
+  const struct {
+    const char* path;
+    int level;  // -1: anything but level 1
+  } cases[] = {
+      // Calls of an empty function inlined and folded away leave `pass` one instruction long,
+      // although its source costs too much to be inlined.
+      {"level_hidden_fold_call.O2g1.luauc", -1},
+      {"level_hidden_fold_call.O1g1.luauc", 1},  // `noop()` called from `pass`
+      // An empty loop of 20 rounds (too long to unroll) around a call folded away.
+      {"level_hidden_fold_loop.O2g1.luauc", -1},
+      // `local f` assigned a function later: a written local is never inlined.
+      {"level_forward_declared.O2g1.luauc", -1},
+      {"level_forward_declared.O1g1.luauc", -1},
+      // A three-round loop with a cheap body is unrolled by level 2; one function only.
+      {"level_unrollable_loop.O1g1.luauc", 1},
+      {"level_unrollable_loop.O2g1.luauc", -1},
+  };
+  for (const auto& c : cases) {
+    const int level = detectedLevel(testData(c.path));
+    if (c.level == 1)
+      EXPECT_EQ(level, 1) << c.path;
+    else
+      EXPECT_NE(level, 1) << c.path;
+  }
+}
+
+// Copied bodies put lines of a function's interior into other functions; the shared programs
+// at level 2 whose only sign is that.
+TEST(OptimizeLevel, LinesInsideAnotherFunctionShowLevelTwo) {
+  for (const char* name : {"bit32_library", "math_library", "numeric_for", "while_repeat"}) {
+    auto bc = ParseBytecode(readFile(fixture(std::string(name) + ".O2g1.luauc")));
+    ASSERT_TRUE(bc.ok()) << name;
+    const auto scan = scanOptimizeSignals(bc.value(), false);
+    ASSERT_TRUE(scan.ok) << name;
+    EXPECT_TRUE(scan.signals.foreignLines) << name;
+    EXPECT_EQ(detectedLevel(fixture(std::string(name) + ".O2g1.luauc")), 2) << name;
+    for (const char* variant : {".O0g1.luauc", ".O1g1.luauc", ".O1g2.luauc"}) {
+      auto lower = ParseBytecode(readFile(fixture(std::string(name) + variant)));
+      ASSERT_TRUE(lower.ok()) << name << variant;
+      EXPECT_FALSE(scanOptimizeSignals(lower.value(), false).signals.foreignLines)
+          << name << variant;
+    }
+  }
+}
+
 TEST(OptimizeLevel, SignalsOfTheMarkedSnippets) {
   const struct {
     const char* path;
