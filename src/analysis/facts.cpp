@@ -405,17 +405,28 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   KR_TRY(registerEffects(*this, P, f->instructions, f->closures, *f));
   // 6, 8. Latches and loop kills.
   loopKills(*this, P, *f, true);
+  // Each register table is compacted as soon as it is final, so that the later steps run
+  // beside compact tables rather than wide ones.
+  f->uses.compact();
+  f->defs.compact();
+  f->writes.compact();
   // 9. Touches.
   f->touches.resize(slots);
   for (int pc : f->pcOrder) f->touches.at(pc) = f->uses[pc] | f->writes[pc];
+  f->touches.compact();
   // 10. Liveness.
   {
     auto [in, out] = liveness(nodes, f->successors, f->preds, f->uses, f->defs, f->kills);
     f->liveIn = std::move(in);
     f->liveOut = std::move(out);
+    f->liveIn.compact();
+    f->liveOut.compact();
   }
   // 11-16. Captures, exposure, reuse, shared closure constants.
   analyzeCaptures(*f, nodes, P);
+  f->exposedIn.compact();
+  f->exposedOut.compact();
+  f->reusedAtClose.compact();
   // 17. Fast-call imports.
   f->fastcallImports.resize(slots);
   for (const Instruction& i : f->instructions.list) {
