@@ -144,18 +144,18 @@ class PcVector {
 // pc -> register set. Filled like any PcVector (resize, then at()); compact() then keeps only
 // the words any slot uses (most prototypes name fewer than 64 registers, and a table that is
 // empty everywhere keeps none), so a finished record stores a few bytes per pc instead of 32.
-// Slots read by value; at() on a compacted table widens it again first.
+// Slots read by value. A resized table is compact and empty: it takes no memory until the
+// first at(), which widens a compact table to a full regMask per slot.
 template <>
 class PcVector<regMask> {
  public:
   PcVector() = default;
   void resize(size_t n) {
-    wide_.assign(n, regMask{});
-    words_.clear();
-    words_.shrink_to_fit();
+    std::vector<regMask>().swap(wide_);
+    std::vector<uint64_t>().swap(words_);
     size_ = n;
     stride_ = 0;
-    compact_ = false;
+    compact_ = true;
   }
   size_t size() const { return size_; }
   bool inRange(int pc) const { return pc >= 0 && static_cast<size_t>(pc) < size_; }
@@ -182,7 +182,7 @@ class PcVector<regMask> {
   std::vector<uint64_t> words_;  // when compact: stride_ words per slot
   size_t size_ = 0;
   size_t stride_ = 0;
-  bool compact_ = false;
+  bool compact_ = true;
 };
 
 // A flat bitset over pcs; out-of-range pcs read false.
