@@ -52,7 +52,8 @@ class AnalysisContext {
   // Gives the parameter annotations of a prototype while its facts are built; set by the layer
   // that owns the type system (none: no parameter types).
   ParamTypeResolver resolveParamTypes;
-  // Indexed by prototype; nullopt means "decode again when needed".
+  // Indexed by prototype; nullopt means "decode again when needed". computeFacts takes an
+  // entry over (the prototype's record keeps the instructions).
   std::vector<std::optional<DecodedInstructions>> decodedInsts;
   bool hasDefiniteO0 = false;
   bool isDefiniteO0 = false;

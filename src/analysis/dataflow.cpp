@@ -167,10 +167,12 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
     const PcVector<regMask>& uses, const PcVector<regMask>& defs,
     const std::vector<std::pair<edgeKey, regMask>>& kills) {
   PcVector<regMask> liveIn, liveOut;
-  liveIn.resize(successors.size());
-  liveOut.resize(successors.size());
   const size_t n = nodes.size();
-  if (n == 0) return {std::move(liveIn), std::move(liveOut)};
+  if (n == 0) {
+    liveIn.resize(successors.size());
+    liveOut.resize(successors.size());
+    return {std::move(liveIn), std::move(liveOut)};
+  }
   Positions pos(nodes, successors.size());
   PosGraph succ = positionsOf(nodes, successors, pos);
   PosGraph pred = positionsOf(nodes, predecessors, pos);
@@ -213,6 +215,9 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
       }
     }
   }
+  // The result tables are allocated only once the work tables are done with.
+  liveIn.resize(successors.size());
+  liveOut.resize(successors.size());
   for (size_t p = 0; p < n; ++p) {
     if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
     liveIn.at(nodes[p]) = in[p];
@@ -233,7 +238,7 @@ std::pair<PcVector<regMask>, PcVector<regMask>> exposure(std::span<const int> no
   exposedOut.resize(size);
   std::vector<int> stack;
   for (size_t pc = 0; pc < gen.size(); ++pc)
-    if (!gen.raw()[pc].isZero()) stack.push_back(static_cast<int>(pc));
+    if (!gen[static_cast<int>(pc)].isZero()) stack.push_back(static_cast<int>(pc));
   if (stack.empty()) return {std::move(exposedIn), std::move(exposedOut)};
   stack.insert(stack.begin(), entry);
   while (!stack.empty()) {

@@ -26,11 +26,17 @@ bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instr
   return true;
 }
 
-// The record's instructions: the emitter's decoded copy when present, else a fresh decode.
-Result<DecodedInstructions> instructionsFor(const AnalysisContext& e, int index) {
+// The record's instructions: the context's decoded copy when present (taken over: the cached
+// record now holds them, and a later record of the prototype decodes the same again), else a
+// fresh decode.
+Result<DecodedInstructions> instructionsFor(AnalysisContext& e, int index) {
   if (index >= 0 && static_cast<size_t>(index) < e.decodedInsts.size()) {
-    const auto& cached = e.decodedInsts[static_cast<size_t>(index)];
-    if (cached.has_value() && !cached->empty()) return *cached;
+    auto& cached = e.decodedInsts[static_cast<size_t>(index)];
+    if (cached.has_value() && !cached->empty()) {
+      DecodedInstructions taken = std::move(*cached);
+      cached.reset();
+      return taken;
+    }
   }
   return decodeInstructions(e.roblox, e.bytecode.Protos[static_cast<size_t>(index)]);
 }
@@ -403,19 +409,30 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
 
   // 7. Register effects (before the loop kills add to writes).
   KR_TRY(registerEffects(*this, P, f->instructions, f->closures, *f));
+  // Each register table is compacted as soon as it is final, so that the later steps run
+  // beside compact tables rather than wide ones.
+  f->uses.compact();
+  f->defs.compact();
   // 6, 8. Latches and loop kills.
   loopKills(*this, P, *f, true);
+  f->writes.compact();
   // 9. Touches.
   f->touches.resize(slots);
   for (int pc : f->pcOrder) f->touches.at(pc) = f->uses[pc] | f->writes[pc];
+  f->touches.compact();
   // 10. Liveness.
   {
     auto [in, out] = liveness(nodes, f->successors, f->preds, f->uses, f->defs, f->kills);
     f->liveIn = std::move(in);
     f->liveOut = std::move(out);
+    f->liveIn.compact();
+    f->liveOut.compact();
   }
   // 11-16. Captures, exposure, reuse, shared closure constants.
   analyzeCaptures(*f, nodes, P);
+  f->exposedIn.compact();
+  f->exposedOut.compact();
+  f->reusedAtClose.compact();
   // 17. Fast-call imports.
   f->fastcallImports.resize(slots);
   for (const Instruction& i : f->instructions.list) {

@@ -141,6 +141,50 @@ class PcVector {
   T missing_{};
 };
 
+// pc -> register set. Filled like any PcVector (resize, then at()); compact() then keeps only
+// the words any slot uses (most prototypes name fewer than 64 registers, and a table that is
+// empty everywhere keeps none), so a finished record stores a few bytes per pc instead of 32.
+// Slots read by value. A resized table is compact and empty: it takes no memory until the
+// first at(), which widens a compact table to a full regMask per slot.
+template <>
+class PcVector<regMask> {
+ public:
+  PcVector() = default;
+  void resize(size_t n) {
+    std::vector<regMask>().swap(wide_);
+    std::vector<uint64_t>().swap(words_);
+    size_ = n;
+    stride_ = 0;
+    compact_ = true;
+  }
+  size_t size() const { return size_; }
+  bool inRange(int pc) const { return pc >= 0 && static_cast<size_t>(pc) < size_; }
+  regMask operator[](int pc) const {
+    if (!inRange(pc)) return {};
+    if (!compact_) return wide_[static_cast<size_t>(pc)];
+    regMask m;
+    const uint64_t* p = words_.data() + static_cast<size_t>(pc) * stride_;
+    for (size_t i = 0; i < stride_; ++i) m.w[i] = p[i];
+    return m;
+  }
+  // Writable slot; pc must be in range.
+  regMask& at(int pc) {
+    if (compact_) widen();
+    return wide_[static_cast<size_t>(pc)];
+  }
+  // Drops the words no slot uses; the slots read the same afterwards.
+  void compact();
+  bool operator==(const PcVector& o) const;
+
+ private:
+  void widen();
+  std::vector<regMask> wide_;    // while not compact
+  std::vector<uint64_t> words_;  // when compact: stride_ words per slot
+  size_t size_ = 0;
+  size_t stride_ = 0;
+  bool compact_ = true;
+};
+
 // A flat bitset over pcs; out-of-range pcs read false.
 class PcBits {
  public:

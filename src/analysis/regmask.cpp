@@ -53,6 +53,40 @@ regMask maskAbove(int r, int top) {
   return maskSpan(r, top - 1);
 }
 
+void PcVector<regMask>::compact() {
+  if (compact_) return;
+  size_t stride = 0;
+  for (const regMask& m : wide_)
+    for (size_t i = 4; i > stride; --i)
+      if (m.w[i - 1]) {
+        stride = i;
+        break;
+      }
+  std::vector<uint64_t> words(wide_.size() * stride);
+  for (size_t pc = 0; pc < wide_.size(); ++pc)
+    for (size_t i = 0; i < stride; ++i) words[pc * stride + i] = wide_[pc].w[i];
+  words_ = std::move(words);
+  std::vector<regMask>().swap(wide_);
+  stride_ = stride;
+  compact_ = true;
+}
+
+void PcVector<regMask>::widen() {
+  std::vector<regMask> wide(size_);
+  for (size_t pc = 0; pc < size_; ++pc) wide[pc] = (*this)[static_cast<int>(pc)];
+  wide_ = std::move(wide);
+  std::vector<uint64_t>().swap(words_);
+  stride_ = 0;
+  compact_ = false;
+}
+
+bool PcVector<regMask>::operator==(const PcVector& o) const {
+  if (size_ != o.size_) return false;
+  for (size_t pc = 0; pc < size_; ++pc)
+    if (!((*this)[static_cast<int>(pc)] == o[static_cast<int>(pc)])) return false;
+  return true;
+}
+
 namespace {
 
 // Results of a count field where 0 means "up to the top of the frame" and k

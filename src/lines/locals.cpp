@@ -204,20 +204,27 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
 RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) {
   RewrittenLocal res;
   if (statement.empty()) return res;
+  // Only the targets, the first "=" and the two tokens after it matter, and a statement may be
+  // a whole block: tokenize line by line and stop once those are known.
+  constexpr size_t kNone = std::string::npos;
   std::vector<std::string> toks;
-  for (const std::string& l : statement) tokenizeInto(l, toks);
-  size_t eq = 0;
-  while (eq < toks.size() && toks[eq] != "=") ++eq;
-  if (eq == toks.size() || eq % 2 == 0) return res;
-  NameSet targets;
-  for (size_t k = 0; k < eq; ++k) {
-    if (k % 2 == 1) {
-      if (toks[k] != ",") return res;
-    } else {
-      if (names.count(toks[k]) == 0) return res;
-      targets.insert(toks[k]);
+  size_t eq = kNone;
+  size_t checked = 0;
+  for (const std::string& l : statement) {
+    tokenizeInto(l, toks);
+    for (; eq == kNone && checked < toks.size(); ++checked) {
+      const std::string& t = toks[checked];
+      if (t == "=") {
+        eq = checked;
+        break;
+      }
+      if (checked % 2 == 1 ? t != "," : names.count(t) == 0) return res;
     }
+    if (eq != kNone && toks.size() >= eq + 3) break;
   }
+  if (eq == kNone || eq % 2 == 0) return res;
+  NameSet targets;
+  for (size_t k = 0; k < eq; k += 2) targets.insert(toks[k]);
   if (eq + 1 < toks.size() && toks[eq + 1] == "=") return res;
   const std::string& first = statement.front();
 

@@ -41,11 +41,19 @@ void stageDone(std::string_view stage) {
   if (tStageClock) tStageClock->stageDone(stage);
 }
 
+// What the script-wide passes need of the request; the emitter itself is gone by then.
+struct ScriptPassInput {
+  std::string prefix;
+  std::string scriptName;
+  bool lineInfo = false;
+  const ExternalTypeDetector* typeDetector = nullptr;  // owned by the registry
+};
+
 // The script-wide passes over the main prototype's lines, in order (normal mode only).
-Lines runScriptPasses(const Emitter& e, Lines lines) {
+Lines runScriptPasses(const ScriptPassInput& e, Lines lines) {
   lines = RenameSemanticLocalsForScript(std::move(lines), e.prefix, e.scriptName);
   stageDone("rename semantic locals");
-  lines = eliminateTempVars(std::move(lines), e.prefix, hasAnyLineInfo(e.bytecode));
+  lines = eliminateTempVars(std::move(lines), e.prefix, e.lineInfo);
   stageDone("eliminate temporaries");
   lines = AnnotateSmartLocals(std::move(lines), e.typeDetector);
   stageDone("annotate smart locals");
@@ -108,12 +116,18 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
   KR_ASSIGN_OR_RETURN(Lines lines, e->EmitFunction(e->bytecode.Main, true));
   stageDone("translate+structure");
   if (exactBytecode) return formatExactOutput(e->bytecode, roblox, level.Level, lines);
-  lines = runScriptPasses(*e, std::move(lines));
+  // Nothing asks the analysis or the emission cache again: free them (and the chunk) before the
+  // script passes, which hold their own copies of the text.
+  const ScriptPassInput input{e->prefix, e->scriptName, hasAnyLineInfo(e->bytecode),
+                              e->typeDetector};
+  const bool native = (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags &
+                       kProtoNativeModule) != 0;
+  e.reset();
+  lines = runScriptPasses(input, std::move(lines));
 
   std::string out = FormatHeader();
   out.push_back('\n');
-  if (e->bytecode.Protos.at(static_cast<size_t>(e->bytecode.Main)).Flags & kProtoNativeModule)
-    out += "--!native\n";
+  if (native) out += "--!native\n";
   std::string_view directive = level.Directive();
   if (!directive.empty()) {
     out.append(directive);

@@ -370,6 +370,45 @@ TEST(Facts, ClosureUsesAndImmutableRegisters) {
   EXPECT_FALSE(bare.defUse);
 }
 
+// A compacted register table keeps only the words its slots use; every slot must read back
+// the same, writes after compaction must keep the other slots, and equality must not depend
+// on the representation.
+TEST(Facts, RegisterTableCompaction) {
+  const std::vector<std::vector<std::vector<int>>> cases = {
+      {},                                  // no slot written: no words at all
+      {{0}, {}, {63}},                     // one word
+      {{5}, {64}},                         // second word
+      {{}, {1, 130}, {}, {255}, {0, 64}},  // all four words
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    const auto& regs = cases[c];
+    const size_t n = regs.size() + 1;
+    PcVector<regMask> t;
+    t.resize(n);
+    for (size_t pc = 0; pc < regs.size(); ++pc)
+      for (int r : regs[pc]) t.at(static_cast<int>(pc)).add(r);
+    PcVector<regMask> wide = t;
+    t.compact();
+    EXPECT_EQ(t.size(), n);
+    EXPECT_TRUE(t == wide);
+    for (size_t pc = 0; pc < n; ++pc) {
+      regMask want;
+      if (pc < regs.size())
+        for (int r : regs[pc]) want.add(r);
+      EXPECT_EQ(t[static_cast<int>(pc)], want) << pc;
+    }
+    EXPECT_TRUE(t[-1].isZero());
+    EXPECT_TRUE(t[static_cast<int>(n)].isZero());
+    // A write after compaction widens the table again.
+    t.at(static_cast<int>(n) - 1).add(200);
+    EXPECT_TRUE(t[static_cast<int>(n) - 1].has(200));
+    EXPECT_FALSE(t == wide);
+    for (size_t pc = 0; pc + 1 < n; ++pc)
+      EXPECT_EQ(t[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
+  }
+}
+
 TEST(Facts, DecodedCacheEmptyEntryMeansDecodeAgain) {
   auto e = makeEmitter({makeProto({ABC(Op::LOADNIL, 0, 0, 0), ABC(Op::RETURN, 0, 2, 0)})});
   e->decodedInsts.resize(1);
