@@ -23,9 +23,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What declares a name; the corpus figure is also printed per kind, so a change shows where it
+// named something.
+enum class DeclKind { LocalFunction, Local, LocalList, NumericLoop, GenericLoop, Parameter, Count };
+
+constexpr const char* kDeclKindNames[] = {"local function",        "local (one name)",
+                                          "local (several names)", "numeric for",
+                                          "generic for",           "parameter"};
+
 struct NameCount {
   int declared = 0;
   int generated = 0;
+  int declaredOf[static_cast<int>(DeclKind::Count)] = {};
+  int generatedOf[static_cast<int>(DeclKind::Count)] = {};
+
+  void add(const NameCount& o) {
+    declared += o.declared;
+    generated += o.generated;
+    for (int k = 0; k < static_cast<int>(DeclKind::Count); ++k) {
+      declaredOf[k] += o.declaredOf[k];
+      generatedOf[k] += o.generatedOf[k];
+    }
+  }
 };
 
 bool isRegisterName(std::string_view name) {
@@ -33,18 +52,23 @@ bool isRegisterName(std::string_view name) {
   return RE2::FullMatch(name, re);
 }
 
-void countName(std::string_view name, NameCount& c) {
+void countName(std::string_view name, DeclKind kind, NameCount& c) {
   name = trimSpace(name);
   size_t colon = name.find(':');
   if (colon != std::string_view::npos) name = trimSpace(name.substr(0, colon));
   static const RE2 ident("[A-Za-z_][A-Za-z0-9_]*");
   if (!RE2::FullMatch(name, ident)) return;
+  const int k = static_cast<int>(kind);
   ++c.declared;
-  if (isRegisterName(name)) ++c.generated;
+  ++c.declaredOf[k];
+  if (isRegisterName(name)) {
+    ++c.generated;
+    ++c.generatedOf[k];
+  }
 }
 
-void countList(std::string_view list, NameCount& c) {
-  for (const std::string& piece : splitTopLevelParams(list)) countName(piece, c);
+void countList(std::string_view list, DeclKind kind, NameCount& c) {
+  for (const std::string& piece : splitTopLevelParams(list)) countName(piece, kind, c);
 }
 
 // The names one output line declares.
@@ -60,19 +84,19 @@ void countLine(std::string_view raw, NameCount& c) {
   static const RE2 forNum(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=)");
   std::string a;
   if (RE2::PartialMatch(line, localFunc, &a)) {
-    countName(a, c);
+    countName(a, DeclKind::LocalFunction, c);
   } else if (RE2::PartialMatch(line, localDecl, &a)) {
-    countList(a, c);
+    countList(a, splitTopLevelParams(a).size() > 1 ? DeclKind::LocalList : DeclKind::Local, c);
   } else if (RE2::PartialMatch(line, forIn, &a)) {
-    countList(a, c);
+    countList(a, DeclKind::GenericLoop, c);
   } else if (RE2::PartialMatch(line, forNum, &a)) {
-    countName(a, c);
+    countName(a, DeclKind::NumericLoop, c);
   }
   // Parameters of every function header on the line, one-line functions included.
   static const RE2 head(R"(\bfunction\s*(?:[A-Za-z_][A-Za-z0-9_.:]*)?\s*\(([^)]*)\))");
   re2::StringPiece in(line.data(), line.size());
   std::string params;
-  while (RE2::FindAndConsume(&in, head, &params)) countList(params, c);
+  while (RE2::FindAndConsume(&in, head, &params)) countList(params, DeclKind::Parameter, c);
 }
 
 NameCount countText(std::string_view text) {
@@ -107,6 +131,18 @@ TEST(GeneratedNames, CountsDeclarationsOfEveryKind) {
   // r1 count | r2 | r3 name | r4 v | r5 | i | t | go | _r5
   EXPECT_EQ(c.declared, 12);
   EXPECT_EQ(c.generated, 6);
+  struct {
+    DeclKind kind;
+    int declared, generated;
+  } const kinds[] = {
+      {DeclKind::LocalFunction, 2, 1}, {DeclKind::Local, 2, 1},       {DeclKind::LocalList, 2, 1},
+      {DeclKind::NumericLoop, 1, 0},   {DeclKind::GenericLoop, 2, 1}, {DeclKind::Parameter, 3, 2},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(kDeclKindNames[static_cast<int>(k.kind)]);
+    EXPECT_EQ(c.declaredOf[static_cast<int>(k.kind)], k.declared);
+    EXPECT_EQ(c.generatedOf[static_cast<int>(k.kind)], k.generated);
+  }
 }
 
 // The share of generated names over the corpus must not grow past this bound.
@@ -130,8 +166,7 @@ TEST(GeneratedNames, CorpusShareAtDebugLevelOne) {
     auto out = decompileUncachedWithMode(readFile(p), false, "", "roblox", false, false);
     if (!out.ok()) continue;
     NameCount c = countText(*out);
-    total.declared += c.declared;
-    total.generated += c.generated;
+    total.add(c);
     ++chunks;
     if (report) {
       std::printf("%5d %5d  %s\n", c.generated, c.declared, fs::relative(p, root).string().c_str());
@@ -141,6 +176,10 @@ TEST(GeneratedNames, CorpusShareAtDebugLevelOne) {
   const double share = static_cast<double>(total.generated) / total.declared;
   std::printf("generated register names: %d of %d declared names (%.1f%%) in %d chunks\n",
               total.generated, total.declared, 100.0 * share, chunks);
+  for (int k = 0; k < static_cast<int>(DeclKind::Count); ++k) {
+    std::printf("  %-22s %5d generated of %5d\n", kDeclKindNames[k], total.generatedOf[k],
+                total.declaredOf[k]);
+  }
   EXPECT_LE(share, kMaxGeneratedShare);
 }
 
