@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/literals.h"
+#include "naming/param_rules.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
 
@@ -168,8 +169,10 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
     const int end = text.blockEnd(i, d + 4);
     std::vector<std::string> pieces = splitTopLevelParams(inner);
     for (std::string& piece : pieces) piece = std::string(trimSpace(piece));
+    const std::vector<nameCandidate> context = inferParamContextNames(text[i], open, pieces.size());
     bool lineChanged = false;
-    for (std::string& piece : pieces) {
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      std::string& piece = pieces[k];
       if (piece.empty() || piece == "..." || piece == "_") continue;
       std::string name = piece, annotation;
       const size_t colon = piece.find(':');
@@ -179,8 +182,10 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
       }
       if (!isGeneratedReg(name, prefix)) continue;
       const std::vector<int>& list = text.regLines(name);
-      nameCandidate best =
-          inferParamOrLoopVarUsage(text.lines(), i + 1, end, name, annotation, &list);
+      // Where the function is written comes first: among equal scores it stays.
+      nameCandidate best = context[k];
+      nameCandidate u = inferParamOrLoopVarUsage(text.lines(), i + 1, end, name, annotation, &list);
+      if (u.betterThan(best)) best = std::move(u);
       nameCandidate c =
           inferFromCallSites(text.lines(), i + 1, end, name, prefix, signatures, &list);
       if (c.betterThan(best)) best = std::move(c);
@@ -188,6 +193,7 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
         std::string a = inferRecordFieldAlias(text.lines(), i + 1, end, name, prefix, &list);
         if (!a.empty()) best = nameCandidate{std::move(a), 85, "record-field-alias"};
       }
+      if (best.score < kNameAcceptScore) best = inferParamValueKind(text, i + 1, end, name);
       if (best.score < kNameAcceptScore) continue;
       std::string renamed = text.allocName(best.name, i, end, d + 4);
       if (renamed.empty()) continue;

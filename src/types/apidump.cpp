@@ -165,6 +165,9 @@ class DumpParser {
       store(cls.Properties,
             event ? namedType("RBXScriptSignal") : InferredType{TypeKind::Function, false, {}},
             false);
+      if (!deprecated && !hidden)
+        addHandlerParams(event ? dump_.eventParams : dump_.callbackParams, name,
+                         rest.substr(paren + 1));
     } else if (startsWith(body, "Function ")) {
       std::string_view rest = body.substr(9);
       const size_t colon = rest.find(':'), paren = rest.find('(');
@@ -188,6 +191,50 @@ class DumpParser {
     if (it == owners.end())
       it = owners.emplace(std::string(name), std::vector<std::string>{}).first;
     it->second.push_back(cls.Name);
+  }
+
+  // The parameter names of one handler signature ("a: T, b: U) ..."), merged with those of the
+  // same member of earlier classes: a position where the names differ keeps "".
+  static void addHandlerParams(StringMap<std::vector<std::string>>& map, std::string_view member,
+                               std::string_view rest) {
+    std::vector<std::string> names;
+    int depth = 0;
+    size_t start = 0;
+    bool closed = false;
+    auto piece = [&](std::string_view p) {
+      p = trimUnicodeSpace(p);
+      const size_t colon = p.find(':');
+      if (p.empty() || colon == std::string_view::npos) return false;
+      std::string_view type = trimUnicodeSpace(p.substr(colon + 1));
+      if (startsWith(type, "...")) return false;
+      names.emplace_back(trimUnicodeSpace(p.substr(0, colon)));
+      return true;
+    };
+    for (size_t i = 0; i < rest.size() && !closed; ++i) {
+      const char c = rest[i];
+      if (c == '(' || c == '{' || c == '[' || c == '<') {
+        ++depth;
+      } else if ((c == ')' || c == '}' || c == ']' || c == '>') && depth > 0) {
+        --depth;
+      } else if (c == ')') {
+        closed = true;
+        piece(rest.substr(start, i - start));
+      } else if (c == ',' && depth == 0) {
+        if (!piece(rest.substr(start, i - start))) break;
+        start = i + 1;
+      }
+    }
+    for (std::string& n : names)
+      if (!isIdentString(n)) n.clear();
+    auto it = map.find(member);
+    if (it == map.end()) {
+      map.emplace(std::string(member), std::move(names));
+      return;
+    }
+    std::vector<std::string>& known = it->second;
+    if (names.size() < known.size()) known.resize(names.size());
+    for (size_t k = 0; k < known.size(); ++k)
+      if (known[k] != names[k]) known[k].clear();
   }
 
   RobloxAPIDump dump_;

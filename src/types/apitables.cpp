@@ -468,6 +468,45 @@ bool IsRobloxInstanceMethod(std::string_view name) {
   return robloxInstanceMethods().count(name) != 0;
 }
 
+std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback) {
+  if (const RobloxAPIDump* dump = DefaultRobloxAPIDump()) {
+    const auto& map = callback ? dump->callbackParams : dump->eventParams;
+    auto it = map.find(member);
+    if (it == map.end()) return {};
+    return it->second;
+  }
+  // Without the dump: the handlers scripts connect most.
+  struct Row {
+    std::string_view member;
+    bool callback;
+    std::vector<std::string> names;
+  };
+  static const Row kRows[] = {
+      {"PlayerAdded", false, {"player"}},
+      {"PlayerRemoving", false, {"player"}},
+      {"CharacterAdded", false, {"character"}},
+      {"CharacterRemoving", false, {"character"}},
+      {"Touched", false, {"otherPart"}},
+      {"TouchEnded", false, {"otherPart"}},
+      {"ChildAdded", false, {"child"}},
+      {"ChildRemoved", false, {"child"}},
+      {"DescendantAdded", false, {"descendant"}},
+      {"DescendantRemoving", false, {"descendant"}},
+      {"Heartbeat", false, {"deltaTime"}},
+      {"RenderStepped", false, {"deltaTime"}},
+      {"InputBegan", false, {"input", "gameProcessedEvent"}},
+      {"InputEnded", false, {"input", "gameProcessedEvent"}},
+      {"InputChanged", false, {"input", "gameProcessedEvent"}},
+      {"OnServerEvent", false, {"player"}},
+      {"Chatted", false, {"message", "recipient"}},
+      {"OnServerInvoke", true, {"player"}},
+      {"ProcessReceipt", true, {"receiptInfo"}},
+  };
+  for (const Row& row : kRows)
+    if (row.member == member && row.callback == callback) return row.names;
+  return {};
+}
+
 bool isRobloxClassNameWithDump(const RobloxAPIDump* dump, std::string_view name) {
   if (dump && dump->HasClass(name)) return true;
   return commonRobloxClassNames().count(name) != 0;

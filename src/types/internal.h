@@ -70,6 +70,10 @@ struct RobloxAPIDump {
   // Member name -> classes declaring it (not deprecated, not hidden), ascending.
   StringMap<std::vector<std::string>> fieldOwners;   // properties, events, callbacks
   StringMap<std::vector<std::string>> methodOwners;  // functions
+  // Event or callback name -> the parameter names its handler receives, one per position; ""
+  // where the declaring classes disagree, and the list ends before a variadic parameter.
+  StringMap<std::vector<std::string>> eventParams;
+  StringMap<std::vector<std::string>> callbackParams;
 
   bool HasClass(std::string_view name) const;
   // The class or one of its ancestors declares the member.

@@ -45,6 +45,10 @@ Result<const ExternalTypeDetector*> ResolveExternalTypeDetector(std::string_view
 bool IsRobloxClassName(std::string_view name);
 // A method every Instance has (IsA, FindFirstChild, GetChildren, ...).
 bool IsRobloxInstanceMethod(std::string_view name);
+// The parameter names a handler of the Roblox event (callback == false) or callback named
+// `member` receives, by position ("" where classes declaring the member disagree); empty when the
+// member is unknown or its handler takes no parameters.
+std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback);
 
 // What a call site shows of its first argument.
 enum class CallArgKind : uint8_t {

@@ -1,0 +1,388 @@
+// Further names for parameters: from the place the function is written (the handler of a Roblox
+// signal or callback, the comparator of table.sort, the operand of a metamethod), from the list
+// the body adds them to, and from the kind of value the body treats them as (a function it calls,
+// a string it runs string methods on, a list, a table, a number, a connection).
+#include "naming/param_rules.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+
+#include "core/literals.h"
+#include "naming/refine.h"
+#include "types/types.h"
+
+namespace decompiler {
+
+namespace {
+
+bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
+
+std::string_view trimRight(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trimLeft(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// The text starts with a decimal or hexadecimal number literal (an optional unary minus first).
+bool startsWithNumber(std::string_view s) {
+  if (!s.empty() && s.front() == '-') s = trimLeft(s.substr(1));
+  return !s.empty() && s.front() >= '0' && s.front() <= '9';
+}
+
+// The text ends with a number literal that is not the tail of an identifier (r1 is no number).
+bool endsWithNumber(std::string_view s) {
+  size_t i = s.size();
+  while (i > 0 && (identByte(s[i - 1]) || s[i - 1] == '.')) --i;
+  return i < s.size() && s[i] >= '0' && s[i] <= '9';
+}
+
+// The binary metamethods whose second operand is the other value of the operation.
+bool isBinaryMetamethod(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"__eq",  "__lt",  "__le",    "__add",
+                                                "__sub", "__mul", "__div",   "__idiv",
+                                                "__mod", "__pow", "__concat"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// The string methods: a value they are called on with ":" is a string.
+bool isStringMethod(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"sub",   "lower",   "upper", "find", "gsub",
+                                                "match", "gmatch",  "byte",  "rep",  "len",
+                                                "split", "reverse", "format"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// The table-library functions that take a list first.
+bool endsWithListCall(std::string_view before) {
+  static constexpr std::string_view kCalls[] = {
+      "ipairs(",       "table.insert(", "table.remove(", "table.concat(", "table.sort(",
+      "table.unpack(", "unpack(",       "table.find(",   "table.clear(",  "table.move("};
+  for (std::string_view c : kCalls) {
+    if (!endsWith(before, c)) continue;
+    const size_t at = before.size() - c.size();
+    if (at == 0 || !(identByte(before[at - 1]) || before[at - 1] == '.')) return true;
+  }
+  return false;
+}
+
+// `before` ends with "<lib>.<name>(" for the given library.
+bool endsWithLibraryCall(std::string_view before, std::string_view lib) {
+  if (before.empty() || before.back() != '(') return false;
+  size_t i = before.size() - 1;
+  while (i > 0 && identByte(before[i - 1])) --i;
+  if (i == before.size() - 1 || i <= lib.size() || before[i - 1] != '.') return false;
+  const size_t at = i - 1 - lib.size();
+  return before.substr(at, lib.size()) == lib && (at == 0 || !identByte(before[at - 1])) &&
+         (at == 0 || before[at - 1] != '.');
+}
+
+// Ordering, equality and additive operators with a number on the other side.
+bool numericOperatorAfter(std::string_view after) {
+  static constexpr std::string_view kOps[] = {"<=", ">=", "==", "~=", "//", "<",
+                                              ">",  "+",  "-",  "%",  "^"};
+  for (std::string_view op : kOps) {
+    if (!startsWith(after, op)) continue;
+    std::string_view rest = trimLeft(after.substr(op.size()));
+    if (op == "-" && startsWith(rest, "-")) return false;  // a comment
+    return startsWithNumber(rest);
+  }
+  return false;
+}
+
+bool numericOperatorBefore(std::string_view before) {
+  static constexpr std::string_view kOps[] = {"<=", ">=", "==", "~=", "//", "<",
+                                              ">",  "+",  "-",  "%",  "^"};
+  for (std::string_view op : kOps) {
+    if (!endsWith(before, op)) continue;
+    std::string_view rest = trimRight(before.substr(0, before.size() - op.size()));
+    if (op == "-" && endsWith(rest, "-")) return false;
+    if (op == "<" || op == ">") {
+      // "<=" and ">=" were tried first; a lone "=" before "<" would be no operator.
+      if (!rest.empty() && (rest.back() == '=' || rest.back() == '~')) return false;
+    }
+    return endsWithNumber(rest);
+  }
+  return false;
+}
+
+// The value kinds the body shows; a name is given only when they agree.
+struct ValueUse {
+  bool called = false, stringUse = false, listUse = false, tableUse = false, numberUse = false;
+  bool length = false, indexed = false, field = false, otherMethod = false, connection = false;
+  std::string guard;     // the one type name compared with type(v), "?" when there are several
+  std::string listName;  // the one list v is added to ("?" when there are several)
+};
+
+void noteGuard(ValueUse& u, std::string_view type) {
+  if (u.guard.empty()) {
+    u.guard = std::string(type);
+  } else if (u.guard != type) {
+    u.guard = "?";
+  }
+}
+
+// Reads every use of v in one line (strings masked, comment cut off).
+void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
+  std::string masked = maskStringLiterals(raw);
+  std::string_view line = masked;
+  const size_t comment = line.find("--");
+  if (comment != std::string_view::npos) line = line.substr(0, comment);
+  const bool forHeader = startsWith(trimLeft(line), "for ");
+  for (size_t pos = line.find(v); pos != std::string_view::npos; pos = line.find(v, pos + 1)) {
+    const size_t end = pos + v.size();
+    if (pos > 0 && (identByte(line[pos - 1]) || line[pos - 1] == '.' || line[pos - 1] == ':'))
+      continue;
+    if (end < line.size() && identByte(line[end])) continue;
+    const std::string_view before = trimRight(line.substr(0, pos));
+    const std::string_view after = trimLeft(line.substr(end));
+    if (startsWith(after, "(")) {
+      u.called = true;
+    } else if (startsWith(after, ":")) {
+      size_t e = 1;
+      while (e < after.size() && identByte(after[e])) ++e;
+      if (e < after.size() && after[e] == '(' && isStringMethod(after.substr(1, e - 1))) {
+        u.stringUse = true;
+      } else {
+        u.otherMethod = true;
+      }
+    } else if (startsWith(after, "[")) {
+      u.indexed = true;
+    } else if (startsWith(after, ".") && !startsWith(after, "..")) {
+      u.field = true;
+    }
+    if (endsWith(before, "#")) u.length = true;
+    const bool firstArg = startsWith(after, ",") || startsWith(after, ")");
+    if (firstArg) {
+      if (endsWithListCall(before)) u.listUse = true;
+      if ((endsWith(before, "pairs(") && !endsWith(before, "ipairs(")) || endsWith(before, "next("))
+        u.tableUse = true;
+      if (endsWithLibraryCall(before, "string") || endsWithLibraryCall(before, "utf8"))
+        u.stringUse = true;
+    }
+    if (endsWithLibraryCall(before, "math") || endsWithLibraryCall(before, "bit32"))
+      u.numberUse = true;
+    if (numericOperatorAfter(after) || numericOperatorBefore(before)) u.numberUse = true;
+    // Compared with a string literal (masked to ""): a string.
+    if (((startsWith(after, "==") || startsWith(after, "~=")) &&
+         startsWith(trimLeft(after.substr(2)), "\"\"")) ||
+        ((endsWith(before, "==") || endsWith(before, "~=")) &&
+         endsWith(trimRight(before.substr(0, before.size() - 2)), "\"\"")))
+      u.stringUse = true;
+    // Compound assignments to v: a counter or a text.
+    if (before.empty() || endsWith(before, "then") || endsWith(before, "do") ||
+        endsWith(before, "else")) {
+      if ((startsWith(after, "+=") || startsWith(after, "-=")) &&
+          startsWithNumber(trimLeft(after.substr(2))))
+        u.numberUse = true;
+      if (startsWith(after, "..=")) u.stringUse = true;
+    }
+    if (startsWith(after, ":Disconnect(")) u.connection = true;
+    // Added to a list: table.insert(list, v) or list[#list + 1] = v.
+    std::string_view target;
+    if (startsWith(after, ")") && endsWith(before, ",")) {
+      const size_t call = before.rfind("table.insert(");
+      if (call != std::string_view::npos && before.find(',', call) == before.size() - 1)
+        target = trimSpace(before.substr(call + 13, before.size() - 1 - (call + 13)));
+    } else if (after.empty() && endsWith(before, "] =")) {
+      const size_t hash = before.find("[#");
+      if (hash != std::string_view::npos) {
+        target = trimSpace(before.substr(0, hash));
+        std::string_view inner = before.substr(hash + 2);
+        if (!startsWith(inner, target)) target = {};
+      }
+    }
+    if (!target.empty()) {
+      size_t k = target.size();
+      while (k > 0 && identByte(target[k - 1])) --k;
+      std::string_view last = target.substr(k);
+      if (u.listName.empty()) {
+        u.listName = std::string(last);
+      } else if (u.listName != last) {
+        u.listName = "?";
+      }
+    }
+    // The limit or step of a numeric for loop.
+    if (forHeader && before.find(" = ") != std::string_view::npos &&
+        before.find(" in ") == std::string_view::npos && (endsWith(before, ",")) &&
+        (startsWith(after, "do") || startsWith(after, ",")))
+      u.numberUse = true;
+    if ((endsWith(before, "type(") || endsWith(before, "typeof(")) && startsWith(after, ")")) {
+      // The compared type name is in a string: read it from the raw line at the same place.
+      std::string_view rawRest = raw;
+      const size_t at = rawRest.find(std::string(v) + ")");
+      if (at != std::string_view::npos) {
+        std::string_view r = trimLeft(rawRest.substr(at + v.size() + 1));
+        if (startsWith(r, "==") || startsWith(r, "~=")) {
+          r = trimLeft(r.substr(2));
+          if (startsWith(r, "\"")) {
+            const size_t close = r.find('"', 1);
+            if (close != std::string_view::npos) noteGuard(u, r.substr(1, close - 1));
+          }
+        }
+      }
+    }
+  }
+}
+
+// The element name of a list called by a plural (parts -> part), or "".
+std::string singular(std::string_view list) {
+  if (list.size() < 4 || list.back() != 's' || endsWith(list, "ss") || !isIdentString(list))
+    return {};
+  std::string one(list.substr(0, list.size() - 1));
+  if (endsWith(one, "ie")) one = one.substr(0, one.size() - 2) + "y";
+  return one;
+}
+
+// The name for the kind of value, or "" when the uses disagree or say too little.
+std::string_view valueKindName(const ValueUse& u) {
+  bool fn = u.called, str = u.stringUse, list = u.listUse, tbl = u.tableUse, num = u.numberUse;
+  if (u.guard == "number") num = true;
+  if (u.guard == "string") str = true;
+  if (u.guard == "table") tbl = true;
+  if (u.guard == "function") fn = true;
+  if (u.guard == "?") return {};
+  if (u.connection) {
+    const bool alone = !(fn || str || list || tbl || num || u.indexed || u.length || u.field);
+    return alone && u.guard.empty() ? "connection" : "";
+  }
+  if (list && tbl) tbl = false;  // both ipairs and pairs: still a list
+  const int kinds = fn + str + list + tbl + num;
+  if (kinds > 1) return {};
+  if (fn) return u.indexed || u.length || u.field || u.otherMethod ? "" : "fn";
+  if (str) return u.indexed || u.field || u.otherMethod ? "" : "str";
+  if (num) return u.indexed || u.length || u.field || u.otherMethod ? "" : "n";
+  if (list) return u.field || u.otherMethod ? "" : "list";
+  if (tbl) return "tbl";
+  if (u.indexed && !u.field && !u.otherMethod) return u.length ? "list" : "tbl";
+  return {};
+}
+
+// The declared names of a `for` header.
+bool forDeclares(std::string_view trimmed, std::string_view v) {
+  if (!startsWith(trimmed, "for ")) return false;
+  std::string_view rest = trimmed.substr(4);
+  size_t stop = rest.find(" in ");
+  const size_t eq = rest.find('=');
+  if (stop == std::string_view::npos || (eq != std::string_view::npos && eq < stop)) stop = eq;
+  if (stop == std::string_view::npos) return false;
+  for (std::string_view p : splitTopLevelParams(rest.substr(0, stop)))
+    if (trimSpace(p) == v) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<nameCandidate> inferParamContextNames(std::string_view line, int open, size_t count) {
+  std::vector<nameCandidate> out(count);
+  if (open < 0 || static_cast<size_t>(open) > line.size()) return out;
+  // The "function" keyword of the header and what stands before it and between it and "(".
+  const std::string_view head = line.substr(0, static_cast<size_t>(open));
+  const size_t kw = head.rfind("function");
+  if (kw == std::string_view::npos) return out;
+  const std::string_view before = trimRight(head.substr(0, kw));
+  const std::string_view fname = trimSpace(head.substr(kw + 8));
+  auto set = [&](size_t k, std::string_view name, int score, const char* label) {
+    if (k < count && !name.empty() && isIdentString(name) && !isLuauKeyword(name))
+      out[k] = nameCandidate{std::string(name), score, label};
+  };
+  auto handler = [&](std::string_view member, bool callback) {
+    std::vector<std::string> names = RobloxHandlerParamNames(member, callback);
+    for (size_t k = 0; k < names.size(); ++k) set(k, names[k], 90, "signal-handler-param");
+  };
+
+  static const RE2 kConnect(R"(\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
+  static const RE2 kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
+  static const RE2 kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
+  static const RE2 kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
+  static const RE2 kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
+  re2::StringPiece in(before.data(), before.size());
+  std::string member;
+  if (RE2::PartialMatch(in, kConnect, &member)) {
+    handler(member, false);
+    return out;
+  }
+  if (fname.empty() && RE2::PartialMatch(in, kAssigned, &member)) {
+    handler(member, true);
+  } else if (!fname.empty() && before.empty() &&
+             RE2::PartialMatch(re2::StringPiece(fname.data(), fname.size()), kMember, &member)) {
+    if (fname.find('.') != std::string_view::npos || fname.find(':') != std::string_view::npos)
+      handler(member, true);
+  }
+  if (RE2::PartialMatch(in, kSort) && count == 2) {
+    set(0, "a", 85, "sort-comparator");
+    set(1, "b", 85, "sort-comparator");
+    return out;
+  }
+  // Metamethods: written as methods (function T:__eq(other)), as functions of the class table
+  // (function T.__index(t, key)) or as fields of a metatable constructor (__index = function).
+  std::string meta;
+  bool method = false;
+  if (!fname.empty()) {
+    const size_t sep = fname.find_last_of(".:");
+    if (sep != std::string_view::npos) {
+      meta = std::string(fname.substr(sep + 1));
+      method = fname[sep] == ':';
+    }
+  } else if (RE2::PartialMatch(in, kField, &member)) {
+    meta = member;
+  }
+  if (!startsWith(meta, "__")) return out;
+  const size_t self = method ? 0 : 1;  // the position after the table operand
+  if (isBinaryMetamethod(meta)) {
+    if (method) set(0, "other", 85, "metamethod-operand");
+  } else if (meta == "__index") {
+    set(self, "key", 85, "metamethod-operand");
+  } else if (meta == "__newindex") {
+    set(self, "key", 85, "metamethod-operand");
+    set(self + 1, "value", 85, "metamethod-operand");
+  }
+  return out;
+}
+
+nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std::string_view v) {
+  if (v.empty()) return {};
+  const std::vector<int>& list = text.regLines(v);
+  ValueUse u;
+  int skipUntil = -1;
+  for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
+       ++it) {
+    const int l = *it;
+    if (l < skipUntil) continue;
+    const std::string& line = text[l];
+    if (!hasWordBoundary(line, v)) continue;
+    const std::string_view t = trimSpace(line);
+    const int d = text.indent(l);
+    // A nested declaration of the same name hides the parameter: its uses say nothing about it.
+    if (localDeclaresName(t, v) || localFuncDeclaresName(t, v)) {
+      skipUntil = text.blockEnd(l, d);
+      continue;
+    }
+    if (forDeclares(t, v)) {
+      skipUntil = text.blockEnd(l, d + 4);
+      continue;
+    }
+    if (t.find("function") != std::string_view::npos) {
+      StrippedParams sp = stripParameters(line);
+      if (sp.params && sp.params->count(std::string(v)) != 0) {
+        skipUntil = text.blockEnd(l, d + 4);
+        continue;
+      }
+    }
+    readUses(line, v, u);
+  }
+  if (!u.listName.empty() && u.listName != "?") {
+    std::string one = singular(u.listName);
+    if (!one.empty() && !isLuauKeyword(one) && !isGeneratedReg(one, text.prefix()))
+      return nameCandidate{std::move(one), 85, "list-element"};
+  }
+  std::string_view name = valueKindName(u);
+  if (name.empty()) return {};
+  return nameCandidate{std::string(name), 80, "value-kind"};
+}
+
+}  // namespace decompiler

@@ -1,0 +1,25 @@
+// Further naming rules for parameters (param_rules.cpp), used by the parameter pass.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "naming/naming.h"
+#include "naming/refine_internal.h"
+
+namespace decompiler {
+
+// One candidate per parameter position (count of them) of the function header in `line` whose
+// parameter list opens at `open`, from where the function is written: the handler of a Roblox
+// signal connected with :Connect (or a callback assigned to a Roblox member), the comparator of
+// table.sort, the operand of a metamethod. Positions without a proposal stay empty.
+std::vector<nameCandidate> inferParamContextNames(std::string_view line, int open, size_t count);
+// The element name of the one plural list the lines [from, to) add v to (parts -> part, score
+// 85); else the kind of value they treat v as, when all its uses agree: "fn" (called), "str"
+// (string methods, library or comparisons), "list", "tbl", "n" (number operations) or
+// "connection" (disconnected), score 80. Lines inside a nested declaration of the same name are
+// not read.
+nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std::string_view v);
+
+}  // namespace decompiler
