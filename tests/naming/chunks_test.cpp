@@ -30,9 +30,9 @@ TEST(NamingChunks, RecursiveFunctionInReusedRegister) {
                                          "/tests/naming/data/recursive_reuse.O0g0.luauc");
   EXPECT_NE(text.find("local camera = tbl0.Camera"), std::string::npos) << text;
   // The typed renaming names the function after its type.
-  EXPECT_NE(text.find("local function func0(r2)"), std::string::npos) << text;
-  EXPECT_NE(text.find("return r2 * func0(r2 - 1)"), std::string::npos) << text;
-  EXPECT_EQ(text.find("camera(r2"), std::string::npos) << text;
+  EXPECT_NE(text.find("local function func0(n)"), std::string::npos) << text;
+  EXPECT_NE(text.find("return n * func0(n - 1)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("camera(n"), std::string::npos) << text;
 }
 
 TEST(NamingChunks, SnippetsReadAsWritten) {

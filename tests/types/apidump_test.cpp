@@ -575,3 +575,26 @@ TEST(APIDump, FirstUseFromFactWorkers) {
 
 }  // namespace
 }  // namespace decompiler
+
+namespace decompiler {
+namespace {
+
+// Handler parameter names by member; where classes declaring the member disagree, the position
+// keeps no name, and the list stops at a variadic parameter.
+TEST(APIDump, HandlerParamNames) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(RobloxHandlerParamNames("PlayerAdded", false), (Names{"player"}));
+  EXPECT_EQ(RobloxHandlerParamNames("ChildAdded", false), (Names{"child"}));
+  // Instance.Changed(property) against ValueBase's Changed(value).
+  EXPECT_EQ(RobloxHandlerParamNames("Changed", false), (Names{""}));
+  // BasePart.Touched(otherPart) against Humanoid.Touched(touchingPart, humanoidPart).
+  EXPECT_EQ(RobloxHandlerParamNames("Touched", false), (Names{""}));
+  EXPECT_EQ(RobloxHandlerParamNames("OnServerEvent", false), (Names{"player"}));
+  EXPECT_EQ(RobloxHandlerParamNames("OnServerInvoke", true), (Names{"player"}));
+  EXPECT_EQ(RobloxHandlerParamNames("OnServerInvoke", false), Names{});
+  EXPECT_EQ(RobloxHandlerParamNames("Died", false), Names{});
+  EXPECT_EQ(RobloxHandlerParamNames("NoSuchEvent", false), Names{});
+}
+
+}  // namespace
+}  // namespace decompiler
