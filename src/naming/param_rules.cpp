@@ -275,6 +275,18 @@ bool forDeclares(std::string_view trimmed, std::string_view v) {
   return false;
 }
 
+// The Roblox class a receiver's name points to: humanoid -> Humanoid, intValue2 -> IntValue,
+// Players -> Players; "" when the name is no class name.
+std::string receiverClassName(std::string_view receiver) {
+  while (!receiver.empty() &&
+         ((receiver.back() >= '0' && receiver.back() <= '9') || receiver.back() == '_'))
+    receiver.remove_suffix(1);
+  if (receiver.empty()) return {};
+  std::string cls(receiver);
+  if (cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
+  return IsRobloxClassName(cls) ? cls : std::string();
+}
+
 }  // namespace
 
 std::vector<nameCandidate> inferParamContextNames(std::string_view line, int open, size_t count) {
@@ -290,20 +302,29 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
     if (k < count && !name.empty() && isIdentString(name) && !isLuauKeyword(name))
       out[k] = nameCandidate{std::string(name), score, label};
   };
-  auto handler = [&](std::string_view member, bool callback) {
-    std::vector<std::string> names = RobloxHandlerParamNames(member, callback);
+  auto handler = [&](std::string_view member, bool callback, std::string_view receiver = {}) {
+    std::vector<std::string> names =
+        RobloxHandlerParamNames(member, callback, receiverClassName(receiver));
     for (size_t k = 0; k < names.size(); ++k) set(k, names[k], 90, "signal-handler-param");
   };
 
-  static const RE2 kConnect(R"(\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
+  static const RE2 kConnect(
+      R"(([A-Za-z_][A-Za-z0-9_]*)?\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
   static const RE2 kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   static const RE2 kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
   static const RE2 kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
   static const RE2 kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   re2::StringPiece in(before.data(), before.size());
-  std::string member;
-  if (RE2::PartialMatch(in, kConnect, &member)) {
-    handler(member, false);
+  static const RE2 kTagSignal(
+      R"(:GetInstance(?:Added|Removed)Signal\(.*\):(?:Connect|Once|ConnectParallel)\(\s*$)");
+  std::string member, receiver;
+  if (RE2::PartialMatch(in, kTagSignal)) {
+    // CollectionService hands the tagged instance to the handler.
+    set(0, "instance", 90, "signal-handler-param");
+    return out;
+  }
+  if (RE2::PartialMatch(in, kConnect, &receiver, &member)) {
+    handler(member, false, receiver);
     return out;
   }
   if (fname.empty() && RE2::PartialMatch(in, kAssigned, &member)) {

@@ -165,9 +165,11 @@ class DumpParser {
       store(cls.Properties,
             event ? namedType("RBXScriptSignal") : InferredType{TypeKind::Function, false, {}},
             false);
-      if (!deprecated && !hidden)
+      if (!deprecated && !hidden) {
         addHandlerParams(event ? dump_.eventParams : dump_.callbackParams, name,
                          rest.substr(paren + 1));
+        addHandlerParams(cls.HandlerParams, name, rest.substr(paren + 1));
+      }
     } else if (startsWith(body, "Function ")) {
       std::string_view rest = body.substr(9);
       const size_t colon = rest.find(':'), paren = rest.find('(');
@@ -460,6 +462,19 @@ std::pair<InferredType, bool> lookupAlongChain(const RobloxAPIDump& d, std::stri
 std::pair<InferredType, bool> RobloxAPIDump::LookupFieldType(std::string_view className,
                                                              std::string_view field) const {
   return lookupAlongChain(*this, className, field, &RobloxClassInfo::Properties);
+}
+
+const std::vector<std::string>* RobloxAPIDump::LookupHandlerParams(std::string_view className,
+                                                                   std::string_view member) const {
+  std::string_view cur = className;
+  for (int i = 0; i < kMaxChain && !cur.empty(); ++i) {
+    auto it = Classes.find(cur);
+    if (it == Classes.end()) return nullptr;
+    auto m = it->second.HandlerParams.find(member);
+    if (m != it->second.HandlerParams.end()) return &m->second;
+    cur = it->second.Superclass;
+  }
+  return nullptr;
 }
 
 std::pair<InferredType, bool> RobloxAPIDump::LookupMethodReturn(std::string_view className,

@@ -468,8 +468,12 @@ bool IsRobloxInstanceMethod(std::string_view name) {
   return robloxInstanceMethods().count(name) != 0;
 }
 
-std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback) {
+std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback,
+                                                 std::string_view receiverClass) {
   if (const RobloxAPIDump* dump = DefaultRobloxAPIDump()) {
+    if (!receiverClass.empty()) {
+      if (const auto* names = dump->LookupHandlerParams(receiverClass, member)) return *names;
+    }
     const auto& map = callback ? dump->callbackParams : dump->eventParams;
     auto it = map.find(member);
     if (it == map.end()) return {};

@@ -61,6 +61,8 @@ struct RobloxClassInfo {
   StringMap<InferredType> Properties;  // properties, events, callbacks declared by the class
   StringMap<InferredType> Methods;     // return types of the functions declared by the class
   StringSet AllMembers;                // every scriptable member declared by the class
+  // Events and callbacks declared by the class -> the parameter names their handlers receive.
+  StringMap<std::vector<std::string>> HandlerParams;
 };
 
 // The parsed Roblox API. Built once, read-only afterwards; shared by all threads.
@@ -74,6 +76,11 @@ struct RobloxAPIDump {
   // where the declaring classes disagree, and the list ends before a variadic parameter.
   StringMap<std::vector<std::string>> eventParams;
   StringMap<std::vector<std::string>> callbackParams;
+
+  // The handler parameter names of the member as the class or its nearest ancestor declares it;
+  // nullptr when none does.
+  const std::vector<std::string>* LookupHandlerParams(std::string_view className,
+                                                      std::string_view member) const;
 
   bool HasClass(std::string_view name) const;
   // The class or one of its ancestors declares the member.

@@ -47,8 +47,10 @@ bool IsRobloxClassName(std::string_view name);
 bool IsRobloxInstanceMethod(std::string_view name);
 // The parameter names a handler of the Roblox event (callback == false) or callback named
 // `member` receives, by position ("" where classes declaring the member disagree); empty when the
-// member is unknown or its handler takes no parameters.
-std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback);
+// member is unknown or its handler takes no parameters. With a receiverClass that has the member
+// (itself or through an ancestor), the names of that declaration.
+std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback,
+                                                 std::string_view receiverClass = {});
 
 // What a call site shows of its first argument.
 enum class CallArgKind : uint8_t {

@@ -589,6 +589,10 @@ TEST(APIDump, HandlerParamNames) {
   EXPECT_EQ(RobloxHandlerParamNames("Changed", false), (Names{""}));
   // BasePart.Touched(otherPart) against Humanoid.Touched(touchingPart, humanoidPart).
   EXPECT_EQ(RobloxHandlerParamNames("Touched", false), (Names{""}));
+  EXPECT_EQ(RobloxHandlerParamNames("Touched", false, "Part"), (Names{"otherPart"}));
+  EXPECT_EQ(RobloxHandlerParamNames("Touched", false, "Humanoid"),
+            (Names{"touchingPart", "humanoidPart"}));
+  EXPECT_EQ(RobloxHandlerParamNames("Touched", false, "Folder"), (Names{""}));
   EXPECT_EQ(RobloxHandlerParamNames("OnServerEvent", false), (Names{"player"}));
   EXPECT_EQ(RobloxHandlerParamNames("OnServerInvoke", true), (Names{"player"}));
   EXPECT_EQ(RobloxHandlerParamNames("OnServerInvoke", false), Names{});
