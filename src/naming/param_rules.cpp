@@ -81,6 +81,49 @@ bool endsWithLibraryCall(std::string_view before, std::string_view lib) {
          (at == 0 || before[at - 1] != '.');
 }
 
+// The call whose argument list holds the byte at pos: the callee text before its "(" and the
+// argument position (from 0); false when pos stands in no call's parentheses.
+bool enclosingCall(std::string_view line, size_t pos, std::string_view& callee, int& arg) {
+  int depth = 0, commas = 0;
+  for (size_t i = pos; i-- > 0;) {
+    const char c = line[i];
+    if (c == ')' || c == ']' || c == '}') {
+      ++depth;
+    } else if (c == '[' || c == '{') {
+      if (depth == 0) return false;
+      --depth;
+    } else if (c == '(') {
+      if (depth > 0) {
+        --depth;
+        continue;
+      }
+      size_t b = i;
+      while (b > 0 && (identByte(line[b - 1]) || line[b - 1] == '.')) --b;
+      callee = line.substr(b, i - b);
+      arg = commas;
+      return !callee.empty() && (b == 0 || line[b - 1] != ':');
+    } else if (c == ',' && depth == 0) {
+      ++commas;
+    }
+  }
+  return false;
+}
+
+// Library and constructor calls that take a number at the argument position.
+bool numericArgument(std::string_view callee, int arg) {
+  if (startsWith(callee, "math.") || startsWith(callee, "bit32.")) return true;
+  static constexpr std::string_view kAll[] = {"string.char", "utf8.char",       "Vector3.new",
+                                              "Vector2.new", "Color3.fromRGB",  "Color3.new",
+                                              "UDim2.new",   "UDim2.fromScale", "UDim2.fromOffset",
+                                              "UDim.new",    "task.wait",       "table.create"};
+  for (std::string_view c : kAll)
+    if (callee == c) return true;
+  if (callee == "string.rep") return arg == 1;
+  if (callee == "string.sub") return arg == 1 || arg == 2;
+  if (callee == "task.delay" || callee == "select") return arg == 0;
+  return false;
+}
+
 // Ordering, equality and additive operators with a number on the other side.
 bool numericOperatorAfter(std::string_view after) {
   static constexpr std::string_view kOps[] = {"<=", ">=", "==", "~=", "//", "<",
@@ -164,8 +207,15 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
       if (endsWithLibraryCall(before, "string") || endsWithLibraryCall(before, "utf8"))
         u.stringUse = true;
     }
-    if (endsWithLibraryCall(before, "math") || endsWithLibraryCall(before, "bit32"))
+    std::string_view callee;
+    int arg = 0;
+    if (enclosingCall(line, pos, callee, arg) && numericArgument(callee, arg) &&
+        (startsWith(after, ",") || startsWith(after, ")")) &&
+        (endsWith(before, "(") || endsWith(before, ",")))
       u.numberUse = true;
+    if ((startsWith(after, "%") || startsWith(after, "^")) && !startsWith(after, "%=")) {
+      u.numberUse = true;  // vectors have no remainder or power
+    }
     if (numericOperatorAfter(after) || numericOperatorBefore(before)) u.numberUse = true;
     // Compared with a string literal (masked to ""): a string.
     if (((startsWith(after, "==") || startsWith(after, "~=")) &&
@@ -207,8 +257,9 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
       }
     }
     // The limit or step of a numeric for loop.
-    if (forHeader && before.find(" = ") != std::string_view::npos &&
-        before.find(" in ") == std::string_view::npos && (endsWith(before, ",")) &&
+    if (forHeader && before.find('=') != std::string_view::npos &&
+        before.find(" in ") == std::string_view::npos &&
+        (endsWith(before, ",") || endsWith(before, "=")) &&
         (startsWith(after, "do") || startsWith(after, ",")))
       u.numberUse = true;
     if ((endsWith(before, "type(") || endsWith(before, "typeof(")) && startsWith(after, ")")) {
