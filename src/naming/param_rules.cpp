@@ -292,14 +292,11 @@ std::string singular(std::string_view list) {
 // The name for the kind of value, or "" when the uses disagree or say too little.
 std::string_view valueKindName(const ValueUse& u) {
   bool fn = u.called, str = u.stringUse, list = u.listUse, tbl = u.tableUse, num = u.numberUse;
-  if (u.guard == "number") num = true;
-  if (u.guard == "string") str = true;
-  if (u.guard == "table") tbl = true;
-  if (u.guard == "function") fn = true;
-  if (u.guard == "?") return {};
+  // A function that asks for the type of its parameter expects more than one kind of value.
+  if (!u.guard.empty()) return {};
   if (u.connection) {
     const bool alone = !(fn || str || list || tbl || num || u.indexed || u.length || u.field);
-    return alone && u.guard.empty() ? "connection" : "";
+    return alone ? "connection" : "";
   }
   if (list && tbl) tbl = false;  // both ipairs and pairs: still a list
   const int kinds = fn + str + list + tbl + num;
