@@ -29,6 +29,9 @@ struct optimizeSignals {
   bool inlinedLines = false;                // an instruction above its function's first line
   bool inlinedClosure = false;  // one function created by closures of two functions (a copy)
   bool foreignLines = false;    // an instruction on a line inside another function's body
+  // Signs that level 2 would have compiled differently (each needs the level-1 opcodes too):
+  bool multretBuiltinCall = false;     // a fast-called one-result builtin asked for all results
+  bool libraryConstantImport = false;  // math.pi or math.huge read through GETIMPORT
 
   // A sign that only level 2 leaves (a copied body).
   bool copiedBody() const { return inlinedLines || inlinedClosure || foreignLines; }

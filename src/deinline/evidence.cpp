@@ -150,13 +150,26 @@ class candidateIndex {
   std::unordered_map<uint64_t, std::pair<int, int>> byReg_;  // -> (candidate, endCapPC)
 };
 
-std::pair<int, bool> resolveCallTarget(int index, const protoInfo& record, int position, int pc,
-                                       const candidateIndex& candidates, const Instruction& call) {
+// Whether some branch of the prototype lands in (from, to]: the code between is then not
+// straight-line.
+bool branchLandsIn(const protoInfo& record, const Proto& proto, int from, int to) {
+  record.ensureJumpIndex(proto);
+  const auto& edges = record.jumpEdges();
+  auto it = std::upper_bound(edges.begin(), edges.end(), from,
+                             [](int pc, const jumpEdge& e) { return pc < e.target; });
+  return it != edges.end() && it->target <= to;
+}
+
+std::pair<int, bool> resolveCallTarget(int index, const Proto& proto, const protoInfo& record,
+                                       int position, int pc, const candidateIndex& candidates,
+                                       const Instruction& call) {
   if (auto found = candidates.at(index, call.A, pc); found.second) return found;
   for (int k = position - 1; k >= 0 && k >= position - kTraceBack; --k) {
     if (k >= record.size()) continue;
     const Instruction& I = record.at(k);
     if (insWritesReg(I, call.A)) {
+      // The write must reach the call on every path.
+      if (branchLandsIn(record, proto, I.PC, call.PC)) return {0, false};
       if (I.op == Op::MOVE) return candidates.at(index, I.B, I.PC);
       if (I.op == Op::GETUPVAL && I.B >= 0 && static_cast<size_t>(I.B) < record.origins.size() &&
           record.origins[static_cast<size_t>(I.B)].valid) {
@@ -172,11 +185,12 @@ std::pair<int, bool> resolveCallTarget(int index, const protoInfo& record, int p
 
 }  // namespace
 
-std::pair<int, bool> resolveDirectCallTarget(int index, const protoInfo& record, int position,
-                                             int pc, const protoInfos& records,
+std::pair<int, bool> resolveDirectCallTarget(int index, const Proto& proto, const protoInfo& record,
+                                             int position, int pc, const protoInfos& records,
                                              const std::vector<int>& candidates,
                                              const Instruction& call) {
-  return resolveCallTarget(index, record, position, pc, candidateIndex(records, candidates), call);
+  return resolveCallTarget(index, proto, record, position, pc, candidateIndex(records, candidates),
+                           call);
 }
 
 bool hasUninlinedInlineCandidate(const Bytecode& bytecode, const protoInfos& records) {
@@ -197,7 +211,7 @@ bool hasUninlinedInlineCandidate(const Bytecode& bytecode, const protoInfos& rec
     for (int j = 0; j < R.size(); ++j) {
       const Instruction& I = R.at(j);
       if (!callOps.has(I.op) || (I.C != 1 && I.C != 2) || I.A > kInlineCallRegLimit) continue;
-      auto [t, ok] = resolveCallTarget(static_cast<int>(i), R, j, I.PC, index, I);
+      auto [t, ok] = resolveCallTarget(static_cast<int>(i), P, R, j, I.PC, index, I);
       if (!ok || t == static_cast<int>(i)) continue;
       const Proto& T = bytecode.Protos[static_cast<size_t>(t)];
       if (I.B == T.Parameters + 1 && ((P.Flags & 4) != 0) == ((T.Flags & 4) != 0)) return true;

@@ -44,6 +44,32 @@ const std::unordered_set<std::string_view>& builtinNames() {
 
 bool isEnvName(std::string_view name) { return name == "getfenv" || name == "setfenv"; }
 
+// Fast-call ids of the builtins that give exactly one result. Level 2 compiles a call of one of
+// them as a call of one result even where all results are wanted (the last argument of a call,
+// a return, the last item of a table constructor); level 1 asks for all of them. The ids are
+// those of every compiler that writes a container version this reader accepts.
+bool isSingleResultBuiltin(int id) {
+  switch (id) {
+    case 1:   // assert: all its arguments
+    case 14:  // math.frexp: two
+    case 20:  // math.modf: two
+    case 41:  // string.byte: any number
+    case 52:  // table.insert: none
+    case 53:  // table.unpack: any number
+    case 57:  // select(n, ...): any number
+      return false;
+    default:
+      // math.abs (2) to the byte swap (64); later ids include stores giving nothing.
+      return id >= 2 && id <= 64;
+  }
+}
+
+// Library members that level 2 folds into constants when the library is the builtin one (the
+// only case in which level 1 reads them through GETIMPORT).
+bool isFoldedLibraryConstant(std::string_view dotted) {
+  return dotted == "math.pi" || dotted == "math.huge";
+}
+
 // Constants a prototype may have for its GETGLOBAL reads to count: beyond this the compiler
 // runs out of import slots, so a plain global read says nothing about the level.
 constexpr size_t kImportConstantLimit = 1023;
@@ -266,6 +292,18 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
       const Instruction& I = insts.list[k];
       if (kLevel1Opcodes.has(I.op)) s.o1Opcodes = true;
       switch (I.op) {
+        case Op::FASTCALL:
+        case Op::FASTCALL1:
+        case Op::FASTCALL2:
+        case Op::FASTCALL2K:
+        case Op::FASTCALL3:
+          // The call a fast call stands for lies C words past the fast call's first word
+          // (its aux word, if any, counted among them).
+          if (!s.multretBuiltinCall && isSingleResultBuiltin(I.A)) {
+            const Instruction* call = insts.find(I.PC + 1 + I.C);
+            if (call && call->op == Op::CALL && call->C == 0) s.multretBuiltinCall = true;
+          }
+          break;
         case Op::CALL:
         case Op::CALLFB:
           if (table.holds(I.A) && I.B > 0 && I.C > 0)
@@ -290,6 +328,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         case Op::GETIMPORT: {
           auto path = importGlobalPath(I.Aux, P);
           if (path && isEnvName(path->first)) s.envAccess = true;
+          if (path && isFoldedLibraryConstant(path->dotted)) s.libraryConstantImport = true;
           auto it = path ? builtins.find(path->dotted) : builtins.end();
           if (it != builtins.end() && I.A >= 0 && I.A < 256) {
             table.set(I.A, *it);
@@ -378,9 +417,10 @@ OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode,
       search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
     if (s.copiedBody())
       out.Level.Level = 2;
-    else if (s.o1Opcodes && !s.envAccess && search.records &&
-             (hasUninlinedInlineCandidate(bytecode, *search.records) ||
-              hasUnrollableLoop(bytecode, *search.records)))
+    else if (s.o1Opcodes && !s.envAccess &&
+             (s.multretBuiltinCall || s.libraryConstantImport ||
+              (search.records && (hasUninlinedInlineCandidate(bytecode, *search.records) ||
+                                  hasUnrollableLoop(bytecode, *search.records)))))
       out.Level.Level = 1;
     out.Decoded = std::move(scan.decoded);
     return out;
