@@ -33,8 +33,15 @@ struct optimizeSignals {
   bool multretBuiltinCall = false;     // a fast-called one-result builtin asked for all results
   bool libraryConstantImport = false;  // math.pi or math.huge read through GETIMPORT
 
+  // Type information written without being asked for (some function has upvalues but no
+  // upvalue types): only level 2 writes it so.
+  bool unrequestedTypeInfo = false;
+  bool vectorConstant = false;  // a vector constant (only folding at level 2 makes one)
+
   // A sign that only level 2 leaves (a copied body).
   bool copiedBody() const { return inlinedLines || inlinedClosure || foreignLines; }
+  // Any sign that only level 2 leaves.
+  bool levelTwoOnly() const { return copiedBody() || unrequestedTypeInfo || vectorConstant; }
 
   // No sign of level 1 or 2 and at least one sign of level 0.
   bool isDefiniteO0() const;

@@ -228,6 +228,9 @@ constexpr OpSet kBranchOps{Op::JUMP,        Op::JUMPBACK,    Op::JUMPX,       Op
                            Op::JUMPIFNOTEQ, Op::JUMPIFNOTLE, Op::JUMPIFNOTLT, Op::JUMPXEQKNIL,
                            Op::JUMPXEQKB,   Op::JUMPXEQKN,   Op::JUMPXEQKS};
 
+constexpr OpSet kBuiltinFastCalls{Op::FASTCALL, Op::FASTCALL1, Op::FASTCALL2, Op::FASTCALL2K,
+                                  Op::FASTCALL3};
+
 // The number a LOADN or LOADK puts into register reg, when `ins` is one of them.
 std::optional<double> loadedNumber(const Instruction& ins, const Proto& proto, int reg) {
   if (ins.A != reg) return std::nullopt;
@@ -341,6 +344,7 @@ bool isUnrollableLoop(const Proto& proto, const protoInfo& record, int position)
   if (loopEnd < 0 || record.at(loopEnd).op != Op::FORNLOOP || record.at(loopEnd).A != prep.A)
     return false;
   int cost = 0;
+  int fallbackEnd = -1;  // position of the CALL ending the fallback of the last fast call
   for (int k = position + 1; k < loopEnd; ++k) {
     const Instruction& I = record.at(k);
     // A copy of the index first thing in the body is how an assigned loop variable is kept
@@ -355,7 +359,21 @@ bool isUnrollableLoop(const Proto& proto, const protoInfo& record, int position)
       const int target = insJumpTarget(I, proto);
       if (target == kNoJumpTarget || target <= I.PC || target > exit) return false;
     }
-    cost += instructionCostBound(I);
+    if (k <= fallbackEnd) continue;
+    if (kBuiltinFastCalls.has(I.op)) {
+      // A builtin call costs two whatever its fallback (argument copies, constant loads, the
+      // function's load and the CALL, all after the fast call) holds; arguments computed
+      // before the fast call are counted as they come.
+      const int call = record.pcToIdx(I.PC + 1 + I.C);
+      if (call > k && call < loopEnd && record.at(call).op == Op::CALL) {
+        fallbackEnd = call;
+        cost += 2;
+      } else {
+        cost += instructionCostBound(I);
+      }
+    } else {
+      cost += instructionCostBound(I);
+    }
     if (cost * trips > kUnrollBudget) return false;
   }
   return true;

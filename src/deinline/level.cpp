@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <unordered_set>
+#include <variant>
 
 #include "analysis/analysis.h"
 #include "deinline/deinline.h"
@@ -75,6 +76,37 @@ bool isFoldedLibraryConstant(std::string_view dotted) {
 constexpr size_t kImportConstantLimit = 1023;
 // Likewise a shared closure needs a constant index below 32768.
 constexpr size_t kClosureConstantLimit = 32767;
+
+// Whether the chunk carries type information although the compiler was not asked for it.
+// Asked for it, the compiler records a type for every upvalue of every function; otherwise
+// only level 2 records types (of typed functions and of typed temporaries, for its own use).
+bool hasUnrequestedTypeInfo(const Bytecode& bytecode) {
+  // Older type-information versions have no upvalue types.
+  if (bytecode.TypeVersion < 3) return false;
+  bool typed = false, untypedUpvalues = false;
+  for (const Proto& P : bytecode.Protos) {
+    uint32_t upvalueTypes = 0;
+    if (!P.TypeInfo.empty()) {
+      typed = true;
+      Reader r(P.TypeInfo);
+      auto functionBytes = r.Varint();
+      auto count = r.Varint();
+      if (!functionBytes.ok() || !count.ok()) return false;
+      upvalueTypes = *count;
+    }
+    if (P.Upvalues > 0 && upvalueTypes == 0) untypedUpvalues = true;
+  }
+  return typed && untypedUpvalues;
+}
+
+// Whether some prototype has a vector constant: the language has no vector literal, so only
+// level 2's folding of builtin calls and library members makes one.
+bool hasVectorConstant(const Bytecode& bytecode) {
+  for (const Proto& P : bytecode.Protos)
+    for (const Constant& k : P.Constants)
+      if (std::holds_alternative<VectorConstant>(k)) return true;
+  return false;
+}
 
 // Per pc of a prototype: whether some backward branch spans it (the pc lies in a loop).
 std::vector<bool> loopCoverage(const DecodedInstructions& insts, const Proto& proto) {
@@ -190,7 +222,7 @@ std::string_view OptimizeLevel::Directive() const {
 }
 
 bool optimizeSignals::isDefiniteO0() const {
-  if (copiedBody() || o1Opcodes || envAccess) return false;
+  if (levelTwoOnly() || o1Opcodes || envAccess) return false;
   return closureWithoutUpvalues || immutableCaptureClosure || importableGlobalRead ||
          builtinCallWithoutFastcall;
 }
@@ -261,6 +293,8 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
 
   optimizeSignals& s = scan.signals;
   s.foreignLines = hasForeignLines(bytecode);
+  s.unrequestedTypeInfo = hasUnrequestedTypeInfo(bytecode);
+  s.vectorConstant = hasVectorConstant(bytecode);
   std::unordered_set<std::string> readGlobals, assignedGlobals;
   // The global each builtin called without a fast call was read from; it counts only when
   // nothing assigns that global (an assigned one is never fast-called).
@@ -406,16 +440,16 @@ OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode,
   deinlineSearch search;
   if (mode == DeinlineMode::Rewrite) {
     search = findDeinlineMatchesWithDecoded(bytecode, roblox, scan.decoded);
-  } else if (s.o1Opcodes && !s.envAccess && !s.copiedBody()) {
+  } else if (s.o1Opcodes && !s.envAccess && !s.levelTwoOnly()) {
     // Without the search only the level-1 evidence needs the records.
     search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
   }
 
   if (search.matches.empty()) {
     // The search builds no records for a chunk of one function; its loops still tell.
-    if (!s.copiedBody() && s.o1Opcodes && !s.envAccess && !search.records)
+    if (!s.levelTwoOnly() && s.o1Opcodes && !s.envAccess && !search.records)
       search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
-    if (s.copiedBody())
+    if (s.levelTwoOnly())
       out.Level.Level = 2;
     else if (s.o1Opcodes && !s.envAccess &&
              (s.multretBuiltinCall || s.libraryConstantImport ||
