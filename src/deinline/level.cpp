@@ -78,25 +78,30 @@ constexpr size_t kImportConstantLimit = 1023;
 constexpr size_t kClosureConstantLimit = 32767;
 
 // Whether the chunk carries type information although the compiler was not asked for it.
-// Asked for it, the compiler records a type for every upvalue of every function; otherwise
-// only level 2 records types (of typed functions and of typed temporaries, for its own use).
+// Asked for it, the compiler records a type for every upvalue of every function and for every
+// local that is no parameter; otherwise only level 2 records types (of typed functions and of
+// typed temporaries, for its own use).
 bool hasUnrequestedTypeInfo(const Bytecode& bytecode) {
-  // Older type-information versions have no upvalue types.
+  // Older type-information versions have no upvalue or local types.
   if (bytecode.TypeVersion < 3) return false;
-  bool typed = false, untypedUpvalues = false;
+  bool typed = false, unasked = false;
   for (const Proto& P : bytecode.Protos) {
-    uint32_t upvalueTypes = 0;
+    uint32_t upvalueTypes = 0, localTypes = 0;
     if (!P.TypeInfo.empty()) {
       typed = true;
       Reader r(P.TypeInfo);
       auto functionBytes = r.Varint();
-      auto count = r.Varint();
-      if (!functionBytes.ok() || !count.ok()) return false;
-      upvalueTypes = *count;
+      auto upvalues = r.Varint();
+      auto locals = r.Varint();
+      if (!functionBytes.ok() || !upvalues.ok() || !locals.ok()) return false;
+      upvalueTypes = *upvalues;
+      localTypes = *locals;
     }
-    if (P.Upvalues > 0 && upvalueTypes == 0) untypedUpvalues = true;
+    if (P.Upvalues > 0 && upvalueTypes == 0) unasked = true;
+    // The debug locals (with debug level 2) list the parameters first, then the other locals.
+    if (P.LocVars.size() > static_cast<size_t>(P.Parameters) && localTypes == 0) unasked = true;
   }
-  return typed && untypedUpvalues;
+  return typed && unasked;
 }
 
 // Whether some prototype has a vector constant: the language has no vector literal, so only

@@ -186,6 +186,7 @@ TEST(OptimizeLevel, SignsOfLevelsOneAndTwoBeyondCopiedBodies) {
       // (-t1) at level 1, the types say nothing.
       {"level_unasked_types.O2g0.luauc", 2, 2},
       {"level_unasked_types.O1g0.t1.luauc", 1, -1},
+      {"level_unasked_types.O1g2.t1.luauc", 1, -1},  // debug locals, each with its type
       // `(c and g or f)(3)`: the function register is written on two paths; the last write
       // before the call (f's copy) is not the only one reaching it, and level 2 inlines nothing.
       {"level_call_through_choice.O2g0.luauc", 2, -1},
