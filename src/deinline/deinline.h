@@ -27,7 +27,7 @@ struct optimizeSignals {
   bool importableGlobalRead = false;        // GETGLOBAL of a global nothing assigns
   bool builtinCallWithoutFastcall = false;  // a builtin called without a fast call
   bool inlinedLines = false;                // an instruction above its function's first line
-  bool inlinedClosure = false;  // one function created by closures of two functions (a copy)
+  bool inlinedClosure = false;  // one function created by two closure instructions (a copy)
   bool foreignLines = false;    // an instruction on a line inside another function's body
   // Signs that level 2 would have compiled differently (each needs the level-1 opcodes too):
   bool multretBuiltinCall = false;     // a fast-called one-result builtin asked for all results

@@ -279,7 +279,6 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
   // prototype (a closure in a loop that level 2 unrolled is created more than once).
   std::vector<std::optional<DecodedInstructions>> decoded(n);
   std::vector<int> closureCount(n, 0);
-  std::vector<int> creator(n, -1);  // the first prototype seen creating each one
   for (size_t i = 0; i < n; ++i) {
     auto d = decodeInstructions(roblox, bytecode.Protos[i]);
     if (!d.ok()) return optimizeSignalScan{};
@@ -288,10 +287,10 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         auto [child, ok] = resolveChildProto(bytecode, bytecode.Protos[i], ins);
         if (!ok) continue;
         ++closureCount[static_cast<size_t>(child)];
-        // Only a copied body puts a function's closure instruction into another function.
-        int& first = creator[static_cast<size_t>(child)];
-        if (first >= 0 && first != static_cast<int>(i)) scan.signals.inlinedClosure = true;
-        if (first < 0) first = static_cast<int>(i);
+        // Level 1 compiles every function expression once: only a copied body (an inlined call
+        // or an unrolled loop) gives a function a second closure instruction, in the same
+        // function or another one.
+        if (closureCount[static_cast<size_t>(child)] > 1) scan.signals.inlinedClosure = true;
       }
     decoded[i] = std::move(d).value();
   }

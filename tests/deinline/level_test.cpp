@@ -179,6 +179,9 @@ TEST(OptimizeLevel, SignsOfLevelsOneAndTwoBeyondCopiedBodies) {
       // The fast call's fallback costs nothing in the unrolling budget.
       {"level_unrollable_fastcall.O1g0.luauc", 1, 1},
       {"level_unrollable_fastcall.O2g0.luauc", 2, -1},
+      // Unrolled loops create one function by two closure instructions of the same function.
+      {"closure_unrolled.O2g0.luauc", 2, 2},
+      {"closure_unrolled.O1g0.luauc", 1, -1},
       // A vector constant: only level 2 folds one.
       {"level_vector_constant.O2g0.luauc", 2, 2},
       {"level_vector_constant.O1g0.luauc", 1, -1},
