@@ -71,8 +71,8 @@ TEST(OptimizeLevel, DirectiveNeverNamesAnotherLevel) {
     }
   }
   // Level 0 leaves unmistakable traces in every program; with line information a level-2
-  // chunk shows its copied bodies. (Most level-1 chunks and level-2 chunks without copies
-  // cannot be told from each other.)
+  // chunk shows its copied bodies. (Level-2 chunks without copies or types mostly cannot be
+  // told from level 1; four programs compile to the same bytes at both levels.)
   for (const char* variant : {"O0g0", "O0g1", "O0g2"})
     EXPECT_EQ(tally[variant][0], tally[variant][1]) << variant;
   EXPECT_GE(tally["O2g1"][0] * 3, tally["O2g1"][1]) << "level-2 chunks with line info";
