@@ -83,7 +83,8 @@ bool endsWithLibraryCall(std::string_view before, std::string_view lib) {
 
 // The call whose argument list holds the byte at pos: the callee text before its "(" and the
 // argument position (from 0); false when pos stands in no call's parentheses.
-bool enclosingCall(std::string_view line, size_t pos, std::string_view& callee, int& arg) {
+bool enclosingCall(std::string_view line, size_t pos, std::string_view& callee, int& arg,
+                   bool& method) {
   int depth = 0, commas = 0;
   for (size_t i = pos; i-- > 0;) {
     const char c = line[i];
@@ -101,7 +102,8 @@ bool enclosingCall(std::string_view line, size_t pos, std::string_view& callee, 
       while (b > 0 && (identByte(line[b - 1]) || line[b - 1] == '.')) --b;
       callee = line.substr(b, i - b);
       arg = commas;
-      return !callee.empty() && (b == 0 || line[b - 1] != ':');
+      method = b > 0 && line[b - 1] == ':';
+      return !callee.empty();
     } else if (c == ',' && depth == 0) {
       ++commas;
     }
@@ -159,6 +161,7 @@ struct ValueUse {
   bool length = false, indexed = false, field = false, otherMethod = false, connection = false;
   std::string guard;     // the one type name compared with type(v), "?" when there are several
   std::string listName;  // the one list v is added to ("?" when there are several)
+  std::string apiName;   // the one Roblox method parameter v is passed to ("?": several or none)
 };
 
 void noteGuard(ValueUse& u, std::string_view type) {
@@ -209,10 +212,26 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
     }
     std::string_view callee;
     int arg = 0;
-    if (enclosingCall(line, pos, callee, arg) && numericArgument(callee, arg) &&
-        (startsWith(after, ",") || startsWith(after, ")")) &&
-        (endsWith(before, "(") || endsWith(before, ",")))
-      u.numberUse = true;
+    bool method = false;
+    if ((startsWith(after, ",") || startsWith(after, ")")) &&
+        (endsWith(before, "(") || endsWith(before, ",")) &&
+        enclosingCall(line, pos, callee, arg, method)) {
+      if (method) {
+        // An argument of a Roblox method: the name the API gives that parameter.
+        std::vector<std::string> names = RobloxMethodParamNames(callee);
+        std::string_view name =
+            static_cast<size_t>(arg) < names.size() ? std::string_view(names[arg]) : "";
+        if (name.empty()) {
+          u.apiName = "?";
+        } else if (u.apiName.empty()) {
+          u.apiName = std::string(name);
+        } else if (u.apiName != name) {
+          u.apiName = "?";
+        }
+      } else if (numericArgument(callee, arg)) {
+        u.numberUse = true;
+      }
+    }
     if ((startsWith(after, "%") || startsWith(after, "^")) && !startsWith(after, "%=")) {
       u.numberUse = true;  // vectors have no remainder or power
     }
@@ -449,6 +468,9 @@ nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std:
     if (!one.empty() && !isLuauKeyword(one) && !isGeneratedReg(one, text.prefix()))
       return nameCandidate{std::move(one), 85, "list-element"};
   }
+  if (!u.apiName.empty() && u.apiName != "?" && isIdentString(u.apiName) &&
+      !isLuauKeyword(u.apiName) && !isGeneratedReg(u.apiName, text.prefix()))
+    return nameCandidate{u.apiName, 85, "api-method-param"};
   std::string_view name = valueKindName(u);
   if (name.empty()) return {};
   return nameCandidate{std::string(name), 80, "value-kind"};

@@ -179,6 +179,8 @@ class DumpParser {
       if (name.empty()) return;
       cls.AllMembers.emplace(name);
       isField = false;
+      if (!deprecated && !hidden)
+        addHandlerParams(dump_.methodParams, name, rest.substr(paren + 1));
       const size_t arrow = rest.find(") -> ", paren);
       if (arrow != std::string_view::npos) {
         if (auto [t, ok] = parseAPIDumpType(trimUnicodeSpace(rest.substr(arrow + 5))); ok)

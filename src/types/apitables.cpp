@@ -511,6 +511,14 @@ std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool c
   return {};
 }
 
+std::vector<std::string> RobloxMethodParamNames(std::string_view method) {
+  const RobloxAPIDump* dump = DefaultRobloxAPIDump();
+  if (!dump) return {};
+  auto it = dump->methodParams.find(method);
+  if (it == dump->methodParams.end()) return {};
+  return it->second;
+}
+
 bool isRobloxClassNameWithDump(const RobloxAPIDump* dump, std::string_view name) {
   if (dump && dump->HasClass(name)) return true;
   return commonRobloxClassNames().count(name) != 0;

@@ -76,6 +76,8 @@ struct RobloxAPIDump {
   // where the declaring classes disagree, and the list ends before a variadic parameter.
   StringMap<std::vector<std::string>> eventParams;
   StringMap<std::vector<std::string>> callbackParams;
+  // Function name -> its parameter names, merged over the classes declaring it in the same way.
+  StringMap<std::vector<std::string>> methodParams;
 
   // The handler parameter names of the member as the class or its nearest ancestor declares it;
   // nullptr when none does.

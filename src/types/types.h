@@ -51,6 +51,9 @@ bool IsRobloxInstanceMethod(std::string_view name);
 // (itself or through an ancestor), the names of that declaration.
 std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback,
                                                  std::string_view receiverClass = {});
+// The parameter names of the Roblox method named `method`, merged over the classes declaring it
+// as RobloxHandlerParamNames does; empty without the dump.
+std::vector<std::string> RobloxMethodParamNames(std::string_view method);
 
 // What a call site shows of its first argument.
 enum class CallArgKind : uint8_t {

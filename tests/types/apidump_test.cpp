@@ -598,6 +598,9 @@ TEST(APIDump, HandlerParamNames) {
   EXPECT_EQ(RobloxHandlerParamNames("OnServerInvoke", false), Names{});
   EXPECT_EQ(RobloxHandlerParamNames("Died", false), Names{});
   EXPECT_EQ(RobloxHandlerParamNames("NoSuchEvent", false), Names{});
+  EXPECT_EQ(RobloxMethodParamNames("PivotTo"), (Names{"targetCFrame"}));
+  EXPECT_EQ(RobloxMethodParamNames("FindFirstChild"), (Names{"name", "recursive"}));
+  EXPECT_EQ(RobloxMethodParamNames("FireServer"), Names{});
 }
 
 }  // namespace
