@@ -98,20 +98,34 @@ std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
   return name;
 }
 
-// The line assigns the bare variable v: "v = ...", "v += ...", "a, v = ...".
-bool assignsVar(std::string_view t, std::string_view v) {
+// The position of the bare variable v among the targets of the assignment t ("v = ...",
+// "v += ...", "a, v = ..."), or -1; count and rhs get the number of targets and the value text.
+int assignedPosition(std::string_view t, std::string_view v, size_t* count = nullptr,
+                     std::string_view* rhs = nullptr) {
   const size_t eq = t.find('=');
-  if (eq == std::string_view::npos || eq == 0) return false;
-  if (eq + 1 < t.size() && t[eq + 1] == '=') return false;
+  if (eq == std::string_view::npos || eq == 0) return -1;
+  if (eq + 1 < t.size() && t[eq + 1] == '=') return -1;
   std::string_view lhs = t.substr(0, eq);
-  if (!lhs.empty() && (lhs.back() == '~' || lhs.back() == '<' || lhs.back() == '>')) return false;
+  if (!lhs.empty() && (lhs.back() == '~' || lhs.back() == '<' || lhs.back() == '>')) return -1;
   // A compound operator belongs to the target.
   while (!lhs.empty() && std::string_view("+-*/%^.").find(lhs.back()) != std::string_view::npos)
     lhs.remove_suffix(1);
-  if (startsWith(lhs, "local ")) return false;
-  for (const std::string& piece : splitTopLevelParams(lhs))
-    if (trimSpace(piece) == v) return true;
-  return false;
+  if (startsWith(lhs, "local ")) return -1;
+  const std::vector<std::string> pieces = splitTopLevelParams(lhs);
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (trimSpace(pieces[k]) != v) continue;
+    if (count != nullptr) *count = pieces.size();
+    if (rhs != nullptr) *rhs = trimSpace(t.substr(eq + 1));
+    return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// The assignment text (value rhs) is one call of callee, perhaps going on over more lines.
+bool callsAgain(std::string_view rhs, std::string_view callee) {
+  if (callee.empty()) return false;
+  if (wholeCallee(rhs) == callee) return true;
+  return wholeCallee(concat(rhs, ")")) == callee;
 }
 
 // Every line of the scope that uses v reports an error: it calls warn or error, or it lies in the
@@ -257,7 +271,15 @@ bool renameCallResults(RefineText& text) {
       for (auto it = std::lower_bound(list.begin(), list.end(), first); it != list.end() && *it < end;
            ++it) {
         std::string_view lt = trimSpace(text[*it]);
-        if (!assignsVar(lt, reg)) continue;
+        size_t count = 0;
+        std::string_view value;
+        const int pos = assignedPosition(lt, reg, &count, &value);
+        if (pos < 0) continue;
+        // The same call again gives a value of the same kind at the same place.
+        if (pos == static_cast<int>(k) && count == targets.size() && !wanted[k].empty() &&
+            callsAgain(value, callee)) {
+          continue;
+        }
         ++assigns;
         if (startsWith(lt, add) && trimSpace(lt.substr(add.size())) != "1") ++adds;
       }
