@@ -98,6 +98,40 @@ std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
   return name;
 }
 
+// The table given a metatable by "local reg = setmetatable(...)" (whole: the call's text) at line j,
+// scope [first, end): a proxy when its metatable answers reads or writes with functions, the object
+// a constructor ("function X.new(...)") returns, else an object; a class table (its own __index)
+// gets nothing.
+std::string metatableName(const RefineText& text, int j, int first, int end, std::string_view reg,
+                          std::string_view whole) {
+  const std::string selfIndex = concat(reg, ".__index = ", reg);
+  const std::string ret = concat("return ", reg);
+  bool returned = false;
+  const std::vector<int>& list = text.regLines(reg);
+  for (auto it = std::lower_bound(list.begin(), list.end(), first); it != list.end() && *it < end;
+       ++it) {
+    std::string_view t = trimSpace(text[*it]);
+    // A class table: its own name is not in the text, and any generic one would make the
+    // instances its constructor gives read as classes.
+    if (t == selfIndex) return {};
+    returned = returned || t == ret;
+  }
+  if (whole.find("__index = function") != std::string_view::npos ||
+      whole.find("__newindex = function") != std::string_view::npos) {
+    return "proxy";
+  }
+  // A constructor's object reads as self, unless a function in its scope could take that name
+  // for a parameter of its own (a method's implicit self).
+  const int opener = text.layout().lastShallower(j, text.indent(j));
+  if (returned && opener >= 0 && text.functionLines(first, end).empty()) {
+    static const RE2 kConstructor(
+        R"(^(?:local\s+)?function\s+[A-Za-z_][A-Za-z0-9_.]*\.new\s*\(|^[A-Za-z_][A-Za-z0-9_.]*\.new\s*=\s*function\s*\()");
+    std::string_view o = trimSpace(text[opener]);
+    if (RE2::PartialMatch(re2::StringPiece(o.data(), o.size()), kConstructor)) return "self";
+  }
+  return "object";
+}
+
 // The position of the bare variable v among the targets of the assignment t ("v = ...",
 // "v += ...", "a, v = ..."), or -1; count and rhs get the number of targets and the value text.
 int assignedPosition(std::string_view t, std::string_view v, size_t* count = nullptr,
@@ -256,6 +290,12 @@ bool renameCallResults(RefineText& text) {
     if (targets.size() == 1 && wanted[0].empty()) wanted[0] = fieldOrDefaultName(rhs, prefix);
     // The status of a protected call decides how its second value reads.
     const std::string_view callee = wholeCallee(whole);
+    if (targets.size() == 1 && wanted[0].empty() && callee == "setmetatable") {
+      const std::string& reg = targets[0];
+      wanted[0] = metatableName(text, j, first,
+                                findEffectiveScopeEnd(text, first, blockEnd, depth, reg, ""), reg,
+                                whole);
+    }
     const bool isProtected = callee == "pcall" || callee == "xpcall";
     std::vector<std::string> names = targets;
     bool renamed = false;
