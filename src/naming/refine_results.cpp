@@ -1,7 +1,8 @@
 // Locals that hold the results of a call, named by what the call gives: the status and value of a
 // protected call, the conventional results of a few library functions, the names the script's own
 // function returns, and the noun of a getter or factory ("getPlayerData()" -> playerData); a single
-// value may also be named by the field it reads with a default or the record key it is stored under.
+// value may also be named by the field it reads with a default, the plural list it is an element of,
+// or the record key it is stored under.
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -130,6 +131,31 @@ std::string metatableName(const RefineText& text, int j, int first, int end, std
     if (RE2::PartialMatch(re2::StringPiece(o.data(), o.size()), kConstructor)) return "self";
   }
   return "object";
+}
+
+// "self.items[i]", "players[#players]": one element of a list with a plural name is named by the
+// singular ("item", "player").
+std::string elementName(std::string_view rhs, std::string_view prefix) {
+  static const RE2 kPattern(
+      R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
+  std::string list;
+  if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list)) return {};
+  std::string one;
+  if (endsWith(list, "ies") && list.size() > 4) {
+    one = list.substr(0, list.size() - 3) + "y";
+  } else if (endsWith(list, "sses") || endsWith(list, "xes") || endsWith(list, "ches") ||
+             endsWith(list, "shes")) {
+    one = list.substr(0, list.size() - 2);
+  } else if (endsWith(list, "s") && !endsWith(list, "ss") && !endsWith(list, "us") &&
+             !endsWith(list, "is")) {
+    one = list.substr(0, list.size() - 1);
+  }
+  one = lowerCamel(one);
+  if (one.size() < 2 || isLuauKeyword(one) || !isIdentString(one) || isGeneratedReg(one, prefix) ||
+      hasGeneratedPrefix(one, prefix) || (one.back() >= '0' && one.back() <= '9')) {
+    return {};
+  }
+  return one;
 }
 
 // The position of the bare variable v among the targets of the assignment t ("v = ...",
@@ -288,6 +314,7 @@ bool renameCallResults(RefineText& text) {
     }
     std::vector<std::string> wanted = callResultNames(whole, targets.size(), returns);
     if (targets.size() == 1 && wanted[0].empty()) wanted[0] = fieldOrDefaultName(rhs, prefix);
+    if (targets.size() == 1 && wanted[0].empty()) wanted[0] = elementName(rhs, prefix);
     // The status of a protected call decides how its second value reads.
     const std::string_view callee = wholeCallee(whole);
     if (targets.size() == 1 && wanted[0].empty() && callee == "setmetatable") {
