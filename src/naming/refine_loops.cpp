@@ -170,9 +170,9 @@ bool renameLoopVarsByUsage(RefineText& text) {
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    changed = renameGenericLoop(text, i, std::move(vars), std::string(trimSpace(b)), bodyStart,
-                                tail) ||
-              changed;
+    changed =
+        renameGenericLoop(text, i, std::move(vars), std::string(trimSpace(b)), bodyStart, tail) ||
+        changed;
   }
   return changed;
 }

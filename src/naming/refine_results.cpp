@@ -1,8 +1,10 @@
 // Locals that hold the results of a call, named by what the call gives: the status and value of a
 // protected call, the conventional results of a few library functions, the names the script's own
 // function returns, and the noun of a getter or factory ("getPlayerData()" -> playerData); a single
-// value may also be named by the field it reads with a default, the plural list it is an element of,
-// or the record key it is stored under.
+// value may also be named by the field it reads with a default, the plural list it is an element
+// of, or the record key it is stored under.
+#include "naming/refine_results.h"
+
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "core/text.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
-#include "naming/refine_results.h"
 
 namespace decompiler {
 
@@ -28,8 +29,8 @@ bool usableReturnName(std::string_view e, std::string_view prefix) {
   return !(e.back() >= '0' && e.back() <= '9');
 }
 
-// The callee of a call expression "callee(...)" that makes up the whole text, or "" when the text is
-// not one call (a method call keeps its colon).
+// The callee of a call expression "callee(...)" that makes up the whole text, or "" when the text
+// is not one call (a method call keeps its colon).
 std::string_view wholeCallee(std::string_view expr) {
   size_t k = 0;
   while (k < expr.size()) {
@@ -43,7 +44,8 @@ std::string_view wholeCallee(std::string_view expr) {
   if (k == 0 || k >= expr.size() || expr[k] != '(' || expr.back() != ')') return {};
   if (findMatchingParen(expr, k) != static_cast<int>(expr.size()) - 1) return {};
   std::string_view callee = expr.substr(0, k);
-  if (!isIdentString(callee.substr(0, 1)) || callee.back() == '.' || callee.back() == ':') return {};
+  if (!isIdentString(callee.substr(0, 1)) || callee.back() == '.' || callee.back() == ':')
+    return {};
   return callee;
 }
 
@@ -86,8 +88,8 @@ std::string verbNoun(std::string_view name) {
   return {};
 }
 
-// "obj.name or \"anon\"", "opts.list or {}": the field read with a literal default gives the field's
-// name.
+// "obj.name or \"anon\"", "opts.list or {}": the field read with a literal default gives the
+// field's name.
 std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
   static const RE2 kPattern(
       R"(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+)"
@@ -99,10 +101,10 @@ std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
   return name;
 }
 
-// The table given a metatable by "local reg = setmetatable(...)" (whole: the call's text) at line j,
-// scope [first, end): a proxy when its metatable answers reads or writes with functions, the object
-// a constructor ("function X.new(...)") returns, else an object; a class table (its own __index)
-// gets nothing.
+// The table given a metatable by "local reg = setmetatable(...)" (whole: the call's text) at line
+// j, scope [first, end): a proxy when its metatable answers reads or writes with functions, the
+// object a constructor ("function X.new(...)") returns, else an object; a class table (its own
+// __index) gets nothing.
 std::string metatableName(const RefineText& text, int j, int first, int end, std::string_view reg,
                           std::string_view whole) {
   const std::string selfIndex = concat(reg, ".__index = ", reg);
@@ -319,9 +321,8 @@ bool renameCallResults(RefineText& text) {
     const std::string_view callee = wholeCallee(whole);
     if (targets.size() == 1 && wanted[0].empty() && callee == "setmetatable") {
       const std::string& reg = targets[0];
-      wanted[0] = metatableName(text, j, first,
-                                findEffectiveScopeEnd(text, first, blockEnd, depth, reg, ""), reg,
-                                whole);
+      wanted[0] = metatableName(
+          text, j, first, findEffectiveScopeEnd(text, first, blockEnd, depth, reg, ""), reg, whole);
     }
     const bool isProtected = callee == "pcall" || callee == "xpcall";
     std::vector<std::string> names = targets;
@@ -335,8 +336,8 @@ bool renameCallResults(RefineText& text) {
       const std::vector<int>& list = text.regLines(reg);
       const std::string add = reg + " += ";
       int assigns = 0, adds = 0;
-      for (auto it = std::lower_bound(list.begin(), list.end(), first); it != list.end() && *it < end;
-           ++it) {
+      for (auto it = std::lower_bound(list.begin(), list.end(), first);
+           it != list.end() && *it < end; ++it) {
         std::string_view lt = trimSpace(text[*it]);
         size_t count = 0;
         std::string_view value;
@@ -365,8 +366,8 @@ bool renameCallResults(RefineText& text) {
       std::string name = text.allocName(want, j, end, depth);
       if (name.empty()) continue;
       names[k] = name;
-      text.set(j, concat(std::string(static_cast<size_t>(depth), ' '), "local ",
-                         joinNames(names), " = ", rhs));
+      text.set(j, concat(std::string(static_cast<size_t>(depth), ' '), "local ", joinNames(names),
+                         " = ", rhs));
       text.replaceScope(first, end, depth, reg, name);
       renamed = true;
     }

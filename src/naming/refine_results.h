@@ -24,8 +24,11 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
                                          const ReturnNames& returns);
 
 // Declarations "local rA, rB = call(...)" whose registers no other rule named take the names of
-// the call's results; a single value that no call names takes the one record key its scope stores
-// it under ("obj.Size = r4" -> size). A value reassigned later in its scope keeps its register name.
+// the call's results (an error value only reported is "err"); a single value that no call names
+// is named by a table given a metatable (proxy, self, object), a field read with a literal default,
+// the singular of the plural list it is an element of, a zero only ever added to (total), or the
+// one record key its scope stores it under ("obj.Size = r4" -> size). A value reassigned later in
+// its scope (other than by the same call at the same place) keeps its register name.
 bool renameCallResults(RefineText& text);
 bool renameCallResults(Lines& lines, std::string_view prefix);
 
