@@ -70,6 +70,22 @@ const std::vector<std::string>* libraryResults(std::string_view callee) {
   return it == kResults.end() ? nullptr : &it->second;
 }
 
+// The one value of a library call whose name depends on its arguments, or "".
+std::string oneLibraryResult(std::string_view callee, std::string_view call) {
+  if (callee == "select") return startsWith(call, "select(\"#\"") ? "count" : "arg";
+  if (callee == "coroutine.wrap") return "generator";
+  if (callee == "table.remove") return "removed";
+  if (callee == "require") {
+    // require("./util"), require("@pkg/json"): the module's last path name.
+    static const RE2 kPath(R"re(^require\("(?:[^"]*/)?([A-Za-z_][A-Za-z0-9_]*)(?:\.luau?)?"\)$)re");
+    std::string module;
+    if (!RE2::FullMatch(re2::StringPiece(call.data(), call.size()), kPath, &module)) return {};
+    std::string name = lowerCamel(module);
+    return name.size() < 2 || isLuauKeyword(name) ? std::string() : name;
+  }
+  return {};
+}
+
 // "getPlayerData", "makeButton", "LoadAnimation" -> the noun after the verb, lower camel case.
 std::string verbNoun(std::string_view name) {
   static const char* const kVerbs[] = {"get",   "Get",   "make",    "Make",    "create", "Create",
@@ -267,6 +283,10 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
   if (const std::vector<std::string>* lib = libraryResults(callee)) {
     for (size_t k = 0; k < count && k < lib->size(); ++k) names[k] = (*lib)[k];
     return names;
+  }
+  if (count == 1) {
+    names[0] = oneLibraryResult(callee, trimSpace(rhs));
+    if (!names[0].empty()) return names;
   }
   const std::string_view last = lastSegment(callee);
   auto it = returns.find(std::string(last));
