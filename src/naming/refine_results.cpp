@@ -296,6 +296,13 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
     }
   }
   if (count == 1 && names[0].empty()) names[0] = verbNoun(last);
+  // A constructor of a class table that has no name of its own ("tbl0.new(...)") gives an object.
+  if (count == 1 && names[0].empty() && last == "new" && callee.size() > 4 &&
+      callee[callee.size() - 4] == '.') {
+    const std::string_view owner = callee.substr(0, callee.size() - 4);
+    static const RE2 kUnnamed("[a-z]+[0-9]+");
+    if (RE2::FullMatch(re2::StringPiece(owner.data(), owner.size()), kUnnamed)) names[0] = "object";
+  }
   return names;
 }
 
