@@ -266,8 +266,14 @@ ReturnNames buildReturnNames(const RefineText& text) {
     re2::StringPiece in(masked.data(), masked.size());
     std::string name;
     if (RE2::PartialMatch(in, kNamed, &name) || RE2::PartialMatch(in, kAssigned, &name)) {
-      // Functions of one last name ("A.get", "B:get") share an entry: they must agree.
-      open.push_back({ind, std::string(lastSegment(name))});
+      // Functions of one last name ("A.get", "B:get") share an entry: they must agree. A register
+      // or numbered name stands for different functions in different places: no entry.
+      std::string key(lastSegment(name));
+      if (isGeneratedReg(key, text.prefix()) || hasGeneratedPrefix(key, text.prefix()) ||
+          key.back() == '_' || (key.back() >= '0' && key.back() <= '9')) {
+        key.clear();
+      }
+      open.push_back({ind, std::move(key)});
     } else {
       open.push_back({ind, ""});
     }
