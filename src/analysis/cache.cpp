@@ -1,13 +1,11 @@
 // Per-request caches of facts records, call summaries and written upvalues,
 // and the parallel precomputation of every prototype's facts.
-#include <atomic>
-#include <exception>
-#include <thread>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
 #include "core/processors.h"
+#include "core/workpool.h"
 
 namespace decompiler {
 
@@ -30,32 +28,15 @@ void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder&
   const int n = static_cast<int>(e.bytecode.Protos.size());
   if (n < kParallelFactsThreshold || processors < 2) return;
   std::vector<std::shared_ptr<facts>> slots(static_cast<size_t>(n));
-  std::atomic<int> next{0};
-  auto worker = [&]() {
-    for (;;) {
-      const int i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= n) return;
-      // A failure leaves the slot empty; the request's own thread rebuilds the
-      // record later and reports the error there.
-      try {
-        auto r = build ? build(i) : e.computeFacts(i);
-        if (r.ok()) slots[static_cast<size_t>(i)] = std::move(r).value();
-      } catch (...) {
-      }
-    }
-  };
-  const int w = std::min(n, processors);
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(w));
-  for (int k = 0; k < w; ++k) {
+  // A failure leaves the slot empty; the request's own thread rebuilds the record later and
+  // reports the error there.
+  ParallelFor(n, processors, [&](int i) {
     try {
-      threads.emplace_back(worker);
+      auto r = build ? build(i) : e.computeFacts(i);
+      if (r.ok()) slots[static_cast<size_t>(i)] = std::move(r).value();
     } catch (...) {
-      break;  // could not start another thread: the started ones take all indices
     }
-  }
-  if (threads.empty()) return;
-  for (auto& t : threads) t.join();
+  });
   for (int i = 0; i < n; ++i)
     if (slots[static_cast<size_t>(i)]) e.factCache_[i] = std::move(slots[static_cast<size_t>(i)]);
 }
