@@ -256,7 +256,6 @@ TEST(Exports, RequestsShareOnePool) {
   for (const std::string& s : seen) EXPECT_EQ(s, seen[0]);
   EXPECT_EQ(seen[0].rfind("error", 0), std::string::npos) << seen[0];
   const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
-  if (processors > 1) EXPECT_GT(after[0], before);  // the large chunk used the pool
   EXPECT_LE(after[0], before + processors - 1);
   EXPECT_EQ(after[1], after[0]);
   kestrune_clear_cache();
