@@ -277,8 +277,12 @@ RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) 
 }
 
 Lines DeclareLocals(const Lines& lines, const NameSet& names) {
+  return DeclareLocals(Lines(lines), names);
+}
+
+Lines DeclareLocals(Lines&& lines, const NameSet& names) {
   std::map<std::string, int> first = mentions(lines, names);
-  if (first.empty()) return lines;
+  if (first.empty()) return std::move(lines);
   const int n = static_cast<int>(lines.size());
   std::vector<int> starts;
   for (int i = 0; i < n; ++i) {
@@ -294,11 +298,12 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
   out.reserve(lines.size() + points.size());
   int copied = 0;
   for (auto& [point, declNames] : points) {
-    for (int k = copied; k < point; ++k) out.push_back(lines[static_cast<size_t>(k)]);
+    for (int k = copied; k < point; ++k) out.push_back(std::move(lines[static_cast<size_t>(k)]));
     auto next = std::upper_bound(starts.begin(), starts.end(), point);
     int stmtEnd = next == starts.end() ? n : *next;
     std::sort(declNames.begin(), declNames.end(), nameOrder);
-    Lines stmt(lines.begin() + std::max(point, copied), lines.begin() + stmtEnd);
+    Lines stmt(std::make_move_iterator(lines.begin() + std::max(point, copied)),
+               std::make_move_iterator(lines.begin() + stmtEnd));
     NameSet pointSet(declNames.begin(), declNames.end());
     RewrittenLocal rw = rewriteLocalAssign(stmt, pointSet);
     if (rw.ok) {
@@ -312,7 +317,8 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
     for (std::string& l : stmt) out.push_back(std::move(l));
     copied = std::max(copied, stmtEnd);
   }
-  for (int k = copied; k < n; ++k) out.push_back(lines[static_cast<size_t>(k)]);
+  for (int k = copied; k < n; ++k) out.push_back(std::move(lines[static_cast<size_t>(k)]));
+  Lines().swap(lines);
   return groupExactImpl(std::move(out));
 }
 
@@ -350,6 +356,10 @@ namespace {
 // they no longer need can move it in.
 Lines groupExactImpl(Lines lines) {
   if (lines.size() < 4) return lines;
+  // Without line tags nothing changes: keep the list rather than build a second one.
+  if (std::none_of(lines.begin(), lines.end(),
+                   [](const std::string& l) { return parseExactLineTag(l).second; }))
+    return lines;
   Lines out;
   out.reserve(lines.size());
   const size_t n = lines.size();
