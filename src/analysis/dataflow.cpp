@@ -215,14 +215,24 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
       }
     }
   }
-  // The result tables are allocated only once the work tables are done with.
-  liveIn.resize(successors.size());
-  liveOut.resize(successors.size());
-  for (size_t p = 0; p < n; ++p) {
-    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
-    liveIn.at(nodes[p]) = in[p];
-    liveOut.at(nodes[p]) = out[p];
-  }
+  // The result tables are filled one at a time once the work tables are freed, each compacted
+  // before the next is widened.
+  std::vector<regMask>().swap(edgeKill);
+  std::vector<int32_t>().swap(stack);
+  std::vector<char>().swap(queued);
+  succ = PosGraph{};
+  pred = PosGraph{};
+  auto fill = [&](PcVector<regMask>& table, std::vector<regMask>& work) {
+    table.resize(successors.size());
+    for (size_t p = 0; p < n; ++p) {
+      if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
+      table.at(nodes[p]) = work[p];
+    }
+    std::vector<regMask>().swap(work);
+    table.compact();
+  };
+  fill(liveIn, in);
+  fill(liveOut, out);
   return {std::move(liveIn), std::move(liveOut)};
 }
 
