@@ -214,9 +214,10 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
     missing.forEach([&](int r) { boxed[r] = true; });
   }
 
-  // 8. Remember the emission.
+  // 8. Remember the emission. The main prototype is emitted once per request (it can never be a
+  // closure of itself), so its text is not kept twice.
   KR_TRY(chargeEmission(*this, index, result));
-  cache.emplace(std::move(key), result);
+  if (!main) cache.emplace(std::move(key), result);
   return result;
 }
 
