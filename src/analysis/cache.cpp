@@ -43,9 +43,20 @@ void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder&
 
 void AnalysisContext::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
 
+void AnalysisContext::releaseFacts(int index) {
+  auto it = factCache_.find(index);
+  if (it == factCache_.end()) return;
+  releasedSummaries_[index] = it->second->summary;
+  (void)writtenUpvalues(index);  // answered from the record while it is there
+  factCache_.erase(index);
+}
+
 std::pair<ProtoSummary, bool> AnalysisContext::protoSummary(int index) {
   if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
     return {ProtoSummary{}, false};
+  if (!factCache_.count(index))
+    if (auto kept = releasedSummaries_.find(index); kept != releasedSummaries_.end())
+      return {kept->second, true};
   auto f = getFacts(index);
   if (!f.ok()) return {ProtoSummary{}, false};
   return {(*f)->summary, true};

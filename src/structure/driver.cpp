@@ -217,7 +217,12 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   // 8. Remember the emission. The main prototype is emitted once per request (it can never be a
   // closure of itself), so its text is not kept twice.
   KR_TRY(chargeEmission(*this, index, result));
-  if (!main) cache.emplace(std::move(key), result);
+  if (!main) {
+    cache.emplace(std::move(key), result);
+    // Nothing reads a finished prototype's record again unless it is emitted again with other
+    // bindings (its summary and written upvalues are kept): free it while the rest is emitted.
+    releaseFacts(index);
+  }
   return result;
 }
 
