@@ -15,8 +15,8 @@ namespace decompiler {
 namespace {
 
 bool sameInstruction(const Instruction& a, const Instruction& b) {
-  return a.PC == b.PC && a.op == b.op && a.Name == b.Name && a.A == b.A && a.B == b.B &&
-         a.C == b.C && a.D == b.D && a.Aux == b.Aux && a.NextPC == b.NextPC;
+  return a.PC == b.PC && a.op == b.op && a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D &&
+         a.Aux == b.Aux && a.NextPC == b.NextPC;
 }
 
 bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instruction>& b) {

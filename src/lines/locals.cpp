@@ -87,14 +87,17 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   const int n = static_cast<int>(lines.size());
   std::vector<loopScope> scopes = loopScopes(lines, names);
 
-  // Loop variables are bound on the lines strictly between header and close.
-  std::vector<std::vector<int>> loopEnter(static_cast<size_t>(n) + 1),
-      loopLeave(static_cast<size_t>(n) + 1);
+  // Loop variables are bound on the lines strictly between header and close: (line, scope)
+  // pairs in line order, then scope order, met by a cursor each.
+  std::vector<std::pair<int, int>> loopEnter, loopLeave;
   for (size_t s = 0; s < scopes.size(); ++s) {
     if (scopes[s].bound.empty() || scopes[s].close <= scopes[s].header + 1) continue;
-    loopEnter[static_cast<size_t>(scopes[s].header + 1)].push_back(static_cast<int>(s));
-    loopLeave[static_cast<size_t>(scopes[s].close)].push_back(static_cast<int>(s));
+    loopEnter.push_back({scopes[s].header + 1, static_cast<int>(s)});
+    loopLeave.push_back({scopes[s].close, static_cast<int>(s)});
   }
+  std::sort(loopEnter.begin(), loopEnter.end());
+  std::sort(loopLeave.begin(), loopLeave.end());
+  size_t nextEnter = 0, nextLeave = 0;
   std::unordered_map<std::string, int> loopBound;
 
   // Bindings not yet started wait in a heap ordered by start (then creation); started ones live
@@ -113,11 +116,15 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   NameSet untilNames;
   size_t remaining = names.size();
   for (int i = 0; i < n; ++i) {
-    for (int s : loopLeave[static_cast<size_t>(i)]) {
-      for (const std::string& v : scopes[static_cast<size_t>(s)].bound) --loopBound[v];
+    for (; nextLeave < loopLeave.size() && loopLeave[nextLeave].first <= i; ++nextLeave) {
+      if (loopLeave[nextLeave].first < i) continue;
+      for (const std::string& v : scopes[static_cast<size_t>(loopLeave[nextLeave].second)].bound)
+        --loopBound[v];
     }
-    for (int s : loopEnter[static_cast<size_t>(i)]) {
-      for (const std::string& v : scopes[static_cast<size_t>(s)].bound) ++loopBound[v];
+    for (; nextEnter < loopEnter.size() && loopEnter[nextEnter].first <= i; ++nextEnter) {
+      if (loopEnter[nextEnter].first < i) continue;
+      for (const std::string& v : scopes[static_cast<size_t>(loopEnter[nextEnter].second)].bound)
+        ++loopBound[v];
     }
     const std::string& line = lines[static_cast<size_t>(i)];
     if (isBlankLine(line)) continue;
