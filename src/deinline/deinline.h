@@ -27,11 +27,21 @@ struct optimizeSignals {
   bool importableGlobalRead = false;        // GETGLOBAL of a global nothing assigns
   bool builtinCallWithoutFastcall = false;  // a builtin called without a fast call
   bool inlinedLines = false;                // an instruction above its function's first line
-  bool inlinedClosure = false;  // one function created by closures of two functions (a copy)
+  bool inlinedClosure = false;  // one function created by two closure instructions (a copy)
   bool foreignLines = false;    // an instruction on a line inside another function's body
+  // Signs that level 2 would have compiled differently (each needs the level-1 opcodes too):
+  bool multretBuiltinCall = false;     // a fast-called one-result builtin asked for all results
+  bool libraryConstantImport = false;  // math.pi or math.huge read through GETIMPORT
+
+  // Type information written without being asked for (some function has upvalues but no
+  // upvalue types): only level 2 writes it so.
+  bool unrequestedTypeInfo = false;
+  bool vectorConstant = false;  // a vector constant (only folding at level 2 makes one)
 
   // A sign that only level 2 leaves (a copied body).
   bool copiedBody() const { return inlinedLines || inlinedClosure || foreignLines; }
+  // Any sign that only level 2 leaves.
+  bool levelTwoOnly() const { return copiedBody() || unrequestedTypeInfo || vectorConstant; }
 
   // No sign of level 1 or 2 and at least one sign of level 0.
   bool isDefiniteO0() const;

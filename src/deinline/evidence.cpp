@@ -150,13 +150,26 @@ class candidateIndex {
   std::unordered_map<uint64_t, std::pair<int, int>> byReg_;  // -> (candidate, endCapPC)
 };
 
-std::pair<int, bool> resolveCallTarget(int index, const protoInfo& record, int position, int pc,
-                                       const candidateIndex& candidates, const Instruction& call) {
+// Whether some branch of the prototype lands in (from, to]: the code between is then not
+// straight-line.
+bool branchLandsIn(const protoInfo& record, const Proto& proto, int from, int to) {
+  record.ensureJumpIndex(proto);
+  const auto& edges = record.jumpEdges();
+  auto it = std::upper_bound(edges.begin(), edges.end(), from,
+                             [](int pc, const jumpEdge& e) { return pc < e.target; });
+  return it != edges.end() && it->target <= to;
+}
+
+std::pair<int, bool> resolveCallTarget(int index, const Proto& proto, const protoInfo& record,
+                                       int position, int pc, const candidateIndex& candidates,
+                                       const Instruction& call) {
   if (auto found = candidates.at(index, call.A, pc); found.second) return found;
   for (int k = position - 1; k >= 0 && k >= position - kTraceBack; --k) {
     if (k >= record.size()) continue;
     const Instruction& I = record.at(k);
     if (insWritesReg(I, call.A)) {
+      // The write must reach the call on every path.
+      if (branchLandsIn(record, proto, I.PC, call.PC)) return {0, false};
       if (I.op == Op::MOVE) return candidates.at(index, I.B, I.PC);
       if (I.op == Op::GETUPVAL && I.B >= 0 && static_cast<size_t>(I.B) < record.origins.size() &&
           record.origins[static_cast<size_t>(I.B)].valid) {
@@ -172,11 +185,12 @@ std::pair<int, bool> resolveCallTarget(int index, const protoInfo& record, int p
 
 }  // namespace
 
-std::pair<int, bool> resolveDirectCallTarget(int index, const protoInfo& record, int position,
-                                             int pc, const protoInfos& records,
+std::pair<int, bool> resolveDirectCallTarget(int index, const Proto& proto, const protoInfo& record,
+                                             int position, int pc, const protoInfos& records,
                                              const std::vector<int>& candidates,
                                              const Instruction& call) {
-  return resolveCallTarget(index, record, position, pc, candidateIndex(records, candidates), call);
+  return resolveCallTarget(index, proto, record, position, pc, candidateIndex(records, candidates),
+                           call);
 }
 
 bool hasUninlinedInlineCandidate(const Bytecode& bytecode, const protoInfos& records) {
@@ -197,7 +211,7 @@ bool hasUninlinedInlineCandidate(const Bytecode& bytecode, const protoInfos& rec
     for (int j = 0; j < R.size(); ++j) {
       const Instruction& I = R.at(j);
       if (!callOps.has(I.op) || (I.C != 1 && I.C != 2) || I.A > kInlineCallRegLimit) continue;
-      auto [t, ok] = resolveCallTarget(static_cast<int>(i), R, j, I.PC, index, I);
+      auto [t, ok] = resolveCallTarget(static_cast<int>(i), P, R, j, I.PC, index, I);
       if (!ok || t == static_cast<int>(i)) continue;
       const Proto& T = bytecode.Protos[static_cast<size_t>(t)];
       if (I.B == T.Parameters + 1 && ((P.Flags & 4) != 0) == ((T.Flags & 4) != 0)) return true;
@@ -213,6 +227,9 @@ constexpr OpSet kBranchOps{Op::JUMP,        Op::JUMPBACK,    Op::JUMPX,       Op
                            Op::JUMPIFNOT,   Op::JUMPIFEQ,    Op::JUMPIFLE,    Op::JUMPIFLT,
                            Op::JUMPIFNOTEQ, Op::JUMPIFNOTLE, Op::JUMPIFNOTLT, Op::JUMPXEQKNIL,
                            Op::JUMPXEQKB,   Op::JUMPXEQKN,   Op::JUMPXEQKS};
+
+constexpr OpSet kBuiltinFastCalls{Op::FASTCALL, Op::FASTCALL1, Op::FASTCALL2, Op::FASTCALL2K,
+                                  Op::FASTCALL3};
 
 // The number a LOADN or LOADK puts into register reg, when `ins` is one of them.
 std::optional<double> loadedNumber(const Instruction& ins, const Proto& proto, int reg) {
@@ -327,6 +344,7 @@ bool isUnrollableLoop(const Proto& proto, const protoInfo& record, int position)
   if (loopEnd < 0 || record.at(loopEnd).op != Op::FORNLOOP || record.at(loopEnd).A != prep.A)
     return false;
   int cost = 0;
+  int fallbackEnd = -1;  // position of the CALL ending the fallback of the last fast call
   for (int k = position + 1; k < loopEnd; ++k) {
     const Instruction& I = record.at(k);
     // A copy of the index first thing in the body is how an assigned loop variable is kept
@@ -341,7 +359,21 @@ bool isUnrollableLoop(const Proto& proto, const protoInfo& record, int position)
       const int target = insJumpTarget(I, proto);
       if (target == kNoJumpTarget || target <= I.PC || target > exit) return false;
     }
-    cost += instructionCostBound(I);
+    if (k <= fallbackEnd) continue;
+    if (kBuiltinFastCalls.has(I.op)) {
+      // A builtin call costs two whatever its fallback (argument copies, constant loads, the
+      // function's load and the CALL, all after the fast call) holds; arguments computed
+      // before the fast call are counted as they come.
+      const int call = record.pcToIdx(I.PC + 1 + I.C);
+      if (call > k && call < loopEnd && record.at(call).op == Op::CALL) {
+        fallbackEnd = call;
+        cost += 2;
+      } else {
+        cost += instructionCostBound(I);
+      }
+    } else {
+      cost += instructionCostBound(I);
+    }
     if (cost * trips > kUnrollBudget) return false;
   }
   return true;

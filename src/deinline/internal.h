@@ -373,8 +373,8 @@ bool isUnrollableLoop(const Proto& proto, const protoInfo& record, int position)
 bool isGuaranteedInlineCandidate(const Bytecode& bytecode, const protoInfos& records, int index);
 // Which candidate the function register of `call` (at position j and pc of prototype index's
 // order) holds: (candidate, true), or (0, false).
-std::pair<int, bool> resolveDirectCallTarget(int index, const protoInfo& record, int position,
-                                             int pc, const protoInfos& records,
+std::pair<int, bool> resolveDirectCallTarget(int index, const Proto& proto, const protoInfo& record,
+                                             int position, int pc, const protoInfos& records,
                                              const std::vector<int>& candidates,
                                              const Instruction& call);
 

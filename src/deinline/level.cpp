@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <unordered_set>
+#include <variant>
 
 #include "analysis/analysis.h"
 #include "deinline/deinline.h"
@@ -44,11 +45,73 @@ const std::unordered_set<std::string_view>& builtinNames() {
 
 bool isEnvName(std::string_view name) { return name == "getfenv" || name == "setfenv"; }
 
+// Fast-call ids of the builtins that give exactly one result. Level 2 compiles a call of one of
+// them as a call of one result even where all results are wanted (the last argument of a call,
+// a return, the last item of a table constructor); level 1 asks for all of them. The ids are
+// those of every compiler that writes a container version this reader accepts.
+bool isSingleResultBuiltin(int id) {
+  switch (id) {
+    case 1:   // assert: all its arguments
+    case 14:  // math.frexp: two
+    case 20:  // math.modf: two
+    case 41:  // string.byte: any number
+    case 52:  // table.insert: none
+    case 53:  // table.unpack: any number
+    case 57:  // select(n, ...): any number
+      return false;
+    default:
+      // math.abs (2) to the byte swap (64); later ids include stores giving nothing.
+      return id >= 2 && id <= 64;
+  }
+}
+
+// Library members that level 2 folds into constants when the library is the builtin one (the
+// only case in which level 1 reads them through GETIMPORT).
+bool isFoldedLibraryConstant(std::string_view dotted) {
+  return dotted == "math.pi" || dotted == "math.huge";
+}
+
 // Constants a prototype may have for its GETGLOBAL reads to count: beyond this the compiler
 // runs out of import slots, so a plain global read says nothing about the level.
 constexpr size_t kImportConstantLimit = 1023;
 // Likewise a shared closure needs a constant index below 32768.
 constexpr size_t kClosureConstantLimit = 32767;
+
+// Whether the chunk carries type information although the compiler was not asked for it.
+// Asked for it, the compiler records a type for every upvalue of every function and for every
+// local that is no parameter; otherwise only level 2 records types (of typed functions and of
+// typed temporaries, for its own use).
+bool hasUnrequestedTypeInfo(const Bytecode& bytecode) {
+  // Older type-information versions have no upvalue or local types.
+  if (bytecode.TypeVersion < 3) return false;
+  bool typed = false, unasked = false;
+  for (const Proto& P : bytecode.Protos) {
+    uint32_t upvalueTypes = 0, localTypes = 0;
+    if (!P.TypeInfo.empty()) {
+      typed = true;
+      Reader r(P.TypeInfo);
+      auto functionBytes = r.Varint();
+      auto upvalues = r.Varint();
+      auto locals = r.Varint();
+      if (!functionBytes.ok() || !upvalues.ok() || !locals.ok()) return false;
+      upvalueTypes = *upvalues;
+      localTypes = *locals;
+    }
+    if (P.Upvalues > 0 && upvalueTypes == 0) unasked = true;
+    // The debug locals (with debug level 2) list the parameters first, then the other locals.
+    if (P.LocVars.size() > static_cast<size_t>(P.Parameters) && localTypes == 0) unasked = true;
+  }
+  return typed && unasked;
+}
+
+// Whether some prototype has a vector constant: the language has no vector literal, so only
+// level 2's folding of builtin calls and library members makes one.
+bool hasVectorConstant(const Bytecode& bytecode) {
+  for (const Proto& P : bytecode.Protos)
+    for (const Constant& k : P.Constants)
+      if (std::holds_alternative<VectorConstant>(k)) return true;
+  return false;
+}
 
 // Per pc of a prototype: whether some backward branch spans it (the pc lies in a loop).
 std::vector<bool> loopCoverage(const DecodedInstructions& insts, const Proto& proto) {
@@ -164,7 +227,7 @@ std::string_view OptimizeLevel::Directive() const {
 }
 
 bool optimizeSignals::isDefiniteO0() const {
-  if (copiedBody() || o1Opcodes || envAccess) return false;
+  if (levelTwoOnly() || o1Opcodes || envAccess) return false;
   return closureWithoutUpvalues || immutableCaptureClosure || importableGlobalRead ||
          builtinCallWithoutFastcall;
 }
@@ -216,7 +279,6 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
   // prototype (a closure in a loop that level 2 unrolled is created more than once).
   std::vector<std::optional<DecodedInstructions>> decoded(n);
   std::vector<int> closureCount(n, 0);
-  std::vector<int> creator(n, -1);  // the first prototype seen creating each one
   for (size_t i = 0; i < n; ++i) {
     auto d = decodeInstructions(roblox, bytecode.Protos[i]);
     if (!d.ok()) return optimizeSignalScan{};
@@ -225,16 +287,18 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         auto [child, ok] = resolveChildProto(bytecode, bytecode.Protos[i], ins);
         if (!ok) continue;
         ++closureCount[static_cast<size_t>(child)];
-        // Only a copied body puts a function's closure instruction into another function.
-        int& first = creator[static_cast<size_t>(child)];
-        if (first >= 0 && first != static_cast<int>(i)) scan.signals.inlinedClosure = true;
-        if (first < 0) first = static_cast<int>(i);
+        // Level 1 compiles every function expression once: only a copied body (an inlined call
+        // or an unrolled loop) gives a function a second closure instruction, in the same
+        // function or another one.
+        if (closureCount[static_cast<size_t>(child)] > 1) scan.signals.inlinedClosure = true;
       }
     decoded[i] = std::move(d).value();
   }
 
   optimizeSignals& s = scan.signals;
   s.foreignLines = hasForeignLines(bytecode);
+  s.unrequestedTypeInfo = hasUnrequestedTypeInfo(bytecode);
+  s.vectorConstant = hasVectorConstant(bytecode);
   std::unordered_set<std::string> readGlobals, assignedGlobals;
   // The global each builtin called without a fast call was read from; it counts only when
   // nothing assigns that global (an assigned one is never fast-called).
@@ -266,6 +330,18 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
       const Instruction& I = insts.list[k];
       if (kLevel1Opcodes.has(I.op)) s.o1Opcodes = true;
       switch (I.op) {
+        case Op::FASTCALL:
+        case Op::FASTCALL1:
+        case Op::FASTCALL2:
+        case Op::FASTCALL2K:
+        case Op::FASTCALL3:
+          // The call a fast call stands for lies C words past the fast call's first word
+          // (its aux word, if any, counted among them).
+          if (!s.multretBuiltinCall && isSingleResultBuiltin(I.A)) {
+            const Instruction* call = insts.find(I.PC + 1 + I.C);
+            if (call && call->op == Op::CALL && call->C == 0) s.multretBuiltinCall = true;
+          }
+          break;
         case Op::CALL:
         case Op::CALLFB:
           if (table.holds(I.A) && I.B > 0 && I.C > 0)
@@ -290,6 +366,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         case Op::GETIMPORT: {
           auto path = importGlobalPath(I.Aux, P);
           if (path && isEnvName(path->first)) s.envAccess = true;
+          if (path && isFoldedLibraryConstant(path->dotted)) s.libraryConstantImport = true;
           auto it = path ? builtins.find(path->dotted) : builtins.end();
           if (it != builtins.end() && I.A >= 0 && I.A < 256) {
             table.set(I.A, *it);
@@ -367,20 +444,21 @@ OptimizeDetection detectOptimizeLevelForDecompileWithDecoded(Bytecode& bytecode,
   deinlineSearch search;
   if (mode == DeinlineMode::Rewrite) {
     search = findDeinlineMatchesWithDecoded(bytecode, roblox, scan.decoded);
-  } else if (s.o1Opcodes && !s.envAccess && !s.copiedBody()) {
+  } else if (s.o1Opcodes && !s.envAccess && !s.levelTwoOnly()) {
     // Without the search only the level-1 evidence needs the records.
     search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
   }
 
   if (search.matches.empty()) {
     // The search builds no records for a chunk of one function; its loops still tell.
-    if (!s.copiedBody() && s.o1Opcodes && !s.envAccess && !search.records)
+    if (!s.levelTwoOnly() && s.o1Opcodes && !s.envAccess && !search.records)
       search.records = analyzeForDeinlineWithDecoded(bytecode, roblox, scan.decoded);
-    if (s.copiedBody())
+    if (s.levelTwoOnly())
       out.Level.Level = 2;
-    else if (s.o1Opcodes && !s.envAccess && search.records &&
-             (hasUninlinedInlineCandidate(bytecode, *search.records) ||
-              hasUnrollableLoop(bytecode, *search.records)))
+    else if (s.o1Opcodes && !s.envAccess &&
+             (s.multretBuiltinCall || s.libraryConstantImport ||
+              (search.records && (hasUninlinedInlineCandidate(bytecode, *search.records) ||
+                                  hasUnrollableLoop(bytecode, *search.records)))))
       out.Level.Level = 1;
     out.Decoded = std::move(scan.decoded);
     return out;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "naming/refine_internal.h"
+#include "naming/refine_results.h"
 
 namespace decompiler {
 
@@ -95,8 +96,9 @@ Lines refineSemanticNames(const Lines& lines, std::string_view prefix) {
     const bool a = promoteDeadSemanticAssigns(text);
     const bool b = renameParamsByUsage(text, signatures);
     const bool c = renameLocalsByUsage(text, signatures);
+    const bool e = renameCallResults(text);
     const bool d = renameLoopVarsByUsage(text);
-    if (!a && !b && !c && !d) break;
+    if (!a && !b && !c && !d && !e) break;
   }
   return out;
 }

@@ -23,6 +23,13 @@ const RE2& genericHeader() {
   return kPattern;
 }
 
+// The first line of a generic loop whose iterator expression goes on over more lines.
+const RE2& genericHeaderStart() {
+  static const RE2 kPattern(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)$)");
+  return kPattern;
+}
+
 bool anyLineContains(const Lines& lines, const std::vector<int>& list, int from, int to,
                      std::string_view a, std::string_view b) {
   for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
@@ -63,11 +70,13 @@ bool renameNumericLoop(RefineText& text, int i, const std::string& v, const std:
   return true;
 }
 
+// The loop header is line i, or lines i to bodyStart - 1 when its iterator expression goes on over
+// more lines; `tail` ends the rewritten first line (" do" for a one-line header).
 bool renameGenericLoop(RefineText& text, int i, std::vector<std::string> vars,
-                       const std::string& iter) {
+                       const std::string& iter, int bodyStart, std::string_view tail) {
   const std::string_view prefix = text.prefix();
   const int d = text.indent(i);
-  const int end = text.blockEnd(i, d + 4);
+  const int end = text.blockEnd(bodyStart - 1, d + 4);
   bool changed = false;
   for (size_t k = 0; k < vars.size() && k < 2; ++k) {
     const std::string v = vars[k];
@@ -79,13 +88,13 @@ bool renameGenericLoop(RefineText& text, int i, std::vector<std::string> vars,
         c = {"key", 80, "pairs-key"};
       } else if (iter.find("ipairs(") != std::string::npos ||
                  text[i].find("in classNames") != std::string::npos ||
-                 bodyUsesAsIndex(text.lines(), i + 1, end, v, iter, &list)) {
+                 bodyUsesAsIndex(text.lines(), bodyStart, end, v, iter, &list)) {
         c = {"index", 85, "loop-index"};
       } else {
         c = {"key", 80, "loop-key"};
       }
     } else {
-      c = inferParamOrLoopVarUsage(text.lines(), i + 1, end, v, "", &list);
+      c = inferParamOrLoopVarUsage(text.lines(), bodyStart, end, v, "", &list);
       if (c.score < kNameAcceptScore) {
         c = iter == "classNames" ? nameCandidate{"className", 85, "class-name-iter"}
                                  : nameCandidate{"value", 80, "loop-value"};
@@ -94,9 +103,9 @@ bool renameGenericLoop(RefineText& text, int i, std::vector<std::string> vars,
     std::string name = text.allocName(c.name, i, end, d + 4);
     if (name.empty()) continue;
     vars[k] = name;
-    text.set(i, std::string(static_cast<size_t>(d), ' ') + "for " + joinVars(vars) + " in " + iter +
-                    " do");
-    text.replace(i + 1, end, d + 4, v, name);
+    text.set(i, concat(std::string(static_cast<size_t>(d), ' '), "for ", joinVars(vars), " in ",
+                       iter, tail));
+    text.replace(bodyStart, end, d + 4, v, name);
     changed = true;
   }
   return changed;
@@ -134,7 +143,25 @@ bool renameLoopVarsByUsage(RefineText& text) {
       }
       continue;
     }
-    if (!RE2::FullMatch(in, genericHeader(), &a, &b)) continue;
+    int bodyStart = i + 1;
+    std::string_view tail = " do";
+    if (!RE2::FullMatch(in, genericHeader(), &a, &b)) {
+      // A header whose iterator expression (a table, a function) goes on over more lines: the
+      // body starts after the line at the loop's indentation that closes it with "do".
+      if (t.size() > 3 && (t.substr(t.size() - 3) == " do" || t.find(" do ") != std::string::npos))
+        continue;
+      if (!RE2::FullMatch(in, genericHeaderStart(), &a, &b)) continue;
+      const int d = text.indent(i);
+      const int close = text.blockEnd(i, d + 1);
+      if (close <= i + 1 || close >= text.size() || text.indent(close) != d) continue;
+      std::string_view ct = trimSpace(text[close]);
+      if (ct.empty() || !(ct.front() == '}' || ct.front() == ')' || startsWith(ct, "end")) ||
+          !(ct.size() >= 3 && ct.substr(ct.size() - 3) == " do")) {
+        continue;
+      }
+      bodyStart = close + 1;
+      tail = "";
+    }
     std::vector<std::string> vars;
     for (size_t start = 0;;) {
       size_t comma = a.find(',', start);
@@ -143,7 +170,9 @@ bool renameLoopVarsByUsage(RefineText& text) {
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    changed = renameGenericLoop(text, i, std::move(vars), std::string(trimSpace(b))) || changed;
+    changed =
+        renameGenericLoop(text, i, std::move(vars), std::string(trimSpace(b)), bodyStart, tail) ||
+        changed;
   }
   return changed;
 }

@@ -71,12 +71,47 @@ TEST(OptimizeLevel, DirectiveNeverNamesAnotherLevel) {
     }
   }
   // Level 0 leaves unmistakable traces in every program; with line information a level-2
-  // chunk shows its copied bodies. (Most level-1 chunks and level-2 chunks without copies
-  // cannot be told from each other.)
+  // chunk shows its copied bodies. (Level-2 chunks without copies or types mostly cannot be
+  // told from level 1; four programs compile to the same bytes at both levels.)
   for (const char* variant : {"O0g0", "O0g1", "O0g2"})
     EXPECT_EQ(tally[variant][0], tally[variant][1]) << variant;
   EXPECT_GE(tally["O2g1"][0] * 3, tally["O2g1"][1]) << "level-2 chunks with line info";
-  EXPECT_GT(tally["O1g1"][0], 0);
+  // Most level-1 chunks call a one-result builtin for all its results, read math.pi, keep a
+  // call of a tiny function or a short loop.
+  for (const char* variant : {"O1g0", "O1g1", "O1g2"})
+    EXPECT_GE(tally[variant][0] * 5, tally[variant][1] * 3) << variant;
+}
+
+// The level a fixture chunk was compiled at: a `--!optimize N` line at the top of its source
+// overrides the file name, and native code is always compiled at level 2.
+int compiledLevel(const fs::path& chunk) {
+  const std::string file = chunk.filename().string();
+  const auto at = file.find(".O");
+  if (at == std::string::npos || at + 2 >= file.size()) return -1;
+  int level = file[at + 2] - '0';
+  std::ifstream in(chunk.parent_path() / (file.substr(0, at) + ".luau"));
+  std::string line;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n < 5 && line.rfind("--!optimize ", 0) == 0 && line.size() > 12) level = line[12] - '0';
+    const auto text = line.find_first_not_of(" \t");
+    if (line.rfind("--!native", 0) == 0 ||
+        (text != std::string::npos && line.compare(text, 7, "@native") == 0))
+      return 2;
+  }
+  return level;
+}
+
+TEST(OptimizeLevel, NoFixtureChunkIsGivenAnotherLevel) {
+  int chunks = 0;
+  for (const auto& e : fs::recursive_directory_iterator(KESTRUNE_FIXTURES_DIR)) {
+    if (e.path().extension() != ".luauc") continue;
+    const int compiled = compiledLevel(e.path());
+    if (compiled < 0) continue;
+    ++chunks;
+    const int level = detectedLevel(e.path());
+    EXPECT_TRUE(level == -1 || level == compiled) << e.path() << " gives " << level;
+  }
+  EXPECT_GT(chunks, 2000);
 }
 
 // Chunks whose signs once passed for level 0 although they were compiled at a higher one.
@@ -123,6 +158,49 @@ TEST(OptimizeLevel, LevelOneEvidenceHoldsOnlyWhereLevelTwoSurelyChangesTheCode) 
       EXPECT_EQ(level, 1) << c.path;
     else
       EXPECT_NE(level, 1) << c.path;
+  }
+}
+
+// Signs that need no line information: what level 2 compiles differently although it copies no
+// body. Each chunk either shows its own level or none; `level` is the one it must show, -1 for
+// "none of the others".
+TEST(OptimizeLevel, SignsOfLevelsOneAndTwoBeyondCopiedBodies) {
+  const struct {
+    const char* path;
+    int compiled;
+    int level;
+  } cases[] = {
+      // math.floor(x) as the last argument: all results asked for at level 1, one at level 2.
+      {"level_multret_builtin.O1g0.luauc", 1, 1},
+      {"level_multret_builtin.O2g0.luauc", 2, -1},
+      // math.pi / math.huge through GETIMPORT at level 1, constants at level 2.
+      {"level_library_constant.O1g0.luauc", 1, 1},
+      {"level_library_constant.O2g0.luauc", 2, -1},
+      // The fast call's fallback costs nothing in the unrolling budget.
+      {"level_unrollable_fastcall.O1g0.luauc", 1, 1},
+      {"level_unrollable_fastcall.O2g0.luauc", 2, -1},
+      // Unrolled loops create one function by two closure instructions of the same function.
+      {"closure_unrolled.O2g0.luauc", 2, 2},
+      {"closure_unrolled.O1g0.luauc", 1, -1},
+      // A vector constant: only level 2 folds one.
+      {"level_vector_constant.O2g0.luauc", 2, 2},
+      {"level_vector_constant.O1g0.luauc", 1, -1},
+      // Function types without upvalue types: written unasked, so by level 2; asked for
+      // (-t1) at level 1, the types say nothing.
+      {"level_unasked_types.O2g0.luauc", 2, 2},
+      {"level_unasked_types.O1g0.t1.luauc", 1, -1},
+      {"level_unasked_types.O1g2.t1.luauc", 1, -1},  // debug locals, each with its type
+      // `(c and g or f)(3)`: the function register is written on two paths; the last write
+      // before the call (f's copy) is not the only one reaching it, and level 2 inlines nothing.
+      {"level_call_through_choice.O2g0.luauc", 2, -1},
+      {"level_call_through_choice.O1g0.luauc", 1, -1},
+  };
+  for (const auto& c : cases) {
+    const int level = detectedLevel(testData(c.path));
+    EXPECT_TRUE(level == -1 || level == c.compiled) << c.path << " gives " << level;
+    if (c.level >= 0) {
+      EXPECT_EQ(level, c.level) << c.path;
+    }
   }
 }
 

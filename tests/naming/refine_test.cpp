@@ -347,6 +347,19 @@ TEST(RefineLoops, ConventionalNames) {
       {"third variable and named ones left alone",
        {"for _, r2, r3 in f() do", "    print(r2, r3)", "end"},
        {"for _, value, r3 in f() do", "    print(value, r3)", "end"}},
+      {"header over several lines",
+       {"for r1, r2 in ipairs({", "    \"a\",", "    \"b\",", "}) do", "    print(r1, r2)", "end"},
+       {"for index, value in ipairs({", "    \"a\",", "    \"b\",", "}) do",
+        "    print(index, value)", "end"}},
+      {"header over several lines reads an outer register of the same name",
+       {"local r2 = 1", "for _, r2 in pairs({", "    r2,", "}) do", "    print(r2)", "end"},
+       {"local r2 = 1", "for _, value in pairs({", "    r2,", "}) do", "    print(value)", "end"}},
+      {"header over several lines with a taken name",
+       {"for _, r2 in ipairs({", "    value,", "}) do", "    print(r2)", "end"},
+       {"for _, value2 in ipairs({", "    value,", "}) do", "    print(value2)", "end"}},
+      {"unclosed header left alone",
+       {"for _, r2 in ipairs({", "    1,", "})", "print(r2)"},
+       {"for _, r2 in ipairs({", "    1,", "})", "print(r2)"}},
   };
   for (const Case& c : cases) {
     Lines lines = c.lines;
