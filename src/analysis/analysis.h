@@ -68,6 +68,10 @@ class AnalysisContext {
   std::shared_ptr<const facts> cachedFacts(int index) const;
   // How many records are cached.
   size_t cachedFactCount() const { return factCache_.size(); }
+  // Drops the cached record of a prototype whose emission is done, keeping the answers other
+  // prototypes still ask about it (its summary and written upvalues). A later getFacts builds
+  // the record again.
+  void releaseFacts(int index);
   void precomputeFacts();
   // (summary, found)
   std::pair<ProtoSummary, bool> protoSummary(int index);
@@ -103,6 +107,7 @@ class AnalysisContext {
   friend void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder& build);
   std::unordered_map<int, std::shared_ptr<const facts>> factCache_;
   std::unordered_map<int, std::set<int>> writtenCache_;
+  std::unordered_map<int, ProtoSummary> releasedSummaries_;
   std::unordered_map<int, std::set<std::string>> globalsCache_;
 };
 

@@ -1,13 +1,11 @@
 // Per-request caches of facts records, call summaries and written upvalues,
 // and the parallel precomputation of every prototype's facts.
-#include <atomic>
-#include <exception>
-#include <thread>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
 #include "core/processors.h"
+#include "core/workpool.h"
 
 namespace decompiler {
 
@@ -30,41 +28,35 @@ void precomputeFactsWith(AnalysisContext& e, int processors, const FactsBuilder&
   const int n = static_cast<int>(e.bytecode.Protos.size());
   if (n < kParallelFactsThreshold || processors < 2) return;
   std::vector<std::shared_ptr<facts>> slots(static_cast<size_t>(n));
-  std::atomic<int> next{0};
-  auto worker = [&]() {
-    for (;;) {
-      const int i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= n) return;
-      // A failure leaves the slot empty; the request's own thread rebuilds the
-      // record later and reports the error there.
-      try {
-        auto r = build ? build(i) : e.computeFacts(i);
-        if (r.ok()) slots[static_cast<size_t>(i)] = std::move(r).value();
-      } catch (...) {
-      }
-    }
-  };
-  const int w = std::min(n, processors);
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(w));
-  for (int k = 0; k < w; ++k) {
+  // A failure leaves the slot empty; the request's own thread rebuilds the record later and
+  // reports the error there.
+  ParallelFor(n, processors, [&](int i) {
     try {
-      threads.emplace_back(worker);
+      auto r = build ? build(i) : e.computeFacts(i);
+      if (r.ok()) slots[static_cast<size_t>(i)] = std::move(r).value();
     } catch (...) {
-      break;  // could not start another thread: the started ones take all indices
     }
-  }
-  if (threads.empty()) return;
-  for (auto& t : threads) t.join();
+  });
   for (int i = 0; i < n; ++i)
     if (slots[static_cast<size_t>(i)]) e.factCache_[i] = std::move(slots[static_cast<size_t>(i)]);
 }
 
 void AnalysisContext::precomputeFacts() { precomputeFactsWith(*this, availableProcessors(), {}); }
 
+void AnalysisContext::releaseFacts(int index) {
+  auto it = factCache_.find(index);
+  if (it == factCache_.end()) return;
+  releasedSummaries_[index] = it->second->summary;
+  (void)writtenUpvalues(index);  // answered from the record while it is there
+  factCache_.erase(index);
+}
+
 std::pair<ProtoSummary, bool> AnalysisContext::protoSummary(int index) {
   if (index < 0 || static_cast<size_t>(index) >= bytecode.Protos.size())
     return {ProtoSummary{}, false};
+  if (!factCache_.count(index))
+    if (auto kept = releasedSummaries_.find(index); kept != releasedSummaries_.end())
+      return {kept->second, true};
   auto f = getFacts(index);
   if (!f.ok()) return {ProtoSummary{}, false};
   return {(*f)->summary, true};

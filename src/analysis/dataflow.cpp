@@ -215,14 +215,24 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
       }
     }
   }
-  // The result tables are allocated only once the work tables are done with.
-  liveIn.resize(successors.size());
-  liveOut.resize(successors.size());
-  for (size_t p = 0; p < n; ++p) {
-    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
-    liveIn.at(nodes[p]) = in[p];
-    liveOut.at(nodes[p]) = out[p];
-  }
+  // The result tables are filled one at a time once the work tables are freed, each compacted
+  // before the next is widened.
+  std::vector<regMask>().swap(edgeKill);
+  std::vector<int32_t>().swap(stack);
+  std::vector<char>().swap(queued);
+  succ = PosGraph{};
+  pred = PosGraph{};
+  auto fill = [&](PcVector<regMask>& table, std::vector<regMask>& work) {
+    table.resize(successors.size());
+    for (size_t p = 0; p < n; ++p) {
+      if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
+      table.at(nodes[p]) = work[p];
+    }
+    std::vector<regMask>().swap(work);
+    table.compact();
+  };
+  fill(liveIn, in);
+  fill(liveOut, out);
   return {std::move(liveIn), std::move(liveOut)};
 }
 
@@ -277,6 +287,10 @@ SiteLists buildSiteLists(std::vector<Triple>& triples) {
   std::sort(triples.begin(), triples.end());
   SiteLists out;
   out.pool.reserve(triples.size());
+  size_t keys = 0;
+  for (size_t i = 0; i < triples.size(); ++i)
+    if (i == 0 || triples[i].a != triples[i - 1].a || triples[i].reg != triples[i - 1].reg) ++keys;
+  out.entries.reserve(keys);
   for (size_t i = 0; i < triples.size();) {
     size_t j = i;
     SiteLists::Entry e;
@@ -619,16 +633,16 @@ Renaming renameValues(std::span<const int> order, const PcVector<regMask>& uses,
 
 // The chains from the reads. The definitions behind a phi are the definitions its operands lead
 // to, collected once, the first time a read sees it.
-DefUse chainsOfReads(const Renaming& named, const std::vector<Phi>& phis, size_t pcSlots) {
+DefUse chainsOfReads(Renaming&& named, const std::vector<Phi>& phis, size_t pcSlots) {
   std::vector<Triple> useDefs;
-  useDefs.reserve(named.reads.size());
   std::vector<uint32_t> phiListBegin(phis.size(), UINT32_MAX), phiListCount(phis.size(), 0);
   std::vector<int32_t> phiDefs, walk;
   std::vector<uint32_t> phiSeen(phis.size(), 0), defSeen(pcSlots + 1, 0);
   uint32_t stamp = 0;
+  size_t total = 0;
   for (const Read& rd : named.reads) {
     if (rd.value >= -1) {
-      useDefs.push_back({rd.pc, rd.reg, rd.value});
+      ++total;
       continue;
     }
     const size_t id = phiOfValue(rd.value);
@@ -657,15 +671,27 @@ DefUse chainsOfReads(const Renaming& named, const std::vector<Phi>& phis, size_t
       }
       phiListCount[id] = static_cast<uint32_t>(phiDefs.size()) - phiListBegin[id];
     }
+    total += phiListCount[id];
+  }
+  useDefs.reserve(total);
+  for (const Read& rd : named.reads) {
+    if (rd.value >= -1) {
+      useDefs.push_back({rd.pc, rd.reg, rd.value});
+      continue;
+    }
+    const size_t id = phiOfValue(rd.value);
     for (uint32_t k = 0; k < phiListCount[id]; ++k)
       useDefs.push_back({rd.pc, rd.reg, phiDefs[phiListBegin[id] + k]});
   }
-  std::vector<Triple> defUses(useDefs.size());
-  for (size_t i = 0; i < useDefs.size(); ++i)
-    defUses[i] = {useDefs[i].b, useDefs[i].reg, useDefs[i].a};
+  named = Renaming{};
+  std::vector<uint32_t>().swap(phiSeen);
+  std::vector<uint32_t>().swap(defSeen);
+  std::vector<int32_t>().swap(walk);
+  // The same pairs, turned around in place, give the uses of every definition.
   DefUse du;
   du.UseDefs = buildSiteLists(useDefs);
-  du.DefUses = buildSiteLists(defUses);
+  for (Triple& t : useDefs) std::swap(t.a, t.b);
+  du.DefUses = buildSiteLists(useDefs);
   return du;
 }
 
@@ -699,31 +725,37 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
   const regMask relevant = defined & used;
   if (relevant.isZero()) return {};
 
-  const PosGraph succ = positionsOf(order, successors, pos);
-  const BlockSplit split = splitIntoBlocks(succ, n, pos(entry));
-  const BlockGraph graph = buildBlockGraph(split, succ);
-  const std::vector<int32_t> idom = immediateDominators(graph);
-  const PosGraph frontier = dominanceFrontiers(graph, idom);
+  // The graph and the placement are freed before the chains are built.
+  Renaming named;
+  std::vector<Phi> phis;
+  const size_t pcSlots = pos.of.size();
+  {
+    const PosGraph succ = positionsOf(order, successors, pos);
+    const BlockSplit split = splitIntoBlocks(succ, n, pos(entry));
+    const BlockGraph graph = buildBlockGraph(split, succ);
+    const std::vector<int32_t> idom = immediateDominators(graph);
+    const PosGraph frontier = dominanceFrontiers(graph, idom);
 
-  // Per register: the blocks writing it, and whether some block reads it before writing it.
-  std::array<std::vector<int32_t>, 256> defBlocks;
-  regMask exposed;
-  for (size_t b = 0; b < graph.B; ++b) {
-    regMask written;
-    for (uint32_t k = split.blocks[b].start; k < split.blocks[b].end; ++k) {
-      const int pc = order[static_cast<size_t>(split.arranged[k])];
-      exposed |= uses[pc].andNot(written);
-      written |= writes[pc];
+    // Per register: the blocks writing it, and whether some block reads it before writing it.
+    std::array<std::vector<int32_t>, 256> defBlocks;
+    regMask exposed;
+    for (size_t b = 0; b < graph.B; ++b) {
+      regMask written;
+      for (uint32_t k = split.blocks[b].start; k < split.blocks[b].end; ++k) {
+        const int pc = order[static_cast<size_t>(split.arranged[k])];
+        exposed |= uses[pc].andNot(written);
+        written |= writes[pc];
+      }
+      (written & relevant).forEach([&](int r) { defBlocks[static_cast<size_t>(r)].push_back(b); });
     }
-    (written & relevant).forEach([&](int r) { defBlocks[static_cast<size_t>(r)].push_back(b); });
-  }
-  const regMask paramMask = maskBits(0, parameters) & relevant;
-  const regMask global = exposed & relevant;
+    const regMask paramMask = maskBits(0, parameters) & relevant;
+    const regMask global = exposed & relevant;
 
-  PhiPlacement placement = placePhis(graph, frontier, defBlocks, global, paramMask);
-  const Renaming named =
-      renameValues(order, uses, writes, relevant, paramMask, split, graph, idom, placement);
-  return chainsOfReads(named, placement.phis, pos.of.size());
+    PhiPlacement placement = placePhis(graph, frontier, defBlocks, global, paramMask);
+    named = renameValues(order, uses, writes, relevant, paramMask, split, graph, idom, placement);
+    phis = std::move(placement.phis);
+  }
+  return chainsOfReads(std::move(named), phis, pcSlots);
 }
 
 PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists& successors,

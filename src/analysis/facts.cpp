@@ -15,8 +15,8 @@ namespace decompiler {
 namespace {
 
 bool sameInstruction(const Instruction& a, const Instruction& b) {
-  return a.PC == b.PC && a.op == b.op && a.Name == b.Name && a.A == b.A && a.B == b.B &&
-         a.C == b.C && a.D == b.D && a.Aux == b.Aux && a.NextPC == b.NextPC;
+  return a.PC == b.PC && a.op == b.op && a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D &&
+         a.Aux == b.Aux && a.NextPC == b.NextPC;
 }
 
 bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instruction>& b) {
@@ -248,8 +248,7 @@ PcVector<int> computeJoins(const facts& f, std::span<const int> nodes) {
   }
   // Endless loops get an edge to the exit from their back-edge branches.
   bool anyBack = false;
-  for (const auto& l : f.backedges.raw())
-    if (!l.empty()) anyBack = true;
+  if (!f.backedges.empty()) anyBack = true;
   if (anyBack) {
     std::vector<char> marked(static_cast<size_t>(exit) + 1, 0);
     std::vector<int> stack;
@@ -272,7 +271,7 @@ PcVector<int> computeJoins(const facts& f, std::span<const int> nodes) {
       if (!marked[static_cast<size_t>(pc)]) allMarked = false;
     if (!allMarked) {
       std::vector<int> sources;
-      for (const auto& l : f.backedges.raw())
+      for (const auto& l : f.backedges.lists())
         for (const Instruction& i : l) sources.push_back(i.PC);
       std::sort(sources.begin(), sources.end(), std::greater<int>());
       sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
@@ -335,15 +334,40 @@ regMask facts::killOn(int from, int to) const {
   return it->second;
 }
 
+void BackEdges::finish() {
+  std::stable_sort(building_.begin(), building_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [head, branch] : building_) {
+    if (heads_.empty() || heads_.back() != head) {
+      heads_.push_back(head);
+      lists_.emplace_back();
+    }
+    lists_.back().push_back(branch);
+  }
+  std::vector<std::pair<int, Instruction>>().swap(building_);
+}
+
+const std::vector<Instruction>& BackEdges::to(int head) const {
+  static const std::vector<Instruction> none;
+  auto it = std::lower_bound(heads_.begin(), heads_.end(), head);
+  if (it == heads_.end() || *it != head) return none;
+  return lists_[static_cast<size_t>(it - heads_.begin())];
+}
+
+bool BackEdges::operator==(const BackEdges& o) const {
+  if (heads_ != o.heads_ || lists_.size() != o.lists_.size()) return false;
+  for (size_t i = 0; i < lists_.size(); ++i)
+    if (!sameInstructions(lists_[i], o.lists_[i])) return false;
+  return true;
+}
+
 bool facts::operator==(const facts& o) const {
   if (codeSize != o.codeSize || pcOrder != o.pcOrder ||
       !sameInstructions(instructions.list, o.instructions.list) ||
       instructions.pcs != o.instructions.pcs || instructions.slot != o.instructions.slot)
     return false;
   if (!(successors == o.successors) || !(preds == o.preds) || !(joins == o.joins)) return false;
-  if (backedges.size() != o.backedges.size()) return false;
-  for (size_t i = 0; i < backedges.size(); ++i)
-    if (!sameInstructions(backedges.raw()[i], o.backedges.raw()[i])) return false;
+  if (!(backedges == o.backedges)) return false;
   if (!(closures == o.closures) || latches.size() != o.latches.size()) return false;
   for (size_t i = 0; i < latches.size(); ++i) {
     const auto& a = latches[i];
@@ -399,13 +423,13 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   f->preds = predecessors(nodes, f->successors);
 
   // 5. Back edges.
-  f->backedges.resize(slots);
   for (const Instruction& i : f->instructions.list) {
     if (i.PC != 0 && f->preds[i.PC].empty()) continue;
     if (!(i.op == Op::JUMPBACK || i.op == Op::JUMPX || isTestOp(i.op))) continue;
     const int t = jumpTarget(P, i);
-    if (t <= i.PC && t >= 0) f->backedges.at(t).push_back(i);
+    if (t <= i.PC && t >= 0) f->backedges.add(t, i);
   }
+  f->backedges.finish();
 
   // 7. Register effects (before the loop kills add to writes).
   KR_TRY(registerEffects(*this, P, f->instructions, f->closures, *f));

@@ -141,6 +141,27 @@ class PcVector {
   T missing_{};
 };
 
+// Loop head pc -> copies of the branch instructions jumping back to it, stored only for the
+// heads (most pcs head no loop).
+class BackEdges {
+ public:
+  // Adds a branch jumping back to head.
+  void add(int head, const Instruction& branch) { building_.push_back({head, branch}); }
+  // Groups what add() collected by head, keeping each head's branches in the order added.
+  void finish();
+  const std::vector<Instruction>& to(int head) const;
+  bool empty() const { return heads_.empty(); }
+  // The heads, ascending, and their branches (lists()[k] jump back to heads()[k]).
+  const std::vector<int>& heads() const { return heads_; }
+  const std::vector<std::vector<Instruction>>& lists() const { return lists_; }
+  bool operator==(const BackEdges& o) const;
+
+ private:
+  std::vector<std::pair<int, Instruction>> building_;
+  std::vector<int> heads_;  // ascending
+  std::vector<std::vector<Instruction>> lists_;
+};
+
 // pc -> register set. Filled like any PcVector (resize, then at()); compact() then keeps only
 // the words any slot uses (most prototypes name fewer than 64 registers, and a table that is
 // empty everywhere keeps none), so a finished record stores a few bytes per pc instead of 32.
@@ -356,7 +377,7 @@ struct facts {
   // Immediate post-dominator; -1 when the node cannot reach the exit. joins[exit] == exit.
   PcVector<int> joins{-1};
   // Loop head pc -> copies of the branch instructions jumping back to it.
-  PcVector<std::vector<Instruction>> backedges;
+  BackEdges backedges;
   // NEWCLOSURE/DUPCLOSURE pc -> captures.
   ClosureMap closures;
   // Loop preparations ascending by prepPC; use latchOf()/hasLatchEntry().
@@ -395,8 +416,8 @@ struct facts {
   const Instruction* instructionAt(int pc) const { return instructions.find(pc); }
   int join(int pc) const { return joins[pc]; }
   bool hasJoin(int pc) const { return joins[pc] >= 0; }
-  const std::vector<Instruction>& backedgesTo(int pc) const { return backedges[pc]; }
-  bool isLoopHead(int pc) const { return !backedges[pc].empty(); }
+  const std::vector<Instruction>& backedgesTo(int pc) const { return backedges.to(pc); }
+  bool isLoopHead(int pc) const { return !backedges.to(pc).empty(); }
   // Whether pc is a loop preparation with an entry in `latches`.
   bool hasLatchEntry(int pc) const;
   // The accepted loop instruction of the preparation at pc, or nullptr.

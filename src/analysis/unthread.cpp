@@ -259,7 +259,6 @@ class unthreader {
     const int rPC = out.PC;
     const int n = out.NextPC;
     out.op = Op::JUMP;
-    out.Name = opcodeName(Op::JUMP);
     out.A = out.B = out.C = 0;
     out.Aux = 0;
     out.D = P - rPC - 1;

@@ -103,7 +103,6 @@ Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) 
     Instruction ins;
     ins.PC = static_cast<int>(pc);
     ins.op = static_cast<Op>(opcode);
-    ins.Name = t.names[opcode];
     ins.A = static_cast<int>((word >> 8) & 0xFF);
     ins.B = static_cast<int>((word >> 16) & 0xFF);
     ins.C = static_cast<int>((word >> 24) & 0xFF);

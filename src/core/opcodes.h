@@ -58,13 +58,14 @@ inline bool hasAux(Op op) { return opcodeHasAux(static_cast<int>(op)); }
 struct Instruction {
   int PC = 0;
   Op op = Op::NOP;
-  std::string_view Name;  // opcode name, static storage
   int A = 0;
   int B = 0;
   int C = 0;
   int D = 0;  // signed 16-bit
   uint32_t Aux = 0;
   int NextPC = 0;
+  // The opcode's name (static storage).
+  std::string_view Name() const { return opcodeName(op); }
 };
 
 // A decoded prototype: instructions in ascending pc order and a pc index.

@@ -94,7 +94,7 @@ bool isGuaranteedInlineCandidate(const Bytecode& bytecode, const protoInfos& rec
         break;
       }
       default:
-        if (startsWith(I.Name, "JUMP") || startsWith(I.Name, "FOR")) return false;
+        if (startsWith(I.Name(), "JUMP") || startsWith(I.Name(), "FOR")) return false;
         break;
     }
   }
@@ -178,7 +178,7 @@ std::pair<int, bool> resolveCallTarget(int index, const Proto& proto, const prot
       }
       return {0, false};
     }
-    if (startsWith(I.Name, "JUMP") || callOps.has(I.op) || I.op == Op::RETURN) return {0, false};
+    if (startsWith(I.Name(), "JUMP") || callOps.has(I.op) || I.op == Op::RETURN) return {0, false};
   }
   return {0, false};
 }

@@ -406,7 +406,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         default:
           break;
       }
-      const std::string_view name = I.Name;
+      const std::string_view name = I.Name();
       if (name.starts_with("JUMP") || name.starts_with("FOR") || I.op == Op::RETURN)
         table.clear();
       else if (insWritesReg(I, I.A))

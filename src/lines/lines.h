@@ -223,6 +223,8 @@ struct localBinding {
 
 // Declares every name of the set at its first free top-level use.
 Lines DeclareLocals(const Lines& lines, const NameSet& names);
+// The same, taking the lines over instead of copying them.
+Lines DeclareLocals(Lines&& lines, const NameSet& names);
 // Name -> index of the line of its first free use.
 std::map<std::string, int> mentions(const Lines& lines, const NameSet& names);
 std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names);

@@ -87,14 +87,17 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   const int n = static_cast<int>(lines.size());
   std::vector<loopScope> scopes = loopScopes(lines, names);
 
-  // Loop variables are bound on the lines strictly between header and close.
-  std::vector<std::vector<int>> loopEnter(static_cast<size_t>(n) + 1),
-      loopLeave(static_cast<size_t>(n) + 1);
+  // Loop variables are bound on the lines strictly between header and close: (line, scope)
+  // pairs in line order, then scope order, met by a cursor each.
+  std::vector<std::pair<int, int>> loopEnter, loopLeave;
   for (size_t s = 0; s < scopes.size(); ++s) {
     if (scopes[s].bound.empty() || scopes[s].close <= scopes[s].header + 1) continue;
-    loopEnter[static_cast<size_t>(scopes[s].header + 1)].push_back(static_cast<int>(s));
-    loopLeave[static_cast<size_t>(scopes[s].close)].push_back(static_cast<int>(s));
+    loopEnter.push_back({scopes[s].header + 1, static_cast<int>(s)});
+    loopLeave.push_back({scopes[s].close, static_cast<int>(s)});
   }
+  std::sort(loopEnter.begin(), loopEnter.end());
+  std::sort(loopLeave.begin(), loopLeave.end());
+  size_t nextEnter = 0, nextLeave = 0;
   std::unordered_map<std::string, int> loopBound;
 
   // Bindings not yet started wait in a heap ordered by start (then creation); started ones live
@@ -113,11 +116,15 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   NameSet untilNames;
   size_t remaining = names.size();
   for (int i = 0; i < n; ++i) {
-    for (int s : loopLeave[static_cast<size_t>(i)]) {
-      for (const std::string& v : scopes[static_cast<size_t>(s)].bound) --loopBound[v];
+    for (; nextLeave < loopLeave.size() && loopLeave[nextLeave].first <= i; ++nextLeave) {
+      if (loopLeave[nextLeave].first < i) continue;
+      for (const std::string& v : scopes[static_cast<size_t>(loopLeave[nextLeave].second)].bound)
+        --loopBound[v];
     }
-    for (int s : loopEnter[static_cast<size_t>(i)]) {
-      for (const std::string& v : scopes[static_cast<size_t>(s)].bound) ++loopBound[v];
+    for (; nextEnter < loopEnter.size() && loopEnter[nextEnter].first <= i; ++nextEnter) {
+      if (loopEnter[nextEnter].first < i) continue;
+      for (const std::string& v : scopes[static_cast<size_t>(loopEnter[nextEnter].second)].bound)
+        ++loopBound[v];
     }
     const std::string& line = lines[static_cast<size_t>(i)];
     if (isBlankLine(line)) continue;
@@ -277,8 +284,12 @@ RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) 
 }
 
 Lines DeclareLocals(const Lines& lines, const NameSet& names) {
+  return DeclareLocals(Lines(lines), names);
+}
+
+Lines DeclareLocals(Lines&& lines, const NameSet& names) {
   std::map<std::string, int> first = mentions(lines, names);
-  if (first.empty()) return lines;
+  if (first.empty()) return std::move(lines);
   const int n = static_cast<int>(lines.size());
   std::vector<int> starts;
   for (int i = 0; i < n; ++i) {
@@ -294,11 +305,12 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
   out.reserve(lines.size() + points.size());
   int copied = 0;
   for (auto& [point, declNames] : points) {
-    for (int k = copied; k < point; ++k) out.push_back(lines[static_cast<size_t>(k)]);
+    for (int k = copied; k < point; ++k) out.push_back(std::move(lines[static_cast<size_t>(k)]));
     auto next = std::upper_bound(starts.begin(), starts.end(), point);
     int stmtEnd = next == starts.end() ? n : *next;
     std::sort(declNames.begin(), declNames.end(), nameOrder);
-    Lines stmt(lines.begin() + std::max(point, copied), lines.begin() + stmtEnd);
+    Lines stmt(std::make_move_iterator(lines.begin() + std::max(point, copied)),
+               std::make_move_iterator(lines.begin() + stmtEnd));
     NameSet pointSet(declNames.begin(), declNames.end());
     RewrittenLocal rw = rewriteLocalAssign(stmt, pointSet);
     if (rw.ok) {
@@ -312,7 +324,8 @@ Lines DeclareLocals(const Lines& lines, const NameSet& names) {
     for (std::string& l : stmt) out.push_back(std::move(l));
     copied = std::max(copied, stmtEnd);
   }
-  for (int k = copied; k < n; ++k) out.push_back(lines[static_cast<size_t>(k)]);
+  for (int k = copied; k < n; ++k) out.push_back(std::move(lines[static_cast<size_t>(k)]));
+  Lines().swap(lines);
   return groupExactImpl(std::move(out));
 }
 
@@ -350,6 +363,10 @@ namespace {
 // they no longer need can move it in.
 Lines groupExactImpl(Lines lines) {
   if (lines.size() < 4) return lines;
+  // Without line tags nothing changes: keep the list rather than build a second one.
+  if (std::none_of(lines.begin(), lines.end(),
+                   [](const std::string& l) { return parseExactLineTag(l).second; }))
+    return lines;
   Lines out;
   out.reserve(lines.size());
   const size_t n = lines.size();

@@ -31,7 +31,7 @@ void appendIndented(Lines& out, const Lines& in) { indentLinesInto(out, in); }
 // The branch target of a boundary-making instruction: its jump target, or the
 // skip target of a LOADB.
 bool branchTarget(const Function& fn, const Instruction& ins, int& t) {
-  if (beginsWith(ins.Name, "JUMP") || ins.op == Op::FORNPREP) {
+  if (beginsWith(ins.Name(), "JUMP") || ins.op == Op::FORNPREP) {
     t = fn.target(ins);
     return true;
   }
@@ -84,7 +84,7 @@ Result<dispatcher> newDispatcher(Function& fn) {
   for (int pc : f.pcOrder) {
     const Instruction* ins = f.instructionAt(pc);
     if (!ins) continue;
-    if (beginsWith(ins->Name, "JUMP")) {
+    if (beginsWith(ins->Name(), "JUMP")) {
       d.boundaries.set(fn.target(*ins));
       d.boundaries.set(ins->NextPC);
     } else if (ins->op == Op::LOADB && ins->C != 0) {

@@ -214,9 +214,15 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
     missing.forEach([&](int r) { boxed[r] = true; });
   }
 
-  // 8. Remember the emission.
+  // 8. Remember the emission. The main prototype is emitted once per request (it can never be a
+  // closure of itself), so its text is not kept twice.
   KR_TRY(chargeEmission(*this, index, result));
-  cache.emplace(std::move(key), result);
+  if (!main) {
+    cache.emplace(std::move(key), result);
+    // Nothing reads a finished prototype's record again unless it is emitted again with other
+    // bindings (its summary and written upvalues are kept): free it while the rest is emitted.
+    releaseFacts(index);
+  }
   return result;
 }
 

@@ -137,7 +137,7 @@ Result<Lines> assembleBody(Function& fn, bool normal, Lines bodyLines, Lines set
     out.insert(out.end(), it->second.begin(), it->second.end());
   }
   KR_TRY(appendBoxes(fn, normal, out));
-  Lines declared = DeclareLocals(bodyLines, declare);
+  Lines declared = DeclareLocals(std::move(bodyLines), declare);
   out.reserve(out.size() + declared.size());
   for (std::string& l : declared) out.push_back(std::move(l));
   return out;

@@ -314,7 +314,7 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
   const Instruction* latchPtr = F.latchOf(prep.PC);
   if (!latchPtr || latchPtr->NextPC > end)
     return UnstructuredControlFlowError(
-        formatMessage("Unstructured %s at word %d", std::string(prep.Name).c_str(), prep.PC));
+        formatMessage("Unstructured %s at word %d", std::string(prep.Name()).c_str(), prep.PC));
   s.latch = *latchPtr;
   s.exitPC = s.latch.NextPC;
 

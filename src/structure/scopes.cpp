@@ -375,7 +375,7 @@ Result<regionResult> body(Function& fn, int start, int end, loopInfo* loop, int 
   // The given lines, to tell a declaration among them from one of the block's.
   std::set<std::string> givenSet(lines.begin(), lines.begin() + static_cast<long>(givenCount));
   if (!names.empty()) {
-    lines = DeclareLocals(lines, names);
+    lines = DeclareLocals(std::move(lines), names);
     if (!exactMode(fn)) lines = groupBareLocals(fn, lines);
   }
   res.declaresLocals = false;

@@ -113,7 +113,7 @@ Result<std::shared_ptr<condLeaf>> leaf(Function& fn, block& b, const Instruction
     }
     default:
       return DecompileError(
-          formatMessage("Unsupported condition %s", std::string(test.Name).c_str()));
+          formatMessage("Unsupported condition %s", std::string(test.Name()).c_str()));
   }
   if (line > 0) stampLeafLine(*out, line);
   return out;

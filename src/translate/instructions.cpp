@@ -117,7 +117,7 @@ ValuePtr compoundFieldBase(block& b, const Instruction& ins) {
     const Instruction* pi = f.instructions.find(p);
     if (!pi) return nullptr;
     Op op = pi->op;
-    if (jumpOps.has(op) || isTestName(pi->Name) || forPrepOps.has(op) || op == Op::RETURN ||
+    if (jumpOps.has(op) || isTestName(pi->Name()) || forPrepOps.has(op) || op == Op::RETURN ||
         op == Op::FORNLOOP || op == Op::FORGLOOP || op == Op::CLOSEUPVALS || op == Op::SETGLOBAL ||
         op == Op::SETUPVAL || tableStoreOps.has(op))
       return nullptr;
@@ -380,7 +380,7 @@ Result<int> translate(block& b, const Instruction& ins) {
     return ins.NextPC;
   }
   return DecompileError(
-      formatMessage("Unsupported opcode %s at word %d", std::string(ins.Name).c_str(), pc));
+      formatMessage("Unsupported opcode %s at word %d", std::string(ins.Name()).c_str(), pc));
 }
 
 }  // namespace decompiler

@@ -80,9 +80,9 @@ void checkInvariants(const Emitter& e, const Proto& p, const facts& f, const std
     EXPECT_EQ(e.jumpTarget(p, *l.loop), body) << where;
     EXPECT_LE(body, l.loop->PC) << where << " latch is not a back edge";
   }
-  for (size_t t = 0; t < f.backedges.size(); ++t)
-    for (const Instruction& b : f.backedges.raw()[t]) {
-      EXPECT_LE(static_cast<int>(t), b.PC) << where;
+  for (size_t k = 0; k < f.backedges.heads().size(); ++k)
+    for (const Instruction& b : f.backedges.lists()[k]) {
+      EXPECT_LE(f.backedges.heads()[k], b.PC) << where;
     }
   // Writes are a subset of defs apart from the loop variables.
   for (int pc : f.pcOrder) {

@@ -14,7 +14,6 @@ using kestrune_test::makeProto;
 Instruction ins(Op op, int pc, int a = 0, int d = 0, uint32_t aux = 0) {
   Instruction i;
   i.op = op;
-  i.Name = opcodeName(op);
   i.PC = pc;
   i.A = a;
   i.D = d;

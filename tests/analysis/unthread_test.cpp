@@ -34,7 +34,7 @@ TEST(Unthread, RewritesEarlyReturnOfNothing) {
   auto d = run(p);
   const Instruction* r = d.find(2);
   ASSERT_EQ(r->op, Op::JUMP);
-  EXPECT_EQ(r->Name, "JUMP");
+  EXPECT_EQ(r->Name(), "JUMP");
   EXPECT_EQ(r->D, 1);
   EXPECT_EQ(r->NextPC, 3);
   EXPECT_EQ(r->A, 0);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -143,7 +144,9 @@ TEST(Exports, DecompileAndErrors) {
   EXPECT_EQ(a.error, nullptr);
   ASSERT_NE(a.source, nullptr);
   EXPECT_EQ(static_cast<size_t>(a.length), std::strlen(a.source));
-  EXPECT_EQ(std::string(a.source).rfind("-- Recovered by kestrune v" KESTRUNE_PROJECT_VERSION ";", 0), 0u);
+  EXPECT_EQ(
+      std::string(a.source).rfind("-- Recovered by kestrune v" KESTRUNE_PROJECT_VERSION ";", 0),
+      0u);
   luac(b, bytes(chunk), static_cast<int64_t>(chunk.size()), 0, "", "");  // null == ""
   ASSERT_EQ(b.rc, 0);
   EXPECT_NE(a.source, b.source);  // two independent copies
@@ -204,5 +207,59 @@ TEST(Exports, ConcurrentTypedRequests) {
   EXPECT_NE(seen[0].find(": Player): number"), std::string::npos) << seen[0];
   kestrune_clear_cache();
 }
+
+#if defined(__linux__)
+size_t threadCount() {
+  std::error_code ec;
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+// A small chunk starts no thread; large chunks from many callers at once share one pool of
+// threads that stays the same size from one burst of requests to the next. Every answer is the
+// same text.
+TEST(Exports, RequestsShareOnePool) {
+  const std::string small = fixture("arithmetic_ops.O1g1.luauc");
+  std::ifstream in(std::string(KESTRUNE_SOURCE_DIR) + "/tests/types/data/typed_functions.O2.luauc",
+                   std::ios::binary);
+  const std::string large((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(small.empty());
+  ASSERT_FALSE(large.empty());
+  kestrune_clear_cache();
+  const size_t before = threadCount();
+  Call one;
+  luac(one, bytes(small), static_cast<int64_t>(small.size()));
+  ASSERT_EQ(one.rc, 0) << one.err();
+  EXPECT_EQ(threadCount(), before);
+
+  std::vector<size_t> after;
+  std::vector<std::string> seen(16);
+  for (int burst = 0; burst < 2; ++burst) {
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < 6; ++i) {
+          Call c;
+          luac(c, bytes(large), static_cast<int64_t>(large.size()));
+          const std::string text = c.rc == 0 ? c.source : "error " + c.err();
+          if (seen[t].empty()) seen[t] = text;
+          if (text != seen[t]) seen[t] = "differs";
+          kestrune_clear_cache();
+        }
+      });
+    for (auto& th : threads) th.join();
+    after.push_back(threadCount());
+  }
+  for (const std::string& s : seen) EXPECT_EQ(s, seen[0]);
+  EXPECT_EQ(seen[0].rfind("error", 0), std::string::npos) << seen[0];
+  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+  EXPECT_LE(after[0], before + processors - 1);
+  EXPECT_EQ(after[1], after[0]);
+  kestrune_clear_cache();
+}
+#endif
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(Decode, FieldsAndAuxWords) {
   EXPECT_EQ(d->pcs, (std::vector<int>{0, 2, 3}));
   const Instruction& g = d->list[0];
   EXPECT_EQ(g.op, Op::GETGLOBAL);
-  EXPECT_EQ(g.Name, "GETGLOBAL");
+  EXPECT_EQ(g.Name(), "GETGLOBAL");
   EXPECT_EQ(g.A, 1);
   EXPECT_EQ(g.Aux, 0xDEADBEEFu);
   EXPECT_EQ(g.NextPC, 2);

@@ -11,7 +11,6 @@ namespace {
 Instruction ins(Op op, int a, int b = 0, int c = 0, int d = 0, uint32_t aux = 0, int pc = 0) {
   Instruction i;
   i.op = op;
-  i.Name = opcodeName(op);
   i.A = a;
   i.B = b;
   i.C = c;

@@ -218,7 +218,7 @@ inline std::string listing(const loadedChunk& c, int i) {
     const int line = static_cast<size_t>(ins.PC) < p.LineInfo.size()
                          ? p.LineInfo[static_cast<size_t>(ins.PC)]
                          : -1;
-    o << "  " << ins.PC << " [" << line << "] " << ins.Name << " A" << ins.A << " B" << ins.B
+    o << "  " << ins.PC << " [" << line << "] " << ins.Name() << " A" << ins.A << " B" << ins.B
       << " C" << ins.C << " D" << ins.D << " aux" << ins.Aux << "\n";
   }
   return o.str();

@@ -157,6 +157,10 @@ TEST(EmitFunction, CachesFinishedEmissions) {
   Result<Lines> second = em->emitFunction(1, false, 0, nullptr);
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(*second, *first);
+  // The main prototype is emitted once per request: its text is not kept.
+  Result<Lines> main = em->emitFunction(0, true, 0, nullptr);
+  ASSERT_TRUE(main.ok()) << main.error().message();
+  EXPECT_EQ(em->cache.size(), 1u);
 }
 
 // ---- finishing ---------------------------------------------------------------------

@@ -128,7 +128,6 @@ pick valueOf(std::string text, int prec = kPrecName) {
 Instruction jump(Op op, int a) {
   Instruction ins;
   ins.op = op;
-  ins.Name = opcodeName(op);
   ins.A = a;
   ins.PC = 5;
   ins.NextPC = 6;

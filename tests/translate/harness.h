@@ -85,7 +85,7 @@ inline Result<std::unique_ptr<Translation>> prepare(Bytecode bc, int index = -1,
 
 // Whether the instruction ends a straight-line stretch.
 inline bool isControl(const Instruction& ins) {
-  std::string_view n = ins.Name;
+  std::string_view n = ins.Name();
   return jumpOps.has(ins.op) || n.substr(0, 6) == "JUMPIF" || n.substr(0, 8) == "JUMPXEQK" ||
          forPrepOps.has(ins.op) || ins.op == Op::FORNLOOP || ins.op == Op::FORGLOOP ||
          ins.op == Op::BREAK || closureOps.has(ins.op) || (ins.op == Op::LOADB && ins.C != 0);
