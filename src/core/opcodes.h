@@ -16,27 +16,24 @@
 
 namespace decompiler {
 
-#define KR_OPCODE_LIST(X)                                                                        \
-  X(NOP)                                                                                         \
-  X(BREAK)                                                                                       \
-  X(LOADNIL)                                                                                     \
-  X(LOADB)                                                                                       \
-  X(LOADN) X(LOADK) X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL) X(SETUPVAL) X(CLOSEUPVALS)     \
-      X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) X(SETTABLEKS) X(GETTABLEN) X(SETTABLEN) \
-          X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN) X(JUMP) X(JUMPBACK) X(JUMPIF) X(JUMPIFNOT) \
-              X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT) X(JUMPIFNOTEQ) X(JUMPIFNOTLE) X(JUMPIFNOTLT)   \
-                  X(ADD) X(SUB) X(MUL) X(DIV) X(MOD) X(POW) X(ADDK) X(SUBK) X(MULK) X(DIVK)      \
-                      X(MODK) X(POWK) X(AND) X(OR) X(ANDK) X(ORK) X(CONCAT) X(NOT) X(MINUS)      \
-                          X(LENGTH) X(NEWTABLE) X(DUPTABLE) X(SETLIST) X(FORNPREP) X(FORNLOOP)   \
-                              X(FORGLOOP) X(FORGPREP_INEXT) X(FASTCALL3) X(FORGPREP_NEXT)        \
-                                  X(NATIVECALL) X(GETVARARGS) X(DUPCLOSURE) X(PREPVARARGS)       \
-                                      X(LOADKX) X(JUMPX) X(FASTCALL) X(COVERAGE) X(CAPTURE)      \
-                                          X(SUBRK) X(DIVRK) X(FASTCALL1) X(FASTCALL2)            \
-                                              X(FASTCALL2K) X(FORGPREP) X(JUMPXEQKNIL)           \
-                                                  X(JUMPXEQKB) X(JUMPXEQKN) X(JUMPXEQKS) X(IDIV) \
-                                                      X(IDIVK) X(GETUDATAKS) X(SETUDATAKS)       \
-                                                          X(NAMECALLUDATA) X(NEWCLASSMEMBER)     \
-                                                              X(CALLFB) X(CMPPROTO) X(FASTPCALL)
+// clang-format off
+#define KR_OPCODE_LIST(X)                                                                \
+  X(NOP) X(BREAK) X(LOADNIL) X(LOADB) X(LOADN) X(LOADK)                                  \
+  X(MOVE) X(GETGLOBAL) X(SETGLOBAL) X(GETUPVAL) X(SETUPVAL) X(CLOSEUPVALS)               \
+  X(GETIMPORT) X(GETTABLE) X(SETTABLE) X(GETTABLEKS) X(SETTABLEKS) X(GETTABLEN)          \
+  X(SETTABLEN) X(NEWCLOSURE) X(NAMECALL) X(CALL) X(RETURN) X(JUMP)                       \
+  X(JUMPBACK) X(JUMPIF) X(JUMPIFNOT) X(JUMPIFEQ) X(JUMPIFLE) X(JUMPIFLT)                 \
+  X(JUMPIFNOTEQ) X(JUMPIFNOTLE) X(JUMPIFNOTLT) X(ADD) X(SUB) X(MUL)                      \
+  X(DIV) X(MOD) X(POW) X(ADDK) X(SUBK) X(MULK)                                           \
+  X(DIVK) X(MODK) X(POWK) X(AND) X(OR) X(ANDK)                                           \
+  X(ORK) X(CONCAT) X(NOT) X(MINUS) X(LENGTH) X(NEWTABLE)                                 \
+  X(DUPTABLE) X(SETLIST) X(FORNPREP) X(FORNLOOP) X(FORGLOOP) X(FORGPREP_INEXT)           \
+  X(FASTCALL3) X(FORGPREP_NEXT) X(NATIVECALL) X(GETVARARGS) X(DUPCLOSURE) X(PREPVARARGS) \
+  X(LOADKX) X(JUMPX) X(FASTCALL) X(COVERAGE) X(CAPTURE) X(SUBRK)                         \
+  X(DIVRK) X(FASTCALL1) X(FASTCALL2) X(FASTCALL2K) X(FORGPREP) X(JUMPXEQKNIL)            \
+  X(JUMPXEQKB) X(JUMPXEQKN) X(JUMPXEQKS) X(IDIV) X(IDIVK) X(GETUDATAKS)                  \
+  X(SETUDATAKS) X(NAMECALLUDATA) X(NEWCLASSMEMBER) X(CALLFB) X(CMPPROTO) X(FASTPCALL)
+// clang-format on
 
 enum class Op : uint8_t {
 #define KR_OPCODE_ENUM(name) name,
