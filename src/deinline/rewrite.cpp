@@ -296,22 +296,20 @@ std::optional<Proto> protoRewriter::run(
   if (fullLines_) out.LineInfo = std::move(lines_);
   out.Constants = std::move(constants_);
   out.StackSize = stackSize_;
-  out.LocVars.clear();
-  for (const LocVar& v : old_.LocVars) {
-    if (insideBody(v.StartPC, v.EndPC)) continue;
-    LocVar nv = v;
-    nv.StartPC = remapPC(v.StartPC);
-    nv.EndPC = remapPC(v.EndPC);
-    out.LocVars.push_back(std::move(nv));
-  }
-  out.LocalTypes.clear();
-  for (const LocalTypeInfo& t : old_.LocalTypes) {
-    if (insideBody(t.StartPC, t.EndPC)) continue;
-    LocalTypeInfo nt = t;
-    nt.StartPC = remapPC(t.StartPC);
-    nt.EndPC = remapPC(t.EndPC);
-    out.LocalTypes.push_back(std::move(nt));
-  }
+  // Debug locals and local types both cover a pc range: those inside a removed body go, the
+  // others move with the code.
+  auto remapRanges = [&](const auto& from, auto& to) {
+    to.clear();
+    for (const auto& r : from) {
+      if (insideBody(r.StartPC, r.EndPC)) continue;
+      auto moved = r;
+      moved.StartPC = remapPC(r.StartPC);
+      moved.EndPC = remapPC(r.EndPC);
+      to.push_back(std::move(moved));
+    }
+  };
+  remapRanges(old_.LocVars, out.LocVars);
+  remapRanges(old_.LocalTypes, out.LocalTypes);
   return out;
 }
 
