@@ -1,5 +1,7 @@
 // Parameters named by how the function body uses them, by the parameters of the script's own
 // functions they are passed to, and by the record key under which the body stores them.
+#include <re2/re2.h>
+
 #include <algorithm>
 
 #include "core/literals.h"
@@ -63,6 +65,90 @@ bool unclearNestedRebind(const RefineText& text, int from, int to, std::string_v
     if (*it + 1 >= text.size() || text.indent(*it + 1) <= text.indent(*it)) return true;
   }
   return false;
+}
+
+// The function whose header is line i is stored in a table: written as "function A.b(" or as
+// "A.b = function(", or a field of a table constructor ("b = function(" closed by "end," or
+// "end}").
+bool tableFieldFunction(const RefineText& text, int i, int open, int end) {
+  const std::string_view line = text[i];
+  const std::string_view head = line.substr(0, static_cast<size_t>(open));
+  const size_t kw = head.rfind("function");
+  if (kw == std::string_view::npos) return false;
+  const std::string_view before = trimSpace(head.substr(0, kw));
+  const std::string_view fname = trimSpace(head.substr(kw + 8));
+  if (!fname.empty())
+    return before.empty() && fname.find('.') != std::string_view::npos &&
+           fname.find(':') == std::string_view::npos;
+  static const RE2 kField(R"(^(?:[A-Za-z_][A-Za-z0-9_]*|\[[^\]]*\])\s*=$)");
+  static const RE2 kMember(R"(^[A-Za-z_][A-Za-z0-9_.]*\.[A-Za-z_][A-Za-z0-9_]*\s*=$)");
+  re2::StringPiece in(before.data(), before.size());
+  if (RE2::FullMatch(in, kMember)) return true;
+  if (!RE2::FullMatch(in, kField) || end >= text.size()) return false;
+  const std::string_view close = trimSpace(text[end]);
+  return close == "end," || startsWith(close, "end}") || startsWith(close, "end,");
+}
+
+// Some function enclosing line i is a method or takes a parameter named self: a `self` there
+// would hide the method's own.
+bool insideMethod(const RefineText& text, int i) {
+  for (int hi = i, cur = text.indent(i); cur > 0;) {
+    const int o = text.layout().lastShallower(hi, cur);
+    if (o < 0) return false;
+    const std::string& line = text[o];
+    if (line.find("function") != std::string::npos) {
+      auto [open, close] = findFuncParamParens(line);
+      if (open >= 0) {
+        const std::string_view head = std::string_view(line).substr(0, static_cast<size_t>(open));
+        const size_t kw = head.rfind("function");
+        if (kw != std::string_view::npos && head.substr(kw).find(':') != std::string_view::npos)
+          return true;
+      }
+      StrippedParams sp = stripParameters(line);
+      if (sp.params && sp.params->count("self") != 0) return true;
+    }
+    hi = o;
+    cur = text.indent(o);
+  }
+  return false;
+}
+
+// The names the fallback gives the parameters of one header whose uses show only a role: letters
+// for two or more operands and plain values (a, b, c as in "function(a, b) return a + b end") and
+// for two or more flags, else one word per role.
+std::vector<std::string> roleNames(const std::vector<ParamRole>& roles) {
+  std::vector<std::string> out(roles.size());
+  int values = 0, flags = 0;
+  for (ParamRole r : roles) {
+    values += r == ParamRole::Operand || r == ParamRole::Value;
+    flags += r == ParamRole::Flag;
+  }
+  constexpr int kMaxLetters = 6;
+  char letter = 'a';
+  auto letters = [&](auto pick) {
+    for (size_t k = 0; k < roles.size(); ++k)
+      if (pick(roles[k])) out[k] = std::string(1, letter++);
+  };
+  const bool valueLetters = values >= 2 && values + (flags >= 2 ? flags : 0) <= kMaxLetters;
+  if (valueLetters)
+    letters([](ParamRole r) { return r == ParamRole::Operand || r == ParamRole::Value; });
+  if (flags >= 2 && (valueLetters ? values : 0) + flags <= kMaxLetters)
+    letters([](ParamRole r) { return r == ParamRole::Flag; });
+  for (size_t k = 0; k < roles.size(); ++k) {
+    if (!out[k].empty()) continue;
+    std::string_view word;
+    switch (roles[k]) {
+      case ParamRole::Number: word = "n"; break;
+      case ParamRole::Operand: word = values == 1 ? "x" : ""; break;
+      case ParamRole::Flag: word = flags == 1 ? "flag" : ""; break;
+      case ParamRole::Value: word = values == 1 ? "value" : ""; break;
+      case ParamRole::Text: word = "str"; break;
+      case ParamRole::Key: word = "key"; break;
+      case ParamRole::None: break;
+    }
+    out[k] = std::string(word);
+  }
+  return out;
 }
 
 }  // namespace
@@ -155,14 +241,14 @@ std::string inferRecordFieldAlias(const Lines& lines, int from, int to, std::str
         }
       }
     }
-    // A field assignment: object.key = v
+    // A field assignment: object.key = v (or a default), self.key = v in a constructor.
     const size_t eq = c.find(" = ");
-    if (eq != std::string_view::npos && eq > 0 && trimSpace(c.substr(eq + 3)) == v) {
+    if (eq != std::string_view::npos && eq > 0 && storesVar(trimSpace(c.substr(eq + 3)), v)) {
       std::string_view target = trimSpace(c.substr(0, eq));
       const size_t p = target.rfind('.');
       if (p != std::string_view::npos && p >= 1 && p + 1 < target.size()) {
         std::string_view object = target.substr(0, p);
-        if (isIdentString(object) && object != "self" && !isGeneratedReg(object, prefix)) {
+        if (isIdentString(object) && !isGeneratedReg(object, prefix)) {
           record(target.substr(p + 1));
         }
       }
@@ -172,9 +258,10 @@ std::string inferRecordFieldAlias(const Lines& lines, int from, int to, std::str
   return conflict ? std::string() : alias;
 }
 
-bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
+bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, ParamPass pass) {
   const std::string_view prefix = text.prefix();
   if (prefix.empty()) return false;
+  const bool fallback = pass == ParamPass::Fallback;
   bool changed = false;
   for (int i : text.functionLines(0, text.size())) {
     auto [open, close] = findFuncParamParens(text[i]);
@@ -185,23 +272,30 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
     const int d = text.indent(i);
     const int end = text.blockEnd(i, d + 4);
     std::vector<std::string> pieces = splitTopLevelParams(inner);
-    for (std::string& piece : pieces) piece = std::string(trimSpace(piece));
-    const std::vector<nameCandidate> context = inferParamContextNames(text[i], open, pieces.size());
-    bool lineChanged = false;
+    std::vector<std::string> names(pieces.size()), annotations(pieces.size());
     for (size_t k = 0; k < pieces.size(); ++k) {
       std::string& piece = pieces[k];
-      if (piece.empty() || piece == "..." || piece == "_") continue;
-      std::string name = piece, annotation;
+      piece = std::string(trimSpace(piece));
+      names[k] = piece;
       const size_t colon = piece.find(':');
       if (colon != std::string::npos) {
-        name = std::string(trimSpace(std::string_view(piece).substr(0, colon)));
-        annotation = std::string(trimSpace(std::string_view(piece).substr(colon + 1)));
+        names[k] = std::string(trimSpace(std::string_view(piece).substr(0, colon)));
+        annotations[k] = std::string(trimSpace(std::string_view(piece).substr(colon + 1)));
       }
-      if (!isGeneratedReg(name, prefix)) continue;
+      if (piece.empty() || piece == "..." || piece == "_") names[k].clear();
+    }
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return isGeneratedReg(n, prefix); }))
+      continue;
+    const std::vector<nameCandidate> context = inferParamContextNames(text[i], open, pieces.size());
+    // What the evidence of the body proposes for piece k.
+    auto evidence = [&](size_t k) {
+      const std::string& name = names[k];
       const std::vector<int>& list = text.regLines(name);
       // Where the function is written comes first: among equal scores it stays.
       nameCandidate best = context[k];
-      nameCandidate u = inferParamOrLoopVarUsage(text.lines(), i + 1, end, name, annotation, &list);
+      nameCandidate u =
+          inferParamOrLoopVarUsage(text.lines(), i + 1, end, name, annotations[k], &list);
       if (u.betterThan(best)) best = std::move(u);
       nameCandidate c =
           inferFromCallSites(text.lines(), i + 1, end, name, prefix, signatures, &list);
@@ -211,9 +305,40 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
         if (!a.empty()) best = nameCandidate{std::move(a), 85, "record-field-alias"};
       }
       if (best.score < kNameAcceptScore) best = inferParamValueKind(text, i + 1, end, name);
+      return best;
+    };
+    // The fallback names the parameters no evidence names, from the role their uses show, all at
+    // once: the letters of one header are given together.
+    std::vector<nameCandidate> proposals(pieces.size());
+    if (fallback) {
+      std::vector<ParamRole> roles(pieces.size(), ParamRole::None);
+      std::vector<bool> object(pieces.size(), false);
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        if (!isGeneratedReg(names[k], prefix) || evidence(k).score >= kNameAcceptScore) continue;
+        ParamUse use = inferParamUse(text, i + 1, end, names[k]);
+        roles[k] = use.role;
+        object[k] = use.object;
+      }
+      const std::vector<std::string> byRole = roleNames(roles);
+      for (size_t k = 0; k < pieces.size(); ++k)
+        if (!byRole[k].empty()) proposals[k] = nameCandidate{byRole[k], 80, "param-role"};
+      // The first parameter of a function stored in a table, whose fields or methods the body
+      // uses: the object the function is called on.
+      if (object[0] && tableFieldFunction(text, i, open, end) && !insideMethod(text, i))
+        proposals[0] = nameCandidate{"self", 85, "method-object"};
+    }
+    bool lineChanged = false;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      std::string& piece = pieces[k];
+      const std::string& name = names[k];
+      const std::string& annotation = annotations[k];
+      if (!isGeneratedReg(name, prefix)) continue;
+      const nameCandidate best = fallback ? proposals[k] : evidence(k);
       if (best.score < kNameAcceptScore || unclearNestedRebind(text, i + 1, end, name)) continue;
       std::string renamed = text.allocName(best.name, i, end, d + 4);
       if (renamed.empty()) continue;
+      // A numbered self would read as another object.
+      if (best.name == "self" && renamed != "self") continue;
       piece = annotation.empty() ? renamed : renamed + ": " + annotation;
       text.replace(i + 1, end, d + 4, name, renamed);
       // The header is rewritten after every piece, so the next allocation sees the new name.
@@ -236,9 +361,10 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
   return changed;
 }
 
-bool renameParamsByUsage(Lines& lines, std::string_view prefix, const FuncSignatures& signatures) {
+bool renameParamsByUsage(Lines& lines, std::string_view prefix, const FuncSignatures& signatures,
+                         ParamPass pass) {
   RefineText text(lines, prefix);
-  return renameParamsByUsage(text, signatures);
+  return renameParamsByUsage(text, signatures, pass);
 }
 
 }  // namespace decompiler

@@ -106,7 +106,7 @@ TEST(ParamRules, NamesFromTheKindOfValue) {
        {"local function f(n)", "    return Vector3.new(0, n, 0)", "end"}},
       {"remainder",
        {"local function f(r0, r1)", "    return r0 % r1", "end"},
-       {"local function f(n, r1)", "    return n % r1", "end"}},
+       {"local function f(n, n2)", "    return n % n2", "end"}},
       {"argument of a Roblox method",
        {"local function f(r1)", "    humanoid:TakeDamage(r1)", "end"},
        {"local function f(amount)", "    humanoid:TakeDamage(amount)", "end"}},
