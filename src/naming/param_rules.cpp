@@ -81,6 +81,19 @@ bool endsWithLibraryCall(std::string_view before, std::string_view lib) {
          (at == 0 || before[at - 1] != '.');
 }
 
+// The calls that take a function first: the value is called later.
+bool endsWithFunctionTakingCall(std::string_view before) {
+  static constexpr std::string_view kCalls[] = {"pcall(",     "xpcall(",           "coroutine.wrap(",
+                                                "task.spawn(", "task.defer(",       "task.delay(",
+                                                "spawn(",     "coroutine.create("};
+  for (std::string_view c : kCalls) {
+    if (!endsWith(before, c)) continue;
+    const size_t at = before.size() - c.size();
+    if (at == 0 || !(identByte(before[at - 1]) || before[at - 1] == '.')) return true;
+  }
+  return false;
+}
+
 // The call whose argument list holds the byte at pos: the callee text before its "(" and the
 // argument position (from 0); false when pos stands in no call's parentheses.
 bool enclosingCall(std::string_view line, size_t pos, std::string_view& callee, int& arg,
@@ -121,6 +134,9 @@ bool numericArgument(std::string_view callee, int arg) {
   for (std::string_view c : kAll)
     if (callee == c) return true;
   if (callee == "string.rep") return arg == 1;
+  if (callee == "string.byte" || callee == "utf8.offset" || callee == "utf8.codepoint")
+    return arg == 1 || arg == 2;
+  if (startsWith(callee, "buffer.read") || startsWith(callee, "buffer.write")) return arg == 1;
   if (callee == "string.sub") return arg == 1 || arg == 2;
   if (callee == "task.delay" || callee == "select") return arg == 0;
   return false;
@@ -159,6 +175,7 @@ bool numericOperatorBefore(std::string_view before) {
 struct ValueUse {
   bool called = false, stringUse = false, listUse = false, tableUse = false, numberUse = false;
   bool length = false, indexed = false, field = false, otherMethod = false, connection = false;
+  bool bufferUse = false;
   std::string guard;     // the one type name compared with type(v), "?" when there are several
   std::string listName;  // the one list v is added to ("?" when there are several)
   std::string apiName;   // the one Roblox method parameter v is passed to ("?": several or none)
@@ -271,7 +288,9 @@ void readWeakUse(std::string_view before, std::string_view after, bool condition
   }
   // Tested for truth: the operand of `not`, the left operand of `and`, or a whole operand of a
   // condition that only joins tests with and/or.
-  const bool openTest = endsWithWord(before, "not") || startsWithWord(after, "and");
+  const bool openTest = endsWithWord(before, "not") || startsWithWord(after, "and") ||
+                        ((endsWithWord(before, "if") || endsWithWord(before, "elseif")) &&
+                         startsWithWord(after, "then"));  // if-expressions too
   const bool condBefore = endsWithWord(before, "if") || endsWithWord(before, "elseif") ||
                           endsWithWord(before, "while") || endsWithWord(before, "until") ||
                           endsWithWord(before, "and") || endsWithWord(before, "or");
@@ -325,6 +344,8 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
         u.tableUse = true;
       if (endsWithLibraryCall(before, "string") || endsWithLibraryCall(before, "utf8"))
         u.stringUse = true;
+      if (endsWithLibraryCall(before, "buffer")) u.bufferUse = true;
+      if (endsWithFunctionTakingCall(before)) u.called = true;
     }
     std::string_view callee;
     int arg = 0;
@@ -352,7 +373,9 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
       u.numberUse = true;  // vectors have no remainder or power
     }
     if ((endsWith(before, "%") || endsWith(before, "^")) && before.size() > 1) u.numberUse = true;
-    if (numericOperatorAfter(after) || numericOperatorBefore(before)) u.numberUse = true;
+    // #v + 1: the length is the number.
+    if ((numericOperatorAfter(after) && !endsWith(before, "#")) || numericOperatorBefore(before))
+      u.numberUse = true;
     // Compared with a string literal (masked to ""): a string.
     if (((startsWith(after, "==") || startsWith(after, "~=")) &&
          startsWith(trimLeft(after.substr(2)), "\"\"")) ||
@@ -436,8 +459,9 @@ std::string_view valueKindName(const ValueUse& u) {
     return alone ? "connection" : "";
   }
   if (list && tbl) tbl = false;  // both ipairs and pairs: still a list
-  const int kinds = fn + str + list + tbl + num;
+  const int kinds = fn + str + list + tbl + num + u.bufferUse;
   if (kinds > 1) return {};
+  if (u.bufferUse) return u.indexed || u.length || u.field || u.otherMethod ? "" : "buf";
   if (fn) return u.indexed || u.length || u.field || u.otherMethod ? "" : "fn";
   if (str) return u.indexed || u.field || u.otherMethod ? "" : "str";
   if (num) return u.indexed || u.length || u.field || u.otherMethod ? "" : "n";
@@ -609,9 +633,19 @@ ParamUse inferParamUse(const RefineText& text, int from, int to, std::string_vie
   if (v.empty()) return out;
   const ValueUse u = scanUses(text, from, to, v);
   out.object = (u.field || u.otherMethod) && !u.called && !u.assigned;
+  // A function that asks for the type of its parameter takes more than one kind of value.
+  if (!u.guard.empty()) {
+    out.role = ParamRole::Value;
+    return out;
+  }
   const bool kindUse = u.called || u.stringUse || u.listUse || u.tableUse || u.length ||
-                       u.indexed || u.field || u.otherMethod || u.connection || !u.guard.empty();
+                       u.bufferUse || u.indexed || u.connection;
   if (kindUse) return out;
+  if (u.field || u.otherMethod) {
+    // Only its fields and methods are used (it may be tested or passed on): an object.
+    if (!u.numberUse && !u.arith && !u.concat && !u.key) out.role = ParamRole::Object;
+    return out;
+  }
   // Joined into text and computed with: a number (vectors and tables cannot be concatenated).
   if (u.numberUse || (u.arith && u.concat)) {
     out.role = u.key ? ParamRole::None : ParamRole::Number;

@@ -28,9 +28,11 @@ enum class ParamRole {
   Number,   // computed with and joined into text, or used with numbers only: n
   Operand,  // an operand of arithmetic or of an ordering with other values: x, or a, b, c
   Flag,     // tested for truth or compared with true/false only: flag, or a, b, c
-  Value,    // only returned, passed on, stored or compared for equality: value, or a, b, c
+  Value,    // only returned, passed on, stored or compared for equality, or its type is asked
+            // for: value, or a, b, c
   Text,     // joined into text with "..": str
   Key,      // the key of an index t[v]: key
+  Object,   // only its fields and methods are used: obj, or a, b, c
 };
 
 struct ParamUse {

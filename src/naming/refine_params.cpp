@@ -3,6 +3,8 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <optional>
+#include <unordered_set>
 
 #include "core/literals.h"
 #include "naming/param_rules.h"
@@ -67,26 +69,54 @@ bool unclearNestedRebind(const RefineText& text, int from, int to, std::string_v
   return false;
 }
 
-// The function whose header is line i is stored in a table: written as "function A.b(" or as
-// "A.b = function(", or a field of a table constructor ("b = function(" closed by "end," or
-// "end}").
-bool tableFieldFunction(const RefineText& text, int i, int open, int end) {
+// The key under which the function whose header is line i is stored in a table, or "": written
+// as "function A.b(" or as "A.b = function(", or a field of a table constructor ("b = function("
+// closed by "end," or "end}").
+std::string tableFieldFunction(const RefineText& text, int i, int open, int end) {
   const std::string_view line = text[i];
   const std::string_view head = line.substr(0, static_cast<size_t>(open));
   const size_t kw = head.rfind("function");
-  if (kw == std::string_view::npos) return false;
+  if (kw == std::string_view::npos) return {};
   const std::string_view before = trimSpace(head.substr(0, kw));
   const std::string_view fname = trimSpace(head.substr(kw + 8));
-  if (!fname.empty())
-    return before.empty() && fname.find('.') != std::string_view::npos &&
-           fname.find(':') == std::string_view::npos;
-  static const RE2 kField(R"(^(?:[A-Za-z_][A-Za-z0-9_]*|\[[^\]]*\])\s*=$)");
-  static const RE2 kMember(R"(^[A-Za-z_][A-Za-z0-9_.]*\.[A-Za-z_][A-Za-z0-9_]*\s*=$)");
+  if (!fname.empty()) {
+    const size_t dot = fname.rfind('.');
+    if (!before.empty() || dot == std::string_view::npos ||
+        fname.find(':') != std::string_view::npos)
+      return {};
+    return std::string(fname.substr(dot + 1));
+  }
+  static const RE2 kField(R"(^([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
+  static const RE2 kMember(R"(^[A-Za-z_][A-Za-z0-9_.]*\.([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
   re2::StringPiece in(before.data(), before.size());
-  if (RE2::FullMatch(in, kMember)) return true;
-  if (!RE2::FullMatch(in, kField) || end >= text.size()) return false;
+  std::string key;
+  if (RE2::FullMatch(in, kMember, &key)) return key;
+  if (!RE2::FullMatch(in, kField, &key) || end >= text.size()) return {};
   const std::string_view close = trimSpace(text[end]);
-  return close == "end," || startsWith(close, "end}") || startsWith(close, "end,");
+  return close == "end," || startsWith(close, "end}") || startsWith(close, "end,") ? key
+                                                                                   : std::string();
+}
+
+// The names the script calls as methods (x:name(...)).
+std::unordered_set<std::string> methodCallNames(const RefineText& text) {
+  static const RE2 kCall(R"(:([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+  std::unordered_set<std::string> out;
+  std::string name;
+  for (int l = 0; l < text.size(); ++l) {
+    const std::string& line = text[l];
+    if (line.find(':') == std::string::npos) continue;
+    re2::StringPiece in(line);
+    while (RE2::FindAndConsume(&in, kCall, &name)) out.insert(name);
+  }
+  return out;
+}
+
+// The first operand of these metamethods is the object they belong to.
+bool objectMetamethod(std::string_view key) {
+  static constexpr std::string_view kNames[] = {"__index",    "__newindex", "__call", "__tostring",
+                                                "__len",      "__unm",      "__iter", "__close",
+                                                "__namecall"};
+  return std::find(std::begin(kNames), std::end(kNames), key) != std::end(kNames);
 }
 
 // Some function enclosing line i is a method or takes a parameter named self: a `self` there
@@ -113,27 +143,28 @@ bool insideMethod(const RefineText& text, int i) {
   return false;
 }
 
-// The names the fallback gives the parameters of one header whose uses show only a role: letters
-// for two or more operands and plain values (a, b, c as in "function(a, b) return a + b end") and
-// for two or more flags, else one word per role.
+// The names the fallback gives the parameters of one header whose uses show only a role. Two or
+// more operands and plain values get letters (a, b, c as in "function(a, b) return a + b end"),
+// and so do two or more flags and two or more objects; one of a role gets its word.
 std::vector<std::string> roleNames(const std::vector<ParamRole>& roles) {
   std::vector<std::string> out(roles.size());
-  int values = 0, flags = 0;
-  for (ParamRole r : roles) {
-    values += r == ParamRole::Operand || r == ParamRole::Value;
-    flags += r == ParamRole::Flag;
-  }
+  auto operandOrValue = [](ParamRole r) {
+    return r == ParamRole::Operand || r == ParamRole::Value;
+  };
+  auto flag = [](ParamRole r) { return r == ParamRole::Flag; };
+  auto object = [](ParamRole r) { return r == ParamRole::Object; };
   constexpr int kMaxLetters = 6;
   char letter = 'a';
-  auto letters = [&](auto pick) {
+  auto letters = [&](auto inGroup) {
+    const int count = static_cast<int>(std::count_if(roles.begin(), roles.end(), inGroup));
+    if (count < 2 || letter - 'a' + count > kMaxLetters) return count;
     for (size_t k = 0; k < roles.size(); ++k)
-      if (pick(roles[k])) out[k] = std::string(1, letter++);
+      if (inGroup(roles[k])) out[k] = std::string(1, letter++);
+    return count;
   };
-  const bool valueLetters = values >= 2 && values + (flags >= 2 ? flags : 0) <= kMaxLetters;
-  if (valueLetters)
-    letters([](ParamRole r) { return r == ParamRole::Operand || r == ParamRole::Value; });
-  if (flags >= 2 && (valueLetters ? values : 0) + flags <= kMaxLetters)
-    letters([](ParamRole r) { return r == ParamRole::Flag; });
+  const int values = letters(operandOrValue);
+  const int flags = letters(flag);
+  const int objects = letters(object);
   for (size_t k = 0; k < roles.size(); ++k) {
     if (!out[k].empty()) continue;
     std::string_view word;
@@ -144,6 +175,7 @@ std::vector<std::string> roleNames(const std::vector<ParamRole>& roles) {
       case ParamRole::Value: word = values == 1 ? "value" : ""; break;
       case ParamRole::Text: word = "str"; break;
       case ParamRole::Key: word = "key"; break;
+      case ParamRole::Object: word = objects == 1 ? "obj" : ""; break;
       case ParamRole::None: break;
     }
     out[k] = std::string(word);
@@ -262,6 +294,7 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
   const std::string_view prefix = text.prefix();
   if (prefix.empty()) return false;
   const bool fallback = pass == ParamPass::Fallback;
+  std::optional<std::unordered_set<std::string>> methodNames;  // read on first need
   bool changed = false;
   for (int i : text.functionLines(0, text.size())) {
     auto [open, close] = findFuncParamParens(text[i]);
@@ -310,22 +343,31 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
     // The fallback names the parameters no evidence names, from the role their uses show, all at
     // once: the letters of one header are given together.
     std::vector<nameCandidate> proposals(pieces.size());
+    std::vector<std::string> byRole(pieces.size());
     if (fallback) {
       std::vector<ParamRole> roles(pieces.size(), ParamRole::None);
       std::vector<bool> object(pieces.size(), false);
       for (size_t k = 0; k < pieces.size(); ++k) {
-        if (!isGeneratedReg(names[k], prefix) || evidence(k).score >= kNameAcceptScore) continue;
+        // An annotated parameter is named after its type later.
+        if (!isGeneratedReg(names[k], prefix) || !annotations[k].empty() ||
+            evidence(k).score >= kNameAcceptScore)
+          continue;
         ParamUse use = inferParamUse(text, i + 1, end, names[k]);
         roles[k] = use.role;
         object[k] = use.object;
       }
-      const std::vector<std::string> byRole = roleNames(roles);
+      byRole = roleNames(roles);
       for (size_t k = 0; k < pieces.size(); ++k)
         if (!byRole[k].empty()) proposals[k] = nameCandidate{byRole[k], 80, "param-role"};
-      // The first parameter of a function stored in a table, whose fields or methods the body
-      // uses: the object the function is called on.
-      if (object[0] && tableFieldFunction(text, i, open, end) && !insideMethod(text, i))
-        proposals[0] = nameCandidate{"self", 85, "method-object"};
+      // The first parameter of a function stored in a table and called as a method (or an
+      // object's metamethod), whose fields or methods the body uses: the object it is called on.
+      if (object[0]) {
+        const std::string key = tableFieldFunction(text, i, open, end);
+        if (!methodNames) methodNames = methodCallNames(text);
+        if (!key.empty() && (methodNames->count(key) != 0 || objectMetamethod(key)) &&
+            !insideMethod(text, i))
+          proposals[0] = nameCandidate{"self", 85, "method-object"};
+      }
     }
     bool lineChanged = false;
     for (size_t k = 0; k < pieces.size(); ++k) {
@@ -336,9 +378,10 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
       const nameCandidate best = fallback ? proposals[k] : evidence(k);
       if (best.score < kNameAcceptScore || unclearNestedRebind(text, i + 1, end, name)) continue;
       std::string renamed = text.allocName(best.name, i, end, d + 4);
+      // A numbered self would read as another object: the name of its role instead.
+      if (best.name == "self" && renamed != "self")
+        renamed = byRole[k].empty() ? std::string() : text.allocName(byRole[k], i, end, d + 4);
       if (renamed.empty()) continue;
-      // A numbered self would read as another object.
-      if (best.name == "self" && renamed != "self") continue;
       piece = annotation.empty() ? renamed : renamed + ": " + annotation;
       text.replace(i + 1, end, d + 4, name, renamed);
       // The header is rewritten after every piece, so the next allocation sees the new name.

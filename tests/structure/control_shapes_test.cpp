@@ -59,7 +59,7 @@ TEST(ControlShapes, ConditionsAndLoopsReadAsWritten) {
       // '10 < v' reads 'v > 10'; the negated constant compare gives '~='.
       {"if_compare_constants.O2g2.luauc",
        {"if v > 10 then", "if v ~= \"stop\" then", "if v == 42 then"}},
-      {"if_compare_constants.O1g1.roblox.luauc", {"if r0 > 10 then"}},
+      {"if_compare_constants.O1g1.roblox.luauc", {"if value > 10 then"}},
       {"loop_while_basic.O2g2.luauc", {"while #s < N do"}},
       {"loop_numeric_steps.O2g2.luauc", {"for i = N or 10, 1, -3 do", "for i3 = 1, 7, step do"}},
       {"loop_repeat_forms.O2g2.luauc", {"repeat", "until a >= 4 and b > 5 or b > 100"}},
