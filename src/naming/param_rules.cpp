@@ -255,8 +255,9 @@ bool orderingAfter(std::string_view after) {
 // The weaker uses of one occurrence of v; every occurrence no other rule reads counts as plain.
 void readWeakUse(std::string_view before, std::string_view after, bool condition, ValueUse& u) {
   if (startsWith(after, "(") || startsWith(after, ":") || startsWith(after, "[") ||
-      (startsWith(after, ".") && !startsWith(after, "..")) || endsWith(before, "#"))
-    return;  // called, a method, indexed, a field, a length: read by the value kinds
+      (startsWith(after, ".") && !startsWith(after, "..")))
+    return;  // called, a method, indexed, a field: read by the value kinds
+  if (endsWith(before, "#")) return;  // a length
   bool read = false;
   if (arithmeticBefore(before) || arithmeticAfter(after) || orderingBefore(before) ||
       orderingAfter(after)) {
@@ -336,7 +337,10 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
     } else if (startsWith(after, ".") && !startsWith(after, "..")) {
       u.field = true;
     }
-    if (endsWith(before, "#")) u.length = true;
+    // #v (not #v.field or #v[k], the length of something v holds).
+    if (endsWith(before, "#") && !startsWith(after, ".") && !startsWith(after, "[") &&
+        !startsWith(after, ":") && !startsWith(after, "("))
+      u.length = true;
     const bool firstArg = startsWith(after, ",") || startsWith(after, ")");
     if (firstArg) {
       if (endsWithListCall(before)) u.listUse = true;

@@ -69,6 +69,13 @@ bool unclearNestedRebind(const RefineText& text, int from, int to, std::string_v
   return false;
 }
 
+// Some line of [from, to) has the identifier `name` (as a word, strings not told apart).
+bool bodyMentions(const RefineText& text, int from, int to, std::string_view name) {
+  for (int l = std::max(from, 0); l < std::min(to, text.size()); ++l)
+    if (identInText(text[l], name)) return true;
+  return false;
+}
+
 // The key under which the function whose header is line i is stored in a table, or "": written
 // as "function A.b(" or as "A.b = function(", or a field of a table constructor ("b = function("
 // closed by "end," or "end}").
@@ -370,21 +377,8 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
       }
     }
     bool lineChanged = false;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-      std::string& piece = pieces[k];
-      const std::string& name = names[k];
-      const std::string& annotation = annotations[k];
-      if (!isGeneratedReg(name, prefix)) continue;
-      const nameCandidate best = fallback ? proposals[k] : evidence(k);
-      if (best.score < kNameAcceptScore || unclearNestedRebind(text, i + 1, end, name)) continue;
-      std::string renamed = text.allocName(best.name, i, end, d + 4);
-      // A numbered self would read as another object: the name of its role instead.
-      if (best.name == "self" && renamed != "self")
-        renamed = byRole[k].empty() ? std::string() : text.allocName(byRole[k], i, end, d + 4);
-      if (renamed.empty()) continue;
-      piece = annotation.empty() ? renamed : renamed + ": " + annotation;
-      text.replace(i + 1, end, d + 4, name, renamed);
-      // The header is rewritten after every piece, so the next allocation sees the new name.
+    // The header is rewritten after every piece, so the next allocation sees the new name.
+    auto rewriteHeader = [&] {
       const std::string& line = text[i];
       std::string header = line.substr(0, static_cast<size_t>(open) + 1);
       for (size_t k = 0; k < pieces.size(); ++k) {
@@ -398,6 +392,33 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
       auto pos = findFuncParamParens(text[i]);
       open = pos.first;
       close = pos.second;
+    };
+    // A parameter the body never mentions becomes `_`, unless the body reads a `_` of its own
+    // scope that the parameter would hide (several `_` parameters are allowed).
+    auto unused = [&](const std::string& name) {
+      return !usedInLines(text, text.regLines(name), i + 1, end, name) &&
+             !bodyMentions(text, i + 1, end, "_");
+    };
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      std::string& piece = pieces[k];
+      const std::string& name = names[k];
+      const std::string& annotation = annotations[k];
+      if (!isGeneratedReg(name, prefix)) continue;
+      if (fallback && unused(name)) {
+        piece = annotation.empty() ? "_" : "_: " + annotation;
+        rewriteHeader();
+        continue;
+      }
+      const nameCandidate best = fallback ? proposals[k] : evidence(k);
+      if (best.score < kNameAcceptScore || unclearNestedRebind(text, i + 1, end, name)) continue;
+      std::string renamed = text.allocName(best.name, i, end, d + 4);
+      // A numbered self would read as another object: the name of its role instead.
+      if (best.name == "self" && renamed != "self")
+        renamed = byRole[k].empty() ? std::string() : text.allocName(byRole[k], i, end, d + 4);
+      if (renamed.empty()) continue;
+      piece = annotation.empty() ? renamed : renamed + ": " + annotation;
+      text.replace(i + 1, end, d + 4, name, renamed);
+      rewriteHeader();
     }
     changed = changed || lineChanged;
   }

@@ -263,6 +263,16 @@ TEST(ParamRules, NamesFromTheRoleOfTheUses) {
       // The type names an annotated parameter later.
       {"annotated", {"local function f(r0: Part)", "    return r0.Size", "end"},
        {"local function f(r0: Part)", "    return r0.Size", "end"}},
+      {"the length of a field is no length of the object",
+       {"local function f(r0)", "    return #r0.name + 1", "end"},
+       {"local function f(obj)", "    return #obj.name + 1", "end"}},
+      {"never used",
+       {"local function f(r0, r1)", "    return r1.w", "end"},
+       {"local function f(_, obj)", "    return obj.w", "end"}},
+      // The body reads a `_` of the enclosing scope: a parameter `_` would hide it.
+      {"never used, with a `_` read in the body",
+       {"local function f(r0)", "    return _", "end"},
+       {"local function f(r0)", "    return _", "end"}},
       {"fields and numbers disagree",
        {"local function f(r0)", "    return r0.x + r0 * 2", "end"},
        {"local function f(r0)", "    return r0.x + r0 * 2", "end"}},
