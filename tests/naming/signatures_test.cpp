@@ -40,6 +40,7 @@ TEST(Signatures, InferFromCallSites) {
       "local function f2(x2, end2, _, ...)",
       "local function other(plr)",
       "M.give = giveCoins",
+      "function T.deposit(self, amount)",
   };
   struct Case {
     Lines scope;
@@ -62,6 +63,8 @@ TEST(Signatures, InferFromCallSites) {
       {{"giveCoins(r50)"}, ""},
       {{"unknown(r5)"}, ""},
       {{"giveCoins(r5"}, ""},  // never closed
+      {{"T.deposit(r5, 1)"}, ""},       // the object of a method
+      {{"T.deposit(t, r5)"}, "amount"},
   };
   for (const Case& c : cases) {
     Lines lines = decls;
