@@ -394,8 +394,17 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
       close = pos.second;
     };
     // A parameter the body never mentions becomes `_`, unless the body reads a `_` of its own
-    // scope that the parameter would hide (several `_` parameters are allowed).
+    // scope that the parameter would hide (several `_` parameters are allowed). Only a body that
+    // stands on lines of its own, indented under the header or empty, is known to be all read.
     auto unused = [&](const std::string& name) {
+      const std::string_view rest = trimSpace(std::string_view(text[i]).substr(
+          static_cast<size_t>(close) + 1));
+      if (!rest.empty() && rest.front() != ':') return false;  // a body on the header line
+      if (i + 1 >= text.size()) return false;
+      const bool indented = end > i + 1 && text.indent(i + 1) > d;
+      const bool empty = end == i + 1 && text.indent(i + 1) == d &&
+                         startsWith(trimSpace(text[i + 1]), "end");
+      if (!indented && !empty) return false;
       return !usedInLines(text, text.regLines(name), i + 1, end, name) &&
              !bodyMentions(text, i + 1, end, "_");
     };

@@ -273,6 +273,13 @@ TEST(ParamRules, NamesFromTheRoleOfTheUses) {
       {"never used, with a `_` read in the body",
        {"local function f(r0)", "    return _", "end"},
        {"local function f(r0)", "    return _", "end"}},
+      {"used only on the header line",
+       {"local f = function(r0) return -r0 end"}, {"local f = function(r0) return -r0 end"}},
+      // The body of a function continuing an expression is not indented under its header.
+      {"a body not indented under its header",
+       {"local f = g and function(r0)", "return -r0", "end or nil"},
+       {"local f = g and function(r0)", "return -r0", "end or nil"}},
+      {"an empty body", {"local f = function(r0)", "end"}, {"local f = function(_)", "end"}},
       {"fields and numbers disagree",
        {"local function f(r0)", "    return r0.x + r0 * 2", "end"},
        {"local function f(r0)", "    return r0.x + r0 * 2", "end"}},
