@@ -83,9 +83,9 @@ bool endsWithLibraryCall(std::string_view before, std::string_view lib) {
 
 // The calls that take a function first: the value is called later.
 bool endsWithFunctionTakingCall(std::string_view before) {
-  static constexpr std::string_view kCalls[] = {"pcall(",     "xpcall(",           "coroutine.wrap(",
-                                                "task.spawn(", "task.defer(",       "task.delay(",
-                                                "spawn(",     "coroutine.create("};
+  static constexpr std::string_view kCalls[] = {
+      "pcall(",      "xpcall(",     "coroutine.wrap(", "task.spawn(",
+      "task.defer(", "task.delay(", "spawn(",          "coroutine.create("};
   for (std::string_view c : kCalls) {
     if (!endsWith(before, c)) continue;
     const size_t at = before.size() - c.size();
@@ -256,7 +256,7 @@ bool orderingAfter(std::string_view after) {
 void readWeakUse(std::string_view before, std::string_view after, bool condition, ValueUse& u) {
   if (startsWith(after, "(") || startsWith(after, ":") || startsWith(after, "[") ||
       (startsWith(after, ".") && !startsWith(after, "..")))
-    return;  // called, a method, indexed, a field: read by the value kinds
+    return;                           // called, a method, indexed, a field: read by the value kinds
   if (endsWith(before, "#")) return;  // a length
   bool read = false;
   if (arithmeticBefore(before) || arithmeticAfter(after) || orderingBefore(before) ||
@@ -275,8 +275,8 @@ void readWeakUse(std::string_view before, std::string_view after, bool condition
   const bool eq = startsWith(after, "==") || startsWith(after, "~=");
   const bool eqBefore = endsWith(before, "==") || endsWith(before, "~=");
   if (eq || eqBefore) {
-    std::string_view other = eq ? trimLeft(after.substr(2))
-                                : trimRight(before.substr(0, before.size() - 2));
+    std::string_view other =
+        eq ? trimLeft(after.substr(2)) : trimRight(before.substr(0, before.size() - 2));
     auto is = [&](std::string_view w) {
       return eq ? startsWithWord(other, w) : endsWithWord(other, w);
     };

@@ -120,9 +120,9 @@ std::unordered_set<std::string> methodCallNames(const RefineText& text) {
 
 // The first operand of these metamethods is the object they belong to.
 bool objectMetamethod(std::string_view key) {
-  static constexpr std::string_view kNames[] = {"__index",    "__newindex", "__call", "__tostring",
-                                                "__len",      "__unm",      "__iter", "__close",
-                                                "__namecall"};
+  static constexpr std::string_view kNames[] = {"__index",    "__newindex", "__call",
+                                                "__tostring", "__len",      "__unm",
+                                                "__iter",     "__close",    "__namecall"};
   return std::find(std::begin(kNames), std::end(kNames), key) != std::end(kNames);
 }
 
@@ -176,14 +176,29 @@ std::vector<std::string> roleNames(const std::vector<ParamRole>& roles) {
     if (!out[k].empty()) continue;
     std::string_view word;
     switch (roles[k]) {
-      case ParamRole::Number: word = "n"; break;
-      case ParamRole::Operand: word = values == 1 ? "x" : ""; break;
-      case ParamRole::Flag: word = flags == 1 ? "flag" : ""; break;
-      case ParamRole::Value: word = values == 1 ? "value" : ""; break;
-      case ParamRole::Text: word = "str"; break;
-      case ParamRole::Key: word = "key"; break;
-      case ParamRole::Object: word = objects == 1 ? "obj" : ""; break;
-      case ParamRole::None: break;
+      case ParamRole::Number:
+        word = "n";
+        break;
+      case ParamRole::Operand:
+        word = values == 1 ? "x" : "";
+        break;
+      case ParamRole::Flag:
+        word = flags == 1 ? "flag" : "";
+        break;
+      case ParamRole::Value:
+        word = values == 1 ? "value" : "";
+        break;
+      case ParamRole::Text:
+        word = "str";
+        break;
+      case ParamRole::Key:
+        word = "key";
+        break;
+      case ParamRole::Object:
+        word = objects == 1 ? "obj" : "";
+        break;
+      case ParamRole::None:
+        break;
     }
     out[k] = std::string(word);
   }
@@ -397,13 +412,13 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
     // scope that the parameter would hide (several `_` parameters are allowed). Only a body that
     // stands on lines of its own, indented under the header or empty, is known to be all read.
     auto unused = [&](const std::string& name) {
-      const std::string_view rest = trimSpace(std::string_view(text[i]).substr(
-          static_cast<size_t>(close) + 1));
+      const std::string_view rest =
+          trimSpace(std::string_view(text[i]).substr(static_cast<size_t>(close) + 1));
       if (!rest.empty() && rest.front() != ':') return false;  // a body on the header line
       if (i + 1 >= text.size()) return false;
       const bool indented = end > i + 1 && text.indent(i + 1) > d;
-      const bool empty = end == i + 1 && text.indent(i + 1) == d &&
-                         startsWith(trimSpace(text[i + 1]), "end");
+      const bool empty =
+          end == i + 1 && text.indent(i + 1) == d && startsWith(trimSpace(text[i + 1]), "end");
       if (!indented && !empty) return false;
       return !usedInLines(text, text.regLines(name), i + 1, end, name) &&
              !bodyMentions(text, i + 1, end, "_");

@@ -62,8 +62,8 @@ TEST(Signatures, InferFromCallSites) {
       {{"giveCoins(f(r5), r5)"}, "amount"},
       {{"giveCoins(r50)"}, ""},
       {{"unknown(r5)"}, ""},
-      {{"giveCoins(r5"}, ""},  // never closed
-      {{"T.deposit(r5, 1)"}, ""},       // the object of a method
+      {{"giveCoins(r5"}, ""},      // never closed
+      {{"T.deposit(r5, 1)"}, ""},  // the object of a method
       {{"T.deposit(t, r5)"}, "amount"},
   };
   for (const Case& c : cases) {
