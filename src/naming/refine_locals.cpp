@@ -181,6 +181,7 @@ bool promoteDeadSemanticAssigns(RefineText& text) {
       if (outer && !best.name.empty() && sameDepthDeclMatches(text, i, depth, reg, best.name)) {
         continue;
       }
+      if (text.unclearRebind(i + 1, end, reg)) continue;
       std::string name = text.allocName(best.name, i, end, depth);
       if (name.empty()) continue;
       text.set(i, indent + "local " + name + " = " + rhs);
@@ -257,7 +258,7 @@ bool renameLocalsByUsage(RefineText& text, const FuncSignatures& signatures) {
       offer(factoryReturnCandidate(text.lines(), j, end, depth, reg, &text.layout(), &list));
     }
     offer(inferFromCallSites(text.lines(), first, end, reg, prefix, signatures, &list));
-    if (best.score < kNameAcceptScore) continue;
+    if (best.score < kNameAcceptScore || text.unclearRebind(first, end, reg)) continue;
     std::string name = text.allocName(best.name, j, end, depth);
     if (name.empty()) continue;
     const std::string indent(static_cast<size_t>(depth), ' ');

@@ -396,6 +396,7 @@ bool renameCallResults(RefineText& text) {
       }
       if (want.empty()) continue;
       if (isProtected && k == 1 && onlyErrorUses(text, first, end, reg, names[0])) want = "err";
+      if (text.unclearRebind(first, end, reg)) continue;
       std::string name = text.allocName(want, j, end, depth);
       if (name.empty()) continue;
       names[k] = name;

@@ -210,6 +210,13 @@ TEST(RefineLocals, DeclarationsByUsage) {
       {"a redeclaration's value still reads the variable it ends",
        {"local r9 = table.freeze", "local r9 = r9({", "    r9,", "})", "print(r9)"},
        {"local freeze = table.freeze", "local r9 = freeze({", "    freeze,", "})", "print(r9)"}},
+      // The second literal's body is not indented under its header: its own r5 stays.
+      {"function literals continuing an expression rebind the name",
+       {"local r5 = {}", "local g = #r5 > 0 and function(r5)", "    return r5 * 2",
+        "end or #r5 == 1", "    and function(r5)", "    return -r5", "end", "print(#r5, r5[1])"},
+       {"local list = {}", "local g = #list > 0 and function(r5)", "    return r5 * 2",
+        "end or #list == 1", "    and function(r5)", "    return -r5", "end",
+        "print(#list, list[1])"}},
       {"several targets are never handled",
        {"local r5, r6 = f()", "print(#r5, r5[1])"},
        {"local r5, r6 = f()", "print(#r5, r5[1])"}},

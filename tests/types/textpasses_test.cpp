@@ -361,6 +361,12 @@ TEST(TypedStems, ReplacementRespectsNestedDeclarations) {
        "r1()\nend\nprint(num0)\n"},
       {"a one-line function literal that rebinds the name", "f(function(r1) return r1 end, r1)\n",
        0, 1, 0, "f(function(r1) return r1 end, num0)\n"},
+      {"a function literal whose body is not indented under its header",
+       "local g = r1 > 0\n    and function(r1)\n    return -r1\nend or r1\nprint(r1)\n", 0, 5, 0,
+       "local g = num0 > 0\n    and function(r1)\n    return -r1\nend or num0\nprint(num0)\n"},
+      {"a function literal that ends in the middle of a line",
+       "g(function(r1)\n    return r1 end, r1)\n", 0, 2, 0,
+       "g(function(r1)\n    return r1 end, num0)\n"},
   };
   for (const Case& c : cases) {
     Lines lines = split(c.in);
