@@ -158,16 +158,7 @@ std::string elementName(std::string_view rhs, std::string_view prefix) {
       R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
   std::string list;
   if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list)) return {};
-  std::string one;
-  if (endsWith(list, "ies") && list.size() > 4) {
-    one = list.substr(0, list.size() - 3) + "y";
-  } else if (endsWith(list, "sses") || endsWith(list, "xes") || endsWith(list, "ches") ||
-             endsWith(list, "shes")) {
-    one = list.substr(0, list.size() - 2);
-  } else if (endsWith(list, "s") && !endsWith(list, "ss") && !endsWith(list, "us") &&
-             !endsWith(list, "is")) {
-    one = list.substr(0, list.size() - 1);
-  }
+  std::string one = singular(list);
   one = lowerCamel(one);
   if (one.size() < 2 || isLuauKeyword(one) || !isIdentString(one) || isGeneratedReg(one, prefix) ||
       hasGeneratedPrefix(one, prefix) || (one.back() >= '0' && one.back() <= '9')) {
