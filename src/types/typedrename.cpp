@@ -84,6 +84,7 @@ class Renamer {
     if (bindings_.empty()) return;
     scopes_.finish();
     collectAssignments();
+    findIdentityFunctions();
     inferTypes();
     for (const typedRegBinding& b : bindings_) rename(b);
   }
@@ -238,6 +239,96 @@ class Renamer {
     }
   }
 
+  // Local functions that give back one of their parameters unchanged on every path: the body
+  // ends with "return p", every return of the body is that one, nothing assigns p, and nothing
+  // assigns the function. A call of one has the type of that argument.
+  void findIdentityFunctions() {
+    identityParam_.assign(bindings_.size(), -1);
+    for (const typedRegBinding& b : bindings_) {
+      if (!b.isLocalFunc || b.hasUnknownAssign || !b.assigns.empty()) continue;
+      const std::string& header = lines_[static_cast<size_t>(b.declLine)];
+      auto [open, close] = findFuncParamParens(header);
+      if (open < 0 || open >= close) continue;
+      const std::vector<std::string> params = splitTopLevelParams(std::string_view(header).substr(
+          static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1)));
+      const int bodyEnd = blockEnd(b.declLine, b.indent + 4);
+      int last = bodyEnd - 1;
+      while (last > b.declLine && text_.layout().blank(last)) --last;
+      if (last <= b.declLine || indentOf(lines_[static_cast<size_t>(last)]) != b.indent + 4)
+        continue;
+      std::string_view lastLine = trimSpace(lines_[static_cast<size_t>(last)]);
+      if (!startsWith(lastLine, "return ")) continue;
+      const std::string_view returned = trimSpace(lastLine.substr(7));
+      int k = -1;
+      for (size_t j = 0; j < params.size(); ++j)
+        if (splitPiece(params[j]).first == returned) k = static_cast<int>(j);
+      if (k < 0 || returned == "...") continue;
+      bool identity = true;
+      for (int l = b.declLine + 1; l < bodyEnd && identity; ++l) {
+        std::string_view t = trimSpace(lines_[static_cast<size_t>(l)]);
+        const std::vector<std::string> toks = tokens(t);
+        for (size_t j = 0; j < toks.size() && identity; ++j) {
+          // Another return, or the parameter written (a target before an assignment sign).
+          if (toks[j] == "return" && !(j == 0 && t == lastLine)) identity = false;
+          if (toks[j] == returned && assignsToken(toks, j)) identity = false;
+        }
+      }
+      if (identity) identityParam_[static_cast<size_t>(b.id)] = k;
+    }
+  }
+
+  // toks[j] stands before a plain or compound assignment sign of its statement.
+  static bool assignsToken(const std::vector<std::string>& toks, size_t j) {
+    for (size_t k = j + 1; k < toks.size(); ++k) {
+      const std::string& s = toks[k];
+      if (s == "=" || (s.size() >= 2 && s.back() == '=' && s != "==" && s != "~=" && s != "<=" &&
+                       s != ">=")) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The expression a call of an identity function gives back: its argument, as often as the
+  // calls nest; the expression itself otherwise.
+  std::string_view throughIdentity(std::string_view expr, int line) const {
+    for (int depth = 0; depth < 8; ++depth) {
+      const size_t open = expr.find('(');
+      if (open == std::string_view::npos || open == 0 || expr.back() != ')') break;
+      const std::string_view callee = trimSpace(expr.substr(0, open));
+      if (!isIdentString(callee)) break;
+      const int id = scopes_.visible(callee, line);
+      if (id < 0 || identityParam_[static_cast<size_t>(id)] < 0) break;
+      // The "(" after the callee must close at the end: one call, not f(a)(b) or f(a) + g(b).
+      int level = 0;
+      size_t closeAt = std::string_view::npos;
+      for (size_t i = open; i < expr.size(); ++i) {
+        const char c = expr[i];
+        if (c == '"') {
+          for (++i; i < expr.size() && expr[i] != '"'; ++i)
+            if (expr[i] == '\\') ++i;
+          continue;
+        }
+        if (c == '(' || c == '{' || c == '[') ++level;
+        if ((c == ')' || c == '}' || c == ']') && --level == 0) {
+          closeAt = i;
+          break;
+        }
+      }
+      if (closeAt != expr.size() - 1) break;
+      const std::vector<std::string> args =
+          splitTopLevelParams(expr.substr(open + 1, closeAt - open - 1));
+      const size_t k = static_cast<size_t>(identityParam_[static_cast<size_t>(id)]);
+      if (k >= args.size()) break;
+      // The argument is a substring of expr: a view of it stays valid.
+      const std::string_view arg = trimSpace(args[k]);
+      const size_t at = expr.find(arg, open + 1);
+      if (arg.empty() || at == std::string_view::npos) break;
+      expr = expr.substr(at, arg.size());
+    }
+    return expr;
+  }
+
   void inferTypes() {
     types_.resize(bindings_.size());
     for (const typedRegBinding& b : bindings_) types_[static_cast<size_t>(b.id)] = b.fixedType;
@@ -263,14 +354,16 @@ class Renamer {
         if (b.bare) {
           t.Kind = TypeKind::Nil;
         } else if (!b.initExpr.empty()) {
-          t = inferSourceExprType(b.initExpr, b.declLine, lookup, detector_);
+          t = inferSourceExprType(throughIdentity(b.initExpr, b.declLine), b.declLine, lookup,
+                                  detector_);
           // The binding's own assignments below may read it (r += 1).
           if (knownType(t) && stored.Kind == TypeKind::Unset) stored = t;
         }
         for (const smartLocalAssign& a : b.assigns) {
           if (a.rhs == b.name) continue;
-          t = joinWithExternalSubtype(t, inferSourceExprType(a.rhs, a.line, lookup, detector_),
-                                      detector_);
+          t = joinWithExternalSubtype(
+              t, inferSourceExprType(throughIdentity(a.rhs, a.line), a.line, lookup, detector_),
+              detector_);
         }
         if (!sameType(stored, t)) {
           stored = std::move(t);
@@ -395,6 +488,7 @@ class Renamer {
   std::vector<typedRegBinding> bindings_;
   ScopedBindings scopes_;
   std::vector<InferredType> types_;
+  std::vector<int> identityParam_;  // per binding: the parameter an identity function returns
 };
 
 }  // namespace

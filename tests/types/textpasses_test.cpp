@@ -419,6 +419,26 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
        "num2 = 4\nprint(num0, num1, num2)\n"},
       {"names already in use are skipped", "local num0 = 1\nlocal r1 = 2\nprint(num0 + r1)\n",
        "local num0 = 1\nlocal num1 = 2\nprint(num0 + num1)\n"},
+      // A function that gives back its parameter: its call has the type of the argument.
+      {"results of an identity function",
+       "local function id(r0)\n    log(r0)\n    return r0\nend\nlocal r1 = id(id(\"a\"))\n"
+       "local r2 = id(2) + 1\nlocal r3 = id({1}, 2)\nprint(r1, r2, r3)\n",
+       "local function id(r0)\n    log(r0)\n    return r0\nend\nlocal str0 = id(id(\"a\"))\n"
+       "local r2 = id(2) + 1\nlocal tbl0 = id({1}, 2)\nprint(str0, r2, tbl0)\n"},
+      {"the second parameter given back",
+       "local function pick(r0, r1)\n    return r1\nend\nlocal r2 = pick(1, \"b\")\nprint(r2)\n",
+       "local function pick(r0, r1)\n    return r1\nend\nlocal str0 = pick(1, \"b\")\nprint(str0)\n"},
+      {"no identity: another return",
+       "local function f(r0)\n    if c then\n        return 1\n    end\n    return r0\nend\n"
+       "local r1 = f(\"a\")\nprint(r1)\n",
+       nullptr},
+      {"no identity: the parameter is written",
+       "local function f(r0)\n    r0 = g(r0)\n    return r0\nend\nlocal r1 = f(\"a\")\nprint(r1)\n",
+       nullptr},
+      {"no identity: the function is replaced",
+       "local function f(r0)\n    return r0\nend\nf = g\nlocal r1 = f(\"a\")\nprint(r1)\n", nullptr},
+      {"no identity: two calls", "local function f(r0)\n    return r0\nend\nlocal r1 = f(1)(2)\n",
+       nullptr},
   };
   for (const TextCase& c : cases) {
     const Lines in = split(c.in);
@@ -447,7 +467,7 @@ TEST(TypedRenaming, RedeclarationReadsTheBindingOnEveryLine) {
        "local num0 = 1\nlocal r3 = f(function(r3) return r3 end, num0)\nprint(r3)\n"},
       {"a local function called by the redeclaration",
        "local function r7(r4)\n    return r4\nend\nlocal r7 = r7(1)\nprint(r7)\n",
-       "local function func0(r4)\n    return r4\nend\nlocal r7 = func0(1)\nprint(r7)\n"},
+       "local function func0(r4)\n    return r4\nend\nlocal num0 = func0(1)\nprint(num0)\n"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(join(RenameTypedRegisters(split(c.in), "r", nullptr)), c.out) << c.what;
