@@ -243,6 +243,8 @@ ReturnNames buildReturnNames(const RefineText& text) {
       if (names.size() < values.size()) names.resize(values.size());
       for (size_t k = 0; k < values.size(); ++k) {
         std::string_view e = trimSpace(values[k]);
+        // A boolean among several values is the status of the call ("return obj, false").
+        if (values.size() >= 2 && (e == "true" || e == "false")) e = "ok";
         if (!usableReturnName(e, text.prefix())) continue;
         if (names[k].empty()) {
           names[k] = std::string(e);
@@ -367,9 +369,9 @@ bool renameCallResults(RefineText& text) {
         std::string_view value;
         const int pos = assignedPosition(lt, reg, &count, &value);
         if (pos < 0) continue;
-        // The same call again gives a value of the same kind at the same place.
-        if (pos == static_cast<int>(k) && count == targets.size() && !wanted[k].empty() &&
-            callsAgain(value, callee)) {
+        // The same call again gives a value of the same kind at the same place (the first value
+        // of "r5 = pcall(g)" is the status, as in "local r5, r6 = pcall(f)").
+        if (pos == static_cast<int>(k) && !wanted[k].empty() && callsAgain(value, callee)) {
           continue;
         }
         ++assigns;

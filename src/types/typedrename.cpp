@@ -84,7 +84,7 @@ class Renamer {
     if (bindings_.empty()) return;
     scopes_.finish();
     collectAssignments();
-    findIdentityFunctions();
+    findReturnShapes();
     inferTypes();
     for (const typedRegBinding& b : bindings_) rename(b);
   }
@@ -239,11 +239,12 @@ class Renamer {
     }
   }
 
-  // Local functions that give back one of their parameters unchanged on every path: the body
-  // ends with "return p", every return of the body is that one, nothing assigns p, and nothing
-  // assigns the function. A call of one has the type of that argument.
-  void findIdentityFunctions() {
-    identityParam_.assign(bindings_.size(), -1);
+  // Local functions whose every return gives back the same thing: one of their parameters
+  // unchanged (nothing assigns it), or always a value of one literal kind (a table constructor, a
+  // string, a number, a boolean). The body ends with that return, and nothing assigns the
+  // function. A call of one has the type of that argument or that kind.
+  void findReturnShapes() {
+    shapes_.assign(bindings_.size(), ReturnShape{});
     for (const typedRegBinding& b : bindings_) {
       if (!b.isLocalFunc || b.hasUnknownAssign || !b.assigns.empty()) continue;
       const std::string& header = lines_[static_cast<size_t>(b.declLine)];
@@ -252,29 +253,76 @@ class Renamer {
       const std::vector<std::string> params = splitTopLevelParams(std::string_view(header).substr(
           static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1)));
       const int bodyEnd = blockEnd(b.declLine, b.indent + 4);
+      // The last statement of the body, read from its first line.
       int last = bodyEnd - 1;
-      while (last > b.declLine && text_.layout().blank(last)) --last;
-      if (last <= b.declLine || indentOf(lines_[static_cast<size_t>(last)]) != b.indent + 4)
+      while (last > b.declLine &&
+             (text_.layout().blank(last) || indentOf(lines_[static_cast<size_t>(last)]) != b.indent + 4 ||
+              startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "}"))) {
+        --last;
+      }
+      if (last <= b.declLine || !startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "return "))
         continue;
-      std::string_view lastLine = trimSpace(lines_[static_cast<size_t>(last)]);
-      if (!startsWith(lastLine, "return ")) continue;
-      const std::string_view returned = trimSpace(lastLine.substr(7));
-      int k = -1;
-      for (size_t j = 0; j < params.size(); ++j)
-        if (splitPiece(params[j]).first == returned) k = static_cast<int>(j);
-      if (k < 0 || returned == "...") continue;
-      bool identity = true;
-      for (int l = b.declLine + 1; l < bodyEnd && identity; ++l) {
+      ReturnShape shape;
+      bool same = true, nested = false;
+      std::vector<std::string> written;  // parameters the body assigns
+      std::vector<std::string_view> paramNames;
+      for (const std::string& p : params) paramNames.push_back(splitPiece(p).first);
+      for (int l = b.declLine + 1; l < bodyEnd && same; ++l) {
         std::string_view t = trimSpace(lines_[static_cast<size_t>(l)]);
         const std::vector<std::string> toks = tokens(t);
-        for (size_t j = 0; j < toks.size() && identity; ++j) {
-          // Another return, or the parameter written (a target before an assignment sign).
-          if (toks[j] == "return" && !(j == 0 && t == lastLine)) identity = false;
-          if (toks[j] == returned && assignsToken(toks, j)) identity = false;
+        for (size_t j = 0; j < toks.size() && same; ++j) {
+          if (toks[j] == "function") nested = true;
+          if (toks[j] == "return") {
+            if (j != 0) same = false;
+            continue;
+          }
+          // A parameter written (a target before an assignment sign) is no longer the argument.
+          if (std::find(paramNames.begin(), paramNames.end(), toks[j]) != paramNames.end() &&
+              assignsToken(toks, j)) {
+            written.push_back(toks[j]);
+          }
+        }
+        if (!same || toks.empty() || toks[0] != "return") continue;
+        const std::string_view value = trimSpace(t.substr(6));
+        ReturnShape one;
+        for (size_t k = 0; k < paramNames.size(); ++k)
+          if (paramNames[k] == value && value != "...") one.param = static_cast<int>(k);
+        if (one.param < 0) one.literal = literalKindOf(value);
+        if (one.param < 0 && one.literal.empty()) same = false;
+        if (!same) break;
+        if (shape.param < 0 && shape.literal.empty()) {
+          shape = one;
+        } else if (shape.param != one.param || shape.literal != one.literal) {
+          same = false;
         }
       }
-      if (identity) identityParam_[static_cast<size_t>(b.id)] = k;
+      if (same && shape.param >= 0 &&
+          std::find(written.begin(), written.end(), paramNames[static_cast<size_t>(shape.param)]) !=
+              written.end()) {
+        same = false;
+      }
+      if (same && !shape.literal.empty() && nested) same = false;
+      if (same) shapes_[static_cast<size_t>(b.id)] = shape;
     }
+  }
+
+  // A literal of the kind of a returned value, or "" when the value is not one literal.
+  static std::string_view literalKindOf(std::string_view value) {
+    if (value == "{" || (startsWith(value, "{") && endsWith(value, "}"))) return "{}";
+    if (value == "true" || value == "false") return "true";
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      for (size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\') {
+          ++i;
+        } else if (value[i] == '"') {
+          return {};
+        }
+      }
+      return "\"\"";
+    }
+    static const RE2 kNumber(R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
+    if (RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber)) return "0";
+    return {};
   }
 
   // toks[j] stands before a plain or compound assignment sign of its statement.
@@ -289,8 +337,8 @@ class Renamer {
     return false;
   }
 
-  // The expression a call of an identity function gives back: its argument, as often as the
-  // calls nest; the expression itself otherwise.
+  // The expression a call of such a function stands for: its argument, as often as the calls
+  // nest, or a literal of its kind; the expression itself otherwise.
   std::string_view throughIdentity(std::string_view expr, int line) const {
     for (int depth = 0; depth < 8; ++depth) {
       const size_t open = expr.find('(');
@@ -298,7 +346,9 @@ class Renamer {
       const std::string_view callee = trimSpace(expr.substr(0, open));
       if (!isIdentString(callee)) break;
       const int id = scopes_.visible(callee, line);
-      if (id < 0 || identityParam_[static_cast<size_t>(id)] < 0) break;
+      if (id < 0) break;
+      const ReturnShape& shape = shapes_[static_cast<size_t>(id)];
+      if (shape.param < 0 && shape.literal.empty()) break;
       // The "(" after the callee must close at the end: one call, not f(a)(b) or f(a) + g(b).
       int level = 0;
       size_t closeAt = std::string_view::npos;
@@ -316,9 +366,10 @@ class Renamer {
         }
       }
       if (closeAt != expr.size() - 1) break;
+      if (!shape.literal.empty()) return shape.literal;
       const std::vector<std::string> args =
           splitTopLevelParams(expr.substr(open + 1, closeAt - open - 1));
-      const size_t k = static_cast<size_t>(identityParam_[static_cast<size_t>(id)]);
+      const size_t k = static_cast<size_t>(shape.param);
       if (k >= args.size()) break;
       // The argument is a substring of expr: a view of it stays valid.
       const std::string_view arg = trimSpace(args[k]);
@@ -488,7 +539,13 @@ class Renamer {
   std::vector<typedRegBinding> bindings_;
   ScopedBindings scopes_;
   std::vector<InferredType> types_;
-  std::vector<int> identityParam_;  // per binding: the parameter an identity function returns
+  // What a local function gives back on every path: parameter `param`, or a value of the kind of
+  // `literal`.
+  struct ReturnShape {
+    int param = -1;
+    std::string_view literal;
+  };
+  std::vector<ReturnShape> shapes_;  // per binding
 };
 
 }  // namespace

@@ -437,6 +437,19 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
        nullptr},
       {"no identity: the function is replaced",
        "local function f(r0)\n    return r0\nend\nf = g\nlocal r1 = f(\"a\")\nprint(r1)\n", nullptr},
+      {"a function that always gives back a table",
+       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        r0,\n    "
+       "}\nend\nlocal r1 = row(1)\nprint(r1)\n",
+       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        r0,\n    "
+       "}\nend\nlocal tbl0 = row(1)\nprint(tbl0)\n"},
+      {"no literal kind: a table or a string",
+       "local function f(r0)\n    if r0 then\n        return {}\n    end\n    return \"x\"\nend\n"
+       "local r1 = f(1)\nprint(r1)\n",
+       nullptr},
+      {"no literal kind: the body may end without a return",
+       "local function f(r0)\n    if r0 then\n        return \"x\"\n    end\nend\nlocal r1 = f(1)\n"
+       "print(r1)\n",
+       nullptr},
       {"no identity: two calls", "local function f(r0)\n    return r0\nend\nlocal r1 = f(1)(2)\n",
        nullptr},
   };
