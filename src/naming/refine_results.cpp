@@ -104,6 +104,39 @@ std::string verbNoun(std::string_view name) {
   return {};
 }
 
+// Results named by the method or constructor called: a signal's connection
+// ("part.Touched:Connect(f)"), one character of a string ("s:sub(i, i)"), an object of a class
+// table reached through a field ("tbl0.Queue.new()" -> queue).
+std::string methodResultName(std::string_view callee, std::string_view call) {
+  const std::string_view last = lastSegment(callee);
+  const bool method = callee.size() > last.size() && callee[callee.size() - last.size() - 1] == ':';
+  if (method && (last == "Connect" || last == "ConnectParallel" || last == "Once"))
+    return "connection";
+  if (last == "sub") {
+    const size_t open = callee.size();
+    std::vector<std::string> args =
+        splitTopLevelParams(call.substr(open + 1, call.size() - open - 2));
+    if (callee == "string.sub" && !args.empty()) args.erase(args.begin());
+    else if (!method) return {};
+    if (args.size() == 2 && !trimSpace(args[0]).empty() &&
+        trimSpace(args[0]) == trimSpace(args[1])) {
+      return "char";
+    }
+    return {};
+  }
+  if (last == "new" && !method && callee.size() > 4) {
+    const std::string_view owner = callee.substr(0, callee.size() - 4);
+    const size_t dot = owner.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view cls = owner.substr(dot + 1);
+    if (cls.size() < 2 || cls[0] < 'A' || cls[0] > 'Z') return {};
+    std::string name = lowerCamel(cls);
+    if (name.size() < 2 || isLuauKeyword(name) || !isIdentString(name)) return {};
+    return name;
+  }
+  return {};
+}
+
 // "obj.name or \"anon\"", "opts.list or {}": the field read with a literal default gives the
 // field's name.
 std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
@@ -295,6 +328,7 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
     }
   }
   if (count == 1 && names[0].empty()) names[0] = verbNoun(last);
+  if (count == 1 && names[0].empty()) names[0] = methodResultName(callee, trimSpace(rhs));
   // A constructor of a class table that has no name of its own ("tbl0.new(...)") gives an object.
   if (count == 1 && names[0].empty() && last == "new" && callee.size() > 4 &&
       callee[callee.size() - 4] == '.') {

@@ -45,6 +45,7 @@ struct typedRegBinding {
   bool shadowOnly = false;
   bool hasUnknownAssign = false;
   std::string initExpr;
+  int position = 0;  // which value of initExpr (a call's results) the binding takes
   InferredType fixedType;
   std::vector<smartLocalAssign> assigns;
 };
@@ -199,12 +200,31 @@ class Renamer {
       }
       return;
     }
+    // Several targets: each one's value is known when it is one value of the list, or one
+    // value of the call that ends it (position > 0 of the function's returns).
+    std::vector<std::string> values;
+    if (size_t eq = t.find('='); eq != std::string_view::npos && eq + 1 < t.size() &&
+                                 t[eq + 1] != '=' && statementEnd(lines_, m, ind) == m + 1) {
+      values = splitTopLevelParams(t.substr(eq + 1));
+    }
+    size_t k = 0;
     for (std::string_view piece : splitTopLevel(targets, ',')) {
       auto [n, a] = splitPiece(piece);
+      const size_t at = k++;
       if (!isIdentString(n)) continue;
       typedRegBinding& b = add(n, m, m, end, ind);
-      b.shadowOnly = true;
       b.fixedType = annotationType(a);
+      if (!trimSpace(a).empty() || values.empty() || !isGeneratedReg(n, prefix_)) {
+        b.shadowOnly = true;
+        continue;
+      }
+      b.fixedType = InferredType{};
+      if (at + 1 < values.size()) {
+        b.initExpr = std::string(trimSpace(values[at]));
+      } else {
+        b.initExpr = std::string(trimSpace(values.back()));
+        b.position = static_cast<int>(at + 1 - values.size());
+      }
     }
   }
 
@@ -284,15 +304,25 @@ class Renamer {
         }
         if (!same || toks.empty() || toks[0] != "return") continue;
         const std::string_view value = trimSpace(t.substr(6));
+        const std::vector<std::string> values = splitTopLevelParams(value);
         ReturnShape one;
-        for (size_t k = 0; k < paramNames.size(); ++k)
-          if (paramNames[k] == value && value != "...") one.param = static_cast<int>(k);
-        if (one.param < 0) one.literal = literalKindOf(value);
+        if (values.size() == 1) {
+          for (size_t k = 0; k < paramNames.size(); ++k)
+            if (paramNames[k] == value && value != "...") one.param = static_cast<int>(k);
+          if (one.param < 0) one.literal = literalKindOf(value);
+        } else if (values.size() > 1 && !endsWith(value, ",")) {
+          one.literal = literalKindOf(trimSpace(values[0]));
+          for (size_t k = 1; k < values.size() && !one.literal.empty(); ++k) {
+            one.more.push_back(literalKindOf(trimSpace(values[k])));
+            if (one.more.back().empty()) one.literal = {};
+          }
+        }
         if (one.param < 0 && one.literal.empty()) same = false;
         if (!same) break;
         if (shape.param < 0 && shape.literal.empty()) {
           shape = one;
-        } else if (shape.param != one.param || shape.literal != one.literal) {
+        } else if (shape.param != one.param || shape.literal != one.literal ||
+                   shape.more != one.more) {
           same = false;
         }
       }
@@ -350,21 +380,7 @@ class Renamer {
       const ReturnShape& shape = shapes_[static_cast<size_t>(id)];
       if (shape.param < 0 && shape.literal.empty()) break;
       // The "(" after the callee must close at the end: one call, not f(a)(b) or f(a) + g(b).
-      int level = 0;
-      size_t closeAt = std::string_view::npos;
-      for (size_t i = open; i < expr.size(); ++i) {
-        const char c = expr[i];
-        if (c == '"') {
-          for (++i; i < expr.size() && expr[i] != '"'; ++i)
-            if (expr[i] == '\\') ++i;
-          continue;
-        }
-        if (c == '(' || c == '{' || c == '[') ++level;
-        if ((c == ')' || c == '}' || c == ']') && --level == 0) {
-          closeAt = i;
-          break;
-        }
-      }
+      const size_t closeAt = closingBracket(expr, open);
       if (closeAt != expr.size() - 1) break;
       if (!shape.literal.empty()) return shape.literal;
       const std::vector<std::string> args =
@@ -378,6 +394,35 @@ class Renamer {
       expr = expr.substr(at, arg.size());
     }
     return expr;
+  }
+
+  // The bracket that closes the one at `open` (strings skipped), or npos.
+  static size_t closingBracket(std::string_view expr, size_t open) {
+    int level = 0;
+    for (size_t i = open; i < expr.size(); ++i) {
+      const char c = expr[i];
+      if (c == '"') {
+        for (++i; i < expr.size() && expr[i] != '"'; ++i)
+          if (expr[i] == '\\') ++i;
+        continue;
+      }
+      if (c == '(' || c == '{' || c == '[') ++level;
+      if ((c == ')' || c == '}' || c == ']') && --level == 0) return i;
+    }
+    return std::string_view::npos;
+  }
+
+  // A literal of the kind of value `position` (> 0) of the call expr, "" when unknown.
+  std::string_view laterResult(std::string_view expr, int line, int position) const {
+    const size_t open = expr.find('(');
+    if (open == std::string_view::npos || open == 0 || expr.back() != ')') return {};
+    const std::string_view callee = trimSpace(expr.substr(0, open));
+    if (!isIdentString(callee) || closingBracket(expr, open) != expr.size() - 1) return {};
+    const int id = scopes_.visible(callee, line);
+    if (id < 0) return {};
+    const ReturnShape& shape = shapes_[static_cast<size_t>(id)];
+    if (shape.literal.empty() || static_cast<size_t>(position) > shape.more.size()) return {};
+    return shape.more[static_cast<size_t>(position) - 1];
   }
 
   void inferTypes() {
@@ -405,8 +450,10 @@ class Renamer {
         if (b.bare) {
           t.Kind = TypeKind::Nil;
         } else if (!b.initExpr.empty()) {
-          t = inferSourceExprType(throughIdentity(b.initExpr, b.declLine), b.declLine, lookup,
-                                  detector_);
+          std::string_view value = b.position == 0
+                                       ? throughIdentity(b.initExpr, b.declLine)
+                                       : laterResult(b.initExpr, b.declLine, b.position);
+          if (!value.empty()) t = inferSourceExprType(value, b.declLine, lookup, detector_);
           // The binding's own assignments below may read it (r += 1).
           if (knownType(t) && stored.Kind == TypeKind::Unset) stored = t;
         }
@@ -544,6 +591,7 @@ class Renamer {
   struct ReturnShape {
     int param = -1;
     std::string_view literal;
+    std::vector<std::string_view> more;  // kinds of the later values of "return a, b, c"
   };
   std::vector<ReturnShape> shapes_;  // per binding
 };

@@ -388,9 +388,19 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
       {"different kinds", "local r2 = 1\nr2 = \"x\"\nprint(r2)\n", nullptr},
       {"multiple assignment target", "local r1 = 1\nlocal r2 = 2\nr1, r2 = f()\nprint(r1, r2)\n",
        nullptr},
-      {"unannotated parameter, loop variable and a list of locals",
+      {"unannotated parameter and loop variable; a list of locals is typed by its values",
        "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local r3, r4 = "
        "1, 2\n    return r1, r3, r4\nend\nprint(f(1))\n",
+       "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local num0, num1 = "
+       "1, 2\n    return r1, num0, num1\nend\nprint(f(1))\n"},
+      {"a list of locals from the values of a call",
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, \"b\"\nend\n"
+       "local r1, r2, r3 = two()\nlocal r4, r5 = 3, two()\nprint(r1, r2, r3, r4, r5)\n",
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, \"b\"\nend\n"
+       "local num0, str0, r3 = two()\nlocal num1, num2 = 3, two()\nprint(num0, str0, r3, num1, num2)\n"},
+      {"a list of locals from a call whose values differ in kind",
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, {}\nend\n"
+       "local r1, r2 = two()\nprint(r1, r2)\n",
        nullptr},
       {"annotated parameter", "local function go(r4: Player)\n    print(r4.Name)\nend\n",
        "local function go(player0: Player)\n    print(player0.Name)\nend\n"},
