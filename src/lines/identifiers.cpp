@@ -413,10 +413,10 @@ BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_vi
   for (int l = header; l < n; ++l) {
     std::string_view s = lines[static_cast<size_t>(l)];
     if (l > header && s.find("--") == std::string_view::npos &&
-        s.find("end") == std::string_view::npos &&
-        s.find("until") == std::string_view::npos && s.find("function") == std::string_view::npos &&
-        s.find("if") == std::string_view::npos && s.find("do") == std::string_view::npos &&
-        s.find("repeat") == std::string_view::npos && s.find("else") == std::string_view::npos) {
+        s.find("end") == std::string_view::npos && s.find("until") == std::string_view::npos &&
+        s.find("function") == std::string_view::npos && s.find("if") == std::string_view::npos &&
+        s.find("do") == std::string_view::npos && s.find("repeat") == std::string_view::npos &&
+        s.find("else") == std::string_view::npos) {
       // No block keyword: only the expression context of the next line can change.
       std::string_view t = trimSpace(s);
       if (!t.empty()) {
@@ -463,10 +463,10 @@ BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_vi
         prevElseEndedExpr = false;
         continue;
       }
-      const bool exprCtx = !prevSig.empty() &&
-                           (isExprContextToken(prevSig) ||
-                            (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
-                            (prevSig == "else" && prevElseEndedExpr));
+      const bool exprCtx =
+          !prevSig.empty() && (isExprContextToken(prevSig) ||
+                               (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
+                               (prevSig == "else" && prevElseEndedExpr));
       bool elseEndedExpr = false;
       if (text == "function") {
         blocks.push_back('B');

@@ -14,29 +14,27 @@ using WordPair = std::pair<std::string_view, std::string_view>;
 
 // Plurals that no suffix rule turns back into their singular.
 constexpr std::array<WordPair, 33> kIrregular = {{
-    {"children", "child"},   {"people", "person"},     {"men", "man"},
-    {"women", "woman"},      {"mice", "mouse"},        {"geese", "goose"},
-    {"feet", "foot"},        {"teeth", "tooth"},       {"indices", "index"},
-    {"vertices", "vertex"},  {"matrices", "matrix"},   {"leaves", "leaf"},
-    {"lives", "life"},       {"knives", "knife"},      {"wolves", "wolf"},
-    {"halves", "half"},      {"shelves", "shelf"},     {"thieves", "thief"},
-    {"wives", "wife"},       {"elves", "elf"},         {"selves", "self"},
-    {"loaves", "loaf"},      {"calves", "calf"},       {"heroes", "hero"},
-    {"potatoes", "potato"},  {"tomatoes", "tomato"},   {"echoes", "echo"},
-    {"statuses", "status"},  {"bonuses", "bonus"},     {"buses", "bus"},
-    {"viruses", "virus"},    {"quizzes", "quiz"},      {"ids", "id"},
+    {"children", "child"},  {"people", "person"},   {"men", "man"},         {"women", "woman"},
+    {"mice", "mouse"},      {"geese", "goose"},     {"feet", "foot"},       {"teeth", "tooth"},
+    {"indices", "index"},   {"vertices", "vertex"}, {"matrices", "matrix"}, {"leaves", "leaf"},
+    {"lives", "life"},      {"knives", "knife"},    {"wolves", "wolf"},     {"halves", "half"},
+    {"shelves", "shelf"},   {"thieves", "thief"},   {"wives", "wife"},      {"elves", "elf"},
+    {"selves", "self"},     {"loaves", "loaf"},     {"calves", "calf"},     {"heroes", "hero"},
+    {"potatoes", "potato"}, {"tomatoes", "tomato"}, {"echoes", "echo"},     {"statuses", "status"},
+    {"bonuses", "bonus"},   {"buses", "bus"},       {"viruses", "virus"},   {"quizzes", "quiz"},
+    {"ids", "id"},
 }};
 
 // Words ending in "ies" whose singular ends in "ie".
 constexpr std::array<std::string_view, 16> kIeWords = {
-    "movies", "cookies", "zombies", "rookies", "ties",   "pies",   "lies",     "dies",
+    "movies",  "cookies", "zombies", "rookies",  "ties",   "pies",     "lies",     "dies",
     "selfies", "hoodies", "goalies", "calories", "genies", "brownies", "freebies", "newbies"};
 
 // Words ending in "s" that are no plural (or have no singular of their own).
 constexpr std::array<std::string_view, 22> kNotPlural = {
-    "gas",      "alias", "atlas",  "canvas", "yes",     "news",   "lens",      "physics",
-    "graphics", "always", "its",   "has",    "was",     "does",   "perhaps",   "bias",
-    "chaos",    "series", "species", "pos",  "this",    "analysis"};
+    "gas",      "alias",  "atlas",   "canvas", "yes",  "news",    "lens",    "physics",
+    "graphics", "always", "its",     "has",    "was",  "does",    "perhaps", "bias",
+    "chaos",    "series", "species", "pos",    "this", "analysis"};
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

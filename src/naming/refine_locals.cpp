@@ -42,9 +42,9 @@ bool sameDepthDeclMatches(const RefineText& text, int idx, int depth, std::strin
 std::string_view assignedValue(std::string_view t, std::string_view reg) {
   size_t eq = 0;
   while ((eq = t.find('=', eq)) != std::string_view::npos) {
-    const bool comparison = (eq + 1 < t.size() && t[eq + 1] == '=') ||
-                            (eq > 0 && (t[eq - 1] == '=' || t[eq - 1] == '~' || t[eq - 1] == '<' ||
-                                        t[eq - 1] == '>'));
+    const bool comparison =
+        (eq + 1 < t.size() && t[eq + 1] == '=') ||
+        (eq > 0 && (t[eq - 1] == '=' || t[eq - 1] == '~' || t[eq - 1] == '<' || t[eq - 1] == '>'));
     if (!comparison) break;
     eq += 2;
   }
@@ -314,7 +314,8 @@ bool renameLocalsByUsage(RefineText& text, const FuncSignatures& signatures) {
     if (best.label == "variable-alias") name = text.allocName(best.name, first, end, depth);
     if (name != best.name) {
       // A number after a name that ends in one reads as another variable (G1 -> G12).
-      if (best.label == "variable-alias" && std::isdigit(static_cast<unsigned char>(best.name.back())))
+      if (best.label == "variable-alias" &&
+          std::isdigit(static_cast<unsigned char>(best.name.back())))
         continue;
       name = text.allocName(best.name, j, end, depth);
     }

@@ -116,8 +116,10 @@ std::string methodResultName(std::string_view callee, std::string_view call) {
     const size_t open = callee.size();
     std::vector<std::string> args =
         splitTopLevelParams(call.substr(open + 1, call.size() - open - 2));
-    if (callee == "string.sub" && !args.empty()) args.erase(args.begin());
-    else if (!method) return {};
+    if (callee == "string.sub" && !args.empty())
+      args.erase(args.begin());
+    else if (!method)
+      return {};
     if (args.size() == 2 && !trimSpace(args[0]).empty() &&
         trimSpace(args[0]) == trimSpace(args[1])) {
       return "char";

@@ -362,9 +362,9 @@ void TypedNameText::replaceInScope(int from, int to, int indent, std::string_vie
       }
     }
     if (a == tailLine) {
-      setLine(a, line.substr(0, tailOffset) +
-                     replaceIdentInLine(std::string_view(line).substr(tailOffset), old,
-                                        replacement));
+      setLine(a,
+              line.substr(0, tailOffset) +
+                  replaceIdentInLine(std::string_view(line).substr(tailOffset), old, replacement));
     } else {
       setLine(a, replaceIdentInLine(line, old, replacement));
     }

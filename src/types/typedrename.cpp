@@ -275,12 +275,13 @@ class Renamer {
       const int bodyEnd = blockEnd(b.declLine, b.indent + 4);
       // The last statement of the body, read from its first line.
       int last = bodyEnd - 1;
-      while (last > b.declLine &&
-             (text_.layout().blank(last) || indentOf(lines_[static_cast<size_t>(last)]) != b.indent + 4 ||
-              startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "}"))) {
+      while (last > b.declLine && (text_.layout().blank(last) ||
+                                   indentOf(lines_[static_cast<size_t>(last)]) != b.indent + 4 ||
+                                   startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "}"))) {
         --last;
       }
-      if (last <= b.declLine || !startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "return "))
+      if (last <= b.declLine ||
+          !startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "return "))
         continue;
       ReturnShape shape;
       bool same = true, nested = false;
@@ -350,7 +351,8 @@ class Renamer {
       }
       return "\"\"";
     }
-    static const RE2 kNumber(R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
+    static const RE2 kNumber(
+        R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
     if (RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber)) return "0";
     return {};
   }
@@ -359,8 +361,8 @@ class Renamer {
   static bool assignsToken(const std::vector<std::string>& toks, size_t j) {
     for (size_t k = j + 1; k < toks.size(); ++k) {
       const std::string& s = toks[k];
-      if (s == "=" || (s.size() >= 2 && s.back() == '=' && s != "==" && s != "~=" && s != "<=" &&
-                       s != ">=")) {
+      if (s == "=" ||
+          (s.size() >= 2 && s.back() == '=' && s != "==" && s != "~=" && s != "<=" && s != ">=")) {
         return true;
       }
     }

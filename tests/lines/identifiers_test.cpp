@@ -110,7 +110,10 @@ TEST(Identifiers, LowerCamel) {
       // Bytes that are not characters (a stray continuation byte, an overlong form) are kept.
       {"AB\x80", "aB\x80"},
       {"ABc\xE0\x80\x80", "aBc\xE0\x80\x80"},
-      {"\xC1\x81" "B", "\xC1\x81" "B"},
+      {"\xC1\x81"
+       "B",
+       "\xC1\x81"
+       "B"},
   };
   for (const Case& c : cases) EXPECT_EQ(lowerCamel(c.in), c.want) << c.in;
 }

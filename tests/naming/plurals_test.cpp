@@ -20,10 +20,10 @@ TEST(Plurals, Singular) {
       {"buzzes", "buzz"},
       {"entries", "entry"},
       {"enemies", "enemy"},
-      {"movies", "movie"},     // a singular ending in "ie"
-      {"ids", "id"},           // a short plural
+      {"movies", "movie"},  // a singular ending in "ie"
+      {"ids", "id"},        // a short plural
       {"playerIds", "playerId"},
-      {"children", "child"},   // irregular plurals
+      {"children", "child"},  // irregular plurals
       {"activeChildren", "activeChild"},
       {"people", "person"},
       {"indices", "index"},
@@ -33,8 +33,8 @@ TEST(Plurals, Singular) {
       {"statuses", "status"},
       {"cases", "case"},
       {"queued_items", "queued_item"},
-      {"Players", "Player"},   // the caller lowers the case
-      {"status", ""},          // no plurals
+      {"Players", "Player"},  // the caller lowers the case
+      {"status", ""},         // no plurals
       {"class", ""},
       {"analysis", ""},
       {"news", ""},

@@ -214,17 +214,17 @@ TEST(ScopedNames, ReplaceInScopeInnerDeclarations) {
 // A function literal's body ends at its matching "end", however it is indented.
 TEST(ScopedNames, ReplaceInScopeUnindentedFunctionBodies) {
   Lines lines = {
-      "local r5 = f()",                           // 0
-      "local g = r5 == 1",                        // 1
-      "    and function(r5)",                     // 2
-      "    return -r5",                           // 3: the parameter
+      "local r5 = f()",                                 // 0
+      "local g = r5 == 1",                              // 1
+      "    and function(r5)",                           // 2
+      "    return -r5",                                 // 3: the parameter
       "end or r5 == 2 and function(r5) return r5 end",  // 4: after the end: the variable
-      "    or function(a, r5)",                   // 5
-      "    if r5 then",                           // 6
-      "        return \"end\", r5",              // 7: a string is no end
-      "    end",                                  // 8
-      "    return r5 end, r5",                    // 9: the end in the middle of the line
-      "print(r5)",                                // 10
+      "    or function(a, r5)",                         // 5
+      "    if r5 then",                                 // 6
+      "        return \"end\", r5",                     // 7: a string is no end
+      "    end",                                        // 8
+      "    return r5 end, r5",                          // 9: the end in the middle of the line
+      "print(r5)",                                      // 10
   };
   const Lines want = {
       "local r5 = f()",

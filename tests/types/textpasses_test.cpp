@@ -391,15 +391,20 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
       {"unannotated parameter and loop variable; a list of locals is typed by its values",
        "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local r3, r4 = "
        "1, 2\n    return r1, r3, r4\nend\nprint(f(1))\n",
-       "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local num0, num1 = "
+       "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local num0, "
+       "num1 = "
        "1, 2\n    return r1, num0, num1\nend\nprint(f(1))\n"},
       {"a list of locals from the values of a call",
-       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, \"b\"\nend\n"
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, "
+       "\"b\"\nend\n"
        "local r1, r2, r3 = two()\nlocal r4, r5 = 3, two()\nprint(r1, r2, r3, r4, r5)\n",
-       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, \"b\"\nend\n"
-       "local num0, str0, r3 = two()\nlocal num1, num2 = 3, two()\nprint(num0, str0, r3, num1, num2)\n"},
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, "
+       "\"b\"\nend\n"
+       "local num0, str0, r3 = two()\nlocal num1, num2 = 3, two()\nprint(num0, str0, r3, num1, "
+       "num2)\n"},
       {"a list of locals from a call whose values differ in kind",
-       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, {}\nend\n"
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, "
+       "{}\nend\n"
        "local r1, r2 = two()\nprint(r1, r2)\n",
        nullptr},
       {"annotated parameter", "local function go(r4: Player)\n    print(r4.Name)\nend\n",
@@ -437,7 +442,8 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
        "local r2 = id(2) + 1\nlocal tbl0 = id({1}, 2)\nprint(str0, r2, tbl0)\n"},
       {"the second parameter given back",
        "local function pick(r0, r1)\n    return r1\nend\nlocal r2 = pick(1, \"b\")\nprint(r2)\n",
-       "local function pick(r0, r1)\n    return r1\nend\nlocal str0 = pick(1, \"b\")\nprint(str0)\n"},
+       "local function pick(r0, r1)\n    return r1\nend\nlocal str0 = pick(1, "
+       "\"b\")\nprint(str0)\n"},
       {"no identity: another return",
        "local function f(r0)\n    if c then\n        return 1\n    end\n    return r0\nend\n"
        "local r1 = f(\"a\")\nprint(r1)\n",
@@ -446,11 +452,14 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
        "local function f(r0)\n    r0 = g(r0)\n    return r0\nend\nlocal r1 = f(\"a\")\nprint(r1)\n",
        nullptr},
       {"no identity: the function is replaced",
-       "local function f(r0)\n    return r0\nend\nf = g\nlocal r1 = f(\"a\")\nprint(r1)\n", nullptr},
+       "local function f(r0)\n    return r0\nend\nf = g\nlocal r1 = f(\"a\")\nprint(r1)\n",
+       nullptr},
       {"a function that always gives back a table",
-       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        r0,\n    "
+       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        "
+       "r0,\n    "
        "}\nend\nlocal r1 = row(1)\nprint(r1)\n",
-       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        r0,\n    "
+       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        "
+       "r0,\n    "
        "}\nend\nlocal tbl0 = row(1)\nprint(tbl0)\n"},
       {"no literal kind: a table or a string",
        "local function f(r0)\n    if r0 then\n        return {}\n    end\n    return \"x\"\nend\n"
