@@ -81,6 +81,19 @@ bool endsWithLibraryCall(std::string_view before, std::string_view lib) {
          (at == 0 || before[at - 1] != '.');
 }
 
+// The calls that take a function first: the value is called later.
+bool endsWithFunctionTakingCall(std::string_view before) {
+  static constexpr std::string_view kCalls[] = {
+      "pcall(",      "xpcall(",     "coroutine.wrap(", "task.spawn(",
+      "task.defer(", "task.delay(", "spawn(",          "coroutine.create("};
+  for (std::string_view c : kCalls) {
+    if (!endsWith(before, c)) continue;
+    const size_t at = before.size() - c.size();
+    if (at == 0 || !(identByte(before[at - 1]) || before[at - 1] == '.')) return true;
+  }
+  return false;
+}
+
 // The call whose argument list holds the byte at pos: the callee text before its "(" and the
 // argument position (from 0); false when pos stands in no call's parentheses.
 bool enclosingCall(std::string_view line, size_t pos, std::string_view& callee, int& arg,
@@ -121,6 +134,9 @@ bool numericArgument(std::string_view callee, int arg) {
   for (std::string_view c : kAll)
     if (callee == c) return true;
   if (callee == "string.rep") return arg == 1;
+  if (callee == "string.byte" || callee == "utf8.offset" || callee == "utf8.codepoint")
+    return arg == 1 || arg == 2;
+  if (startsWith(callee, "buffer.read") || startsWith(callee, "buffer.write")) return arg == 1;
   if (callee == "string.sub") return arg == 1 || arg == 2;
   if (callee == "task.delay" || callee == "select") return arg == 0;
   return false;
@@ -159,9 +175,18 @@ bool numericOperatorBefore(std::string_view before) {
 struct ValueUse {
   bool called = false, stringUse = false, listUse = false, tableUse = false, numberUse = false;
   bool length = false, indexed = false, field = false, otherMethod = false, connection = false;
+  bool bufferUse = false;
   std::string guard;     // the one type name compared with type(v), "?" when there are several
   std::string listName;  // the one list v is added to ("?" when there are several)
   std::string apiName;   // the one Roblox method parameter v is passed to ("?": several or none)
+  // Weaker uses, read only when none of the above names the value.
+  bool arith = false;        // an operand of arithmetic or of an ordering with another value
+  bool concat = false;       // joined into a string with ".."
+  bool truth = false;        // tested for truth alone (if v then, not v, v and ...)
+  bool boolCompare = false;  // compared with true or false
+  bool key = false;          // the key of an index: t[v]
+  bool plain = false;        // any other use: returned, passed on, stored, compared, assigned
+  bool assigned = false;     // v = ... as a statement
 };
 
 void noteGuard(ValueUse& u, std::string_view type) {
@@ -170,6 +195,117 @@ void noteGuard(ValueUse& u, std::string_view type) {
   } else if (u.guard != type) {
     u.guard = "?";
   }
+}
+
+// `text` ends with the word w (no identifier byte before it).
+bool endsWithWord(std::string_view text, std::string_view w) {
+  return endsWith(text, w) &&
+         (text.size() == w.size() || !identByte(text[text.size() - w.size() - 1]));
+}
+
+// `text` starts with the word w (no identifier byte after it).
+bool startsWithWord(std::string_view text, std::string_view w) {
+  return startsWith(text, w) && (text.size() == w.size() || !identByte(text[w.size()]));
+}
+
+// The statement is a condition whose every operand is tested for truth: if/elseif/while/until.
+bool conditionLine(std::string_view line) {
+  std::string_view t = trimSpace(line);
+  return startsWithWord(t, "if") || startsWithWord(t, "elseif") || startsWithWord(t, "while") ||
+         startsWithWord(t, "until");
+}
+
+// An arithmetic operator ends `before`: a binary or unary one, or a compound assignment whose
+// value v is. Concatenation and comments are no arithmetic.
+bool arithmeticBefore(std::string_view before) {
+  if (before.empty()) return false;
+  std::string_view b = before;
+  if (b.back() == '=') {
+    b.remove_suffix(1);
+    if (endsWith(b, "..") || b.empty()) return false;
+    const char c = b.back();
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '%' || c == '^';
+  }
+  const char c = b.back();
+  if (c == '-') return !endsWith(b, "--");
+  return c == '+' || c == '*' || c == '/' || c == '%' || c == '^';
+}
+
+bool arithmeticAfter(std::string_view after) {
+  if (after.empty()) return false;
+  if (startsWith(after, "--") || startsWith(after, "->")) return false;
+  const char c = after.front();
+  if (c != '+' && c != '-' && c != '*' && c != '/' && c != '%' && c != '^') return false;
+  // v += x: a compound assignment to v adds to it.
+  return true;
+}
+
+// An ordering with something that is not a number literal (those are read as numbers already).
+bool orderingBefore(std::string_view before) {
+  if (endsWith(before, "<=") || endsWith(before, ">=")) return true;
+  if (before.empty()) return false;
+  const char c = before.back();
+  return (c == '<' || c == '>') && !endsWith(before, "->");
+}
+
+bool orderingAfter(std::string_view after) {
+  return (startsWith(after, "<") || startsWith(after, ">")) && !startsWith(after, "<<");
+}
+
+// The weaker uses of one occurrence of v; every occurrence no other rule reads counts as plain.
+void readWeakUse(std::string_view before, std::string_view after, bool condition, ValueUse& u) {
+  if (startsWith(after, "(") || startsWith(after, ":") || startsWith(after, "[") ||
+      (startsWith(after, ".") && !startsWith(after, "..")))
+    return;                           // called, a method, indexed, a field: read by the value kinds
+  if (endsWith(before, "#")) return;  // a length
+  bool read = false;
+  if (arithmeticBefore(before) || arithmeticAfter(after) || orderingBefore(before) ||
+      orderingAfter(after)) {
+    u.arith = true;
+    read = true;
+  }
+  if (endsWith(before, "..") || endsWith(before, "..=") || startsWith(after, "..")) {
+    u.concat = true;
+    read = true;
+  }
+  if (endsWith(before, "[") && startsWith(after, "]")) {
+    u.key = true;
+    read = true;
+  }
+  const bool eq = startsWith(after, "==") || startsWith(after, "~=");
+  const bool eqBefore = endsWith(before, "==") || endsWith(before, "~=");
+  if (eq || eqBefore) {
+    std::string_view other =
+        eq ? trimLeft(after.substr(2)) : trimRight(before.substr(0, before.size() - 2));
+    auto is = [&](std::string_view w) {
+      return eq ? startsWithWord(other, w) : endsWithWord(other, w);
+    };
+    if (is("true") || is("false")) {
+      u.boolCompare = true;
+      read = true;
+    } else if (is("nil")) {
+      read = true;  // an optional value says nothing of its kind
+    }
+  }
+  // Tested for truth: the operand of `not`, the left operand of `and`, or a whole operand of a
+  // condition that only joins tests with and/or.
+  const bool openTest = endsWithWord(before, "not") || startsWithWord(after, "and") ||
+                        ((endsWithWord(before, "if") || endsWithWord(before, "elseif")) &&
+                         startsWithWord(after, "then"));  // if-expressions too
+  const bool condBefore = endsWithWord(before, "if") || endsWithWord(before, "elseif") ||
+                          endsWithWord(before, "while") || endsWithWord(before, "until") ||
+                          endsWithWord(before, "and") || endsWithWord(before, "or");
+  const bool condAfter = startsWithWord(after, "then") || startsWithWord(after, "do") ||
+                         startsWithWord(after, "and") || startsWithWord(after, "or") ||
+                         (after.empty() && endsWithWord(before, "until"));
+  if (openTest || (condition && condBefore && condAfter)) {
+    u.truth = true;
+    read = true;
+  }
+  if (!read) u.plain = true;
+  const bool statementStart = before.empty() || endsWithWord(before, "then") ||
+                              endsWithWord(before, "do") || endsWithWord(before, "else");
+  if (statementStart && startsWith(after, "=") && !startsWith(after, "==")) u.assigned = true;
 }
 
 // Reads every use of v in one line (strings masked, comment cut off).
@@ -201,7 +337,10 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
     } else if (startsWith(after, ".") && !startsWith(after, "..")) {
       u.field = true;
     }
-    if (endsWith(before, "#")) u.length = true;
+    // #v (not #v.field or #v[k], the length of something v holds).
+    if (endsWith(before, "#") && !startsWith(after, ".") && !startsWith(after, "[") &&
+        !startsWith(after, ":") && !startsWith(after, "("))
+      u.length = true;
     const bool firstArg = startsWith(after, ",") || startsWith(after, ")");
     if (firstArg) {
       if (endsWithListCall(before)) u.listUse = true;
@@ -209,6 +348,8 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
         u.tableUse = true;
       if (endsWithLibraryCall(before, "string") || endsWithLibraryCall(before, "utf8"))
         u.stringUse = true;
+      if (endsWithLibraryCall(before, "buffer")) u.bufferUse = true;
+      if (endsWithFunctionTakingCall(before)) u.called = true;
     }
     std::string_view callee;
     int arg = 0;
@@ -235,7 +376,10 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
     if ((startsWith(after, "%") || startsWith(after, "^")) && !startsWith(after, "%=")) {
       u.numberUse = true;  // vectors have no remainder or power
     }
-    if (numericOperatorAfter(after) || numericOperatorBefore(before)) u.numberUse = true;
+    if ((endsWith(before, "%") || endsWith(before, "^")) && before.size() > 1) u.numberUse = true;
+    // #v + 1: the length is the number.
+    if ((numericOperatorAfter(after) && !endsWith(before, "#")) || numericOperatorBefore(before))
+      u.numberUse = true;
     // Compared with a string literal (masked to ""): a string.
     if (((startsWith(after, "==") || startsWith(after, "~=")) &&
          startsWith(trimLeft(after.substr(2)), "\"\"")) ||
@@ -296,6 +440,7 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
         }
       }
     }
+    readWeakUse(before, after, conditionLine(line), u);
   }
 }
 
@@ -309,8 +454,9 @@ std::string_view valueKindName(const ValueUse& u) {
     return alone ? "connection" : "";
   }
   if (list && tbl) tbl = false;  // both ipairs and pairs: still a list
-  const int kinds = fn + str + list + tbl + num;
+  const int kinds = fn + str + list + tbl + num + u.bufferUse;
   if (kinds > 1) return {};
+  if (u.bufferUse) return u.indexed || u.length || u.field || u.otherMethod ? "" : "buf";
   if (fn) return u.indexed || u.length || u.field || u.otherMethod ? "" : "fn";
   if (str) return u.indexed || u.field || u.otherMethod ? "" : "str";
   if (num) return u.indexed || u.length || u.field || u.otherMethod ? "" : "n";
@@ -423,8 +569,10 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
   return out;
 }
 
-nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std::string_view v) {
-  if (v.empty()) return {};
+namespace {
+
+// Reads the uses of v in lines [from, to), skipping nested declarations of the same name.
+ValueUse scanUses(const RefineText& text, int from, int to, std::string_view v) {
   const std::vector<int>& list = text.regLines(v);
   ValueUse u;
   int skipUntil = -1;
@@ -454,6 +602,14 @@ nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std:
     }
     readUses(line, v, u);
   }
+  return u;
+}
+
+}  // namespace
+
+nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std::string_view v) {
+  if (v.empty()) return {};
+  const ValueUse u = scanUses(text, from, to, v);
   if (!u.listName.empty() && u.listName != "?") {
     std::string one = singular(u.listName);
     if (!one.empty() && !isLuauKeyword(one) && !isGeneratedReg(one, text.prefix()))
@@ -465,6 +621,44 @@ nameCandidate inferParamValueKind(const RefineText& text, int from, int to, std:
   std::string_view name = valueKindName(u);
   if (name.empty()) return {};
   return nameCandidate{std::string(name), 80, "value-kind"};
+}
+
+ParamUse inferParamUse(const RefineText& text, int from, int to, std::string_view v) {
+  ParamUse out;
+  if (v.empty()) return out;
+  const ValueUse u = scanUses(text, from, to, v);
+  out.object = (u.field || u.otherMethod) && !u.called && !u.assigned;
+  // A function that asks for the type of its parameter takes more than one kind of value.
+  if (!u.guard.empty()) {
+    out.role = ParamRole::Value;
+    return out;
+  }
+  const bool kindUse = u.called || u.stringUse || u.listUse || u.tableUse || u.length ||
+                       u.bufferUse || u.indexed || u.connection;
+  if (kindUse) return out;
+  if (u.field || u.otherMethod) {
+    // Only its fields and methods are used (it may be tested or passed on): an object.
+    if (!u.numberUse && !u.arith && !u.concat && !u.key) out.role = ParamRole::Object;
+    return out;
+  }
+  // Joined into text and computed with: a number (vectors and tables cannot be concatenated).
+  if (u.numberUse || (u.arith && u.concat)) {
+    out.role = u.key ? ParamRole::None : ParamRole::Number;
+    return out;
+  }
+  if (u.arith + u.concat + u.key > 1) return out;
+  if (u.arith) {
+    out.role = ParamRole::Operand;
+  } else if (u.concat) {
+    out.role = ParamRole::Text;
+  } else if (u.key) {
+    out.role = ParamRole::Key;
+  } else if ((u.truth || u.boolCompare) && !u.plain) {
+    out.role = ParamRole::Flag;
+  } else if (u.plain) {
+    out.role = ParamRole::Value;
+  }
+  return out;
 }
 
 }  // namespace decompiler

@@ -104,14 +104,21 @@ Lines refineSemanticNames(const Lines& lines, std::string_view prefix) {
   Lines out = lines;
   RefineText text(out, prefix);
   if (!text.anyRegister()) return out;
-  for (int round = 0; round < kMaxRounds; ++round) {
+  // The parameters left over are named from their roles once the evidence is used up (or the
+  // rounds are); one more round then lets the names given feed the rules of the rest.
+  bool fellBack = false;
+  for (int round = 0; round < kMaxRounds + (fellBack ? 1 : 0); ++round) {
     const FuncSignatures signatures = buildFuncSignatures(out);
     const bool a = promoteDeadSemanticAssigns(text);
-    const bool b = renameParamsByUsage(text, signatures);
+    const bool b = renameParamsByUsage(text, signatures, ParamPass::Evidence);
     const bool c = renameLocalsByUsage(text, signatures);
     const bool e = renameCallResults(text);
     const bool d = renameLoopVarsByUsage(text);
-    if (!a && !b && !c && !d && !e) break;
+    const bool last = round + 1 >= kMaxRounds + (fellBack ? 1 : 0);
+    if ((a || b || c || d || e) && !last) continue;
+    if (fellBack) break;
+    fellBack = true;
+    if (!renameParamsByUsage(text, buildFuncSignatures(out), ParamPass::Fallback)) break;
   }
   return out;
 }

@@ -61,7 +61,12 @@ nameCandidate inferParamOrLoopVarUsage(const Lines& lines, int from, int to, std
 std::string inferRecordFieldAlias(const Lines& lines, int from, int to, std::string_view v,
                                   std::string_view prefix,
                                   const std::vector<int>* lineList = nullptr);
-bool renameParamsByUsage(Lines& lines, std::string_view prefix, const FuncSignatures& signatures);
+// Evidence: names from what the body shows of each parameter. Fallback: names for the parameters
+// left over, from the role their uses play (self, x, a and b, flag, value, str, key); run once the
+// evidence rules have found all they can, so a name from evidence found later is not preempted.
+enum class ParamPass { Evidence, Fallback };
+bool renameParamsByUsage(Lines& lines, std::string_view prefix, const FuncSignatures& signatures,
+                         ParamPass pass = ParamPass::Evidence);
 
 // ---- Renaming loop variables (refine_loops.cpp) ---------------------------------------
 

@@ -12,6 +12,7 @@
 #include "lines/lines.h"
 #include "naming/internal.h"
 #include "naming/naming.h"
+#include "naming/refine.h"
 
 namespace decompiler {
 
@@ -77,7 +78,7 @@ bool usedInLines(const RefineText& text, const std::vector<int>& list, int from,
 // The passes over a shared state (the public ones build a state of their own).
 bool promoteDeadSemanticAssigns(RefineText& text);
 bool renameLocalsByUsage(RefineText& text, const FuncSignatures& signatures);
-bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures);
+bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, ParamPass pass);
 bool renameLoopVarsByUsage(RefineText& text);
 
 bool canPromoteInnerDeadRegAssign(const RefineText& text, int i, int depth, std::string_view reg,

@@ -121,8 +121,9 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
       for (size_t k = 0; k < args.size() && k < params.size(); ++k) {
         if (trimSpace(args[k]) != v) continue;
         const std::string& p = params[k];
-        if (p.empty() || p == "_" || p == "..." || isLuauKeyword(p) || !RE2::FullMatch(p, kIdent) ||
-            isGeneratedReg(p, prefix)) {
+        // The object of a method says nothing of the value passed in its place.
+        if (p.empty() || p == "_" || p == "..." || p == "self" || isLuauKeyword(p) ||
+            !RE2::FullMatch(p, kIdent) || isGeneratedReg(p, prefix)) {
           continue;
         }
         std::string proposed = stripTrailingDigits(p, prefix);

@@ -58,7 +58,7 @@ TEST(NamingChunks, SnippetsReadAsWritten) {
         "local Util = require(ReplicatedStorage.Modules.Util)"}},
       {"run/name_class_index_methods.O2g0.luauc",
        "",
-       {"function tbl0:deposit(r1)", "self.balance += r1", "local self = setmetatable({}, tbl0)"}},
+       {"function tbl0:deposit(x)", "self.balance += x", "local self = setmetatable({}, tbl0)"}},
       {"run/name_module_return_table.O2g0.luauc", "Utils", {"local Utils = {", "return Utils"}},
       {"compile-only/name_getservice_name_clash.O2g0.luauc",
        "",
@@ -69,7 +69,7 @@ TEST(NamingChunks, SnippetsReadAsWritten) {
         "local ok2, result2 = pcall(function()"}},
       {"run/name_coroutine_worker.O2g1.luauc",
        "",
-       {"local function worker(r0, r1)", "local co = coroutine.create(worker)"}},
+       {"local function worker(a, b)", "local co = coroutine.create(worker)"}},
   };
   for (const Case& c : cases) {
     const std::string text = decompileFile(dir + c.chunk, c.scriptName);

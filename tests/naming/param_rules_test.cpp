@@ -23,6 +23,16 @@ void runCases(const std::vector<Case>& cases) {
   }
 }
 
+// The evidence pass, then the fallback for the parameters it left, as the refinement runs them.
+void runWithFallback(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    Lines lines = c.lines;
+    renameParamsByUsage(lines, "r", buildFuncSignatures(lines));
+    renameParamsByUsage(lines, "r", buildFuncSignatures(lines), ParamPass::Fallback);
+    EXPECT_EQ(lines, c.want) << c.what;
+  }
+}
+
 TEST(ParamRules, NamesFromWhereTheFunctionIsWritten) {
   runCases({
       {"player added",
@@ -106,7 +116,7 @@ TEST(ParamRules, NamesFromTheKindOfValue) {
        {"local function f(n)", "    return Vector3.new(0, n, 0)", "end"}},
       {"remainder",
        {"local function f(r0, r1)", "    return r0 % r1", "end"},
-       {"local function f(n, r1)", "    return n % r1", "end"}},
+       {"local function f(n, n2)", "    return n % n2", "end"}},
       {"argument of a Roblox method",
        {"local function f(r1)", "    humanoid:TakeDamage(r1)", "end"},
        {"local function f(amount)", "    humanoid:TakeDamage(amount)", "end"}},
@@ -123,6 +133,16 @@ TEST(ParamRules, NamesFromTheKindOfValue) {
       {"element of a plural list",
        {"function T:add(r1)", "    table.insert(self.parts, r1)", "end"},
        {"function T:add(part)", "    table.insert(self.parts, part)", "end"}},
+      {"handed to pcall",
+       {"local function f(r0, ...)", "    return pcall(r0, ...)", "end"},
+       {"local function f(fn, ...)", "    return pcall(fn, ...)", "end"}},
+      {"buffer and offsets",
+       {"local function f(r0, r1)", "    return buffer.readu8(r0, r1)", "end"},
+       {"local function f(buf, n)", "    return buffer.readu8(buf, n)", "end"}},
+      // #s + 1 compares the length, not s, with a number.
+      {"a string whose length is computed with",
+       {"local function f(r0)", "    return r0:sub(2, #r0 + 1)", "end"},
+       {"local function f(str)", "    return str:sub(2, #str + 1)", "end"}},
       {"appended element",
        {"local function f(r1)", "    entries[#entries + 1] = r1", "end"},
        {"local function f(entry)", "    entries[#entries + 1] = entry", "end"}},
@@ -188,6 +208,125 @@ TEST(ParamRules, UnclearUsesKeepTheRegisterName) {
         "    table.insert(self.items, r1)", "end"},
        {"function T:add(r1)", "    table.insert(self.parts, r1)",
         "    table.insert(self.items, r1)", "end"}},
+  });
+}
+
+TEST(ParamRules, NamesFromTheRoleOfTheUses) {
+  runWithFallback({
+      {"two operands",
+       {"local add = function(r0, r1)", "    return r0 + r1", "end"},
+       {"local add = function(a, b)", "    return a + b", "end"}},
+      {"one operand scaled (a number or a vector)",
+       {"local function f(r0)", "    return r0 * 2", "end"},
+       {"local function f(x)", "    return x * 2", "end"}},
+      {"an ordering and plain values",
+       {"local function f(r0, r1)", "    if r0 < r1 then", "        return r0, r1", "    end",
+        "    return r1, r0", "end"},
+       {"local function f(a, b)", "    if a < b then", "        return a, b", "    end",
+        "    return b, a", "end"}},
+      {"joined into text",
+       {"local function f(r0)", "    return \"hi \" .. r0 .. \"!\"", "end"},
+       {"local function f(str)", "    return \"hi \" .. str .. \"!\"", "end"}},
+      {"joined into text and added up: a number",
+       {"local function f(r0)", "    total += r0", "    text ..= r0", "end"},
+       {"local function f(n)", "    total += n", "    text ..= n", "end"}},
+      {"only tested",
+       {"local function f(r0)", "    if r0 then", "        return 1", "    end", "end"},
+       {"local function f(flag)", "    if flag then", "        return 1", "    end", "end"}},
+      {"compared with booleans",
+       {"local function f(r0)", "    return r0 == true, r0 == false", "end"},
+       {"local function f(flag)", "    return flag == true, flag == false", "end"}},
+      {"tested and passed on: a value",
+       {"local function f(r0)", "    if r0 then print(r0) end", "end"},
+       {"local function f(value)", "    if value then print(value) end", "end"}},
+      {"flags of one condition, and an if-expression",
+       {"local function f(r0, r1, r2)", "    if r0 and r1 then", "        return 1", "    end",
+        "    return if r2 then 2 else 3", "end"},
+       {"local function f(a, b, c)", "    if a and b then", "        return 1", "    end",
+        "    return if c then 2 else 3", "end"}},
+      {"a flag and two values",
+       {"local function f(r0, r1, r2)", "    return r0 and r1 or r2", "end"},
+       {"local function f(flag, a, b)", "    return flag and a or b", "end"}},
+      {"returned",
+       {"local function f(r0)", "    return r0", "end"},
+       {"local function f(value)", "    return value", "end"}},
+      {"a key",
+       {"local function f(r0)", "    cache[r0] = cache[r0] or {}", "    return cache[r0]", "end"},
+       {"local function f(key)", "    cache[key] = cache[key] or {}", "    return cache[key]",
+        "end"}},
+      {"a type guard",
+       {"local function f(r0)", "    if type(r0) ~= \"string\" then", "        return r0",
+        "    end", "    return r0:upper()", "end"},
+       {"local function f(value)", "    if type(value) ~= \"string\" then", "        return value",
+        "    end", "    return value:upper()", "end"}},
+      {"fields only",
+       {"local function f(r0)", "    if r0 and r0.admin then", "        return r0.name", "    end",
+        "end"},
+       {"local function f(obj)", "    if obj and obj.admin then", "        return obj.name",
+        "    end", "end"}},
+      {"two objects",
+       {"local function f(r0, r1)", "    return {x = r0.x + r1.x}", "end"},
+       {"local function f(a, b)", "    return {x = a.x + b.x}", "end"}},
+      // The type names an annotated parameter later.
+      {"annotated",
+       {"local function f(r0: Part)", "    return r0.Size", "end"},
+       {"local function f(r0: Part)", "    return r0.Size", "end"}},
+      {"the length of a field is no length of the object",
+       {"local function f(r0)", "    return #r0.name + 1", "end"},
+       {"local function f(obj)", "    return #obj.name + 1", "end"}},
+      {"never used",
+       {"local function f(r0, r1)", "    return r1.w", "end"},
+       {"local function f(_, obj)", "    return obj.w", "end"}},
+      // The body reads a `_` of the enclosing scope: a parameter `_` would hide it.
+      {"never used, with a `_` read in the body",
+       {"local function f(r0)", "    return _", "end"},
+       {"local function f(r0)", "    return _", "end"}},
+      {"used only on the header line",
+       {"local f = function(r0) return -r0 end"},
+       {"local f = function(r0) return -r0 end"}},
+      // The body of a function continuing an expression is not indented under its header.
+      {"a body not indented under its header",
+       {"local f = g and function(r0)", "return -r0", "end or nil"},
+       {"local f = g and function(r0)", "return -r0", "end or nil"}},
+      {"an empty body", {"local f = function(r0)", "end"}, {"local f = function(_)", "end"}},
+      {"fields and numbers disagree",
+       {"local function f(r0)", "    return r0.x + r0 * 2", "end"},
+       {"local function f(r0)", "    return r0.x + r0 * 2", "end"}},
+  });
+}
+
+TEST(ParamRules, TheObjectOfAMethod) {
+  runWithFallback({
+      {"a table field called as a method",
+       {"local T = {", "    get = function(r0)", "        return r0.v", "    end,", "}",
+        "print(T:get())"},
+       {"local T = {", "    get = function(self)", "        return self.v", "    end,", "}",
+        "print(T:get())"}},
+      {"a function of a nested table",
+       {"function game.world.count(r0)", "    return #r0.entities", "end",
+        "print(game.world:count())"},
+       {"function game.world.count(self)", "    return #self.entities", "end",
+        "print(game.world:count())"}},
+      {"never called as a method: an object",
+       {"function M.area(r0)", "    return r0.w * r0.h", "end", "print(M.area(rect))"},
+       {"function M.area(obj)", "    return obj.w * obj.h", "end", "print(M.area(rect))"}},
+      {"an object's metamethod",
+       {"local mt = {", "    __tostring = function(r0)", "        return r0.name", "    end,", "}"},
+       {"local mt = {", "    __tostring = function(self)", "        return self.name", "    end,",
+        "}"}},
+      // Either operand of an arithmetic metamethod may be the object.
+      {"an operator's operands",
+       {"function V.__add(r0, r1)", "    return V.new(r0.x + r1.x)", "end"},
+       {"function V.__add(a, b)", "    return V.new(a.x + b.x)", "end"}},
+      // A self inside a method would hide the method's own.
+      {"inside a method",
+       {"function T:m()", "    self.cb = function(r0)", "        return r0.v", "    end", "end",
+        "x:cb()"},
+       {"function T:m()", "    self.cb = function(obj)", "        return obj.v", "    end", "end",
+        "x:cb()"}},
+      {"the body uses another self",
+       {"T.get = function(r0)", "    return r0.v + self.v", "end", "T:get()"},
+       {"T.get = function(obj)", "    return obj.v + self.v", "end", "T:get()"}},
   });
 }
 

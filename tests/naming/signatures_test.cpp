@@ -40,6 +40,7 @@ TEST(Signatures, InferFromCallSites) {
       "local function f2(x2, end2, _, ...)",
       "local function other(plr)",
       "M.give = giveCoins",
+      "function T.deposit(self, amount)",
   };
   struct Case {
     Lines scope;
@@ -61,7 +62,9 @@ TEST(Signatures, InferFromCallSites) {
       {{"giveCoins(f(r5), r5)"}, "amount"},
       {{"giveCoins(r50)"}, ""},
       {{"unknown(r5)"}, ""},
-      {{"giveCoins(r5"}, ""},  // never closed
+      {{"giveCoins(r5"}, ""},      // never closed
+      {{"T.deposit(r5, 1)"}, ""},  // the object of a method
+      {{"T.deposit(t, r5)"}, "amount"},
   };
   for (const Case& c : cases) {
     Lines lines = decls;

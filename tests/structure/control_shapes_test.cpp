@@ -52,14 +52,14 @@ bool hasLine(const std::string& text, const std::string& want) {
 TEST(ControlShapes, ConditionsAndLoopsReadAsWritten) {
   const std::vector<ShapeCase> cases = {
       {"if_and_conditions.O1g1.luauc",
-       {"if r0 and n then", "if r0 and n and r2 then", "if r0 and n > 1 then",
-        "if not r0 and not r2 then"}},
+       {"if a and n then", "if a and n and b then", "if a and n > 1 then",
+        "if not a and not b then"}},
       {"if_or_conditions.O2g2.luauc",
        {"if a or b then", "if a or b or c then", "if a == 1 or b == 2 then"}},
       // '10 < v' reads 'v > 10'; the negated constant compare gives '~='.
       {"if_compare_constants.O2g2.luauc",
        {"if v > 10 then", "if v ~= \"stop\" then", "if v == 42 then"}},
-      {"if_compare_constants.O1g1.roblox.luauc", {"if r0 > 10 then"}},
+      {"if_compare_constants.O1g1.roblox.luauc", {"if value > 10 then"}},
       {"loop_while_basic.O2g2.luauc", {"while #s < N do"}},
       {"loop_numeric_steps.O2g2.luauc", {"for i = N or 10, 1, -3 do", "for i3 = 1, 7, step do"}},
       {"loop_repeat_forms.O2g2.luauc", {"repeat", "until a >= 4 and b > 5 or b > 100"}},

@@ -35,7 +35,7 @@ TEST(TypeAnnotations, ThroughRequests) {
       {R"(declared = function\(\w+: number, \w+: Humanoid\))", true, false, false},
       {R"(character = function\(\w+: Player\): Model\?)", true, false, false},
       {R"(primary = function\(\w+: Model\?\))", true, false, false},
-      {R"(declared = function\(\w+: number, r1\))", false, true, true},
+      {R"(declared = function\(\w+: number, \w+\))", false, true, true},
       {R"(planar = function\(\w+: vector\))", true, true, false},
       {R"(planarOptional = function\(\w+: vector\?\))", true, true, false},
       {R"(numberOrNil = function\(\w+: number\): number\?)", true, true, false},
