@@ -278,14 +278,14 @@ std::string inferRecordFieldAlias(const Lines& lines, int from, int to, std::str
         }
       }
     }
-    // A field assignment: object.key = v (or a default), self.key = v in a constructor.
+    // A field assignment: object.key = v (or a default). A field of self names nothing.
     const size_t eq = c.find(" = ");
     if (eq != std::string_view::npos && eq > 0 && storesVar(trimSpace(c.substr(eq + 3)), v)) {
       std::string_view target = trimSpace(c.substr(0, eq));
       const size_t p = target.rfind('.');
       if (p != std::string_view::npos && p >= 1 && p + 1 < target.size()) {
         std::string_view object = target.substr(0, p);
-        if (isIdentString(object) && !isGeneratedReg(object, prefix)) {
+        if (isIdentString(object) && object != "self" && !isGeneratedReg(object, prefix)) {
           record(target.substr(p + 1));
         }
       }

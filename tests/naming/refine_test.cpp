@@ -301,7 +301,7 @@ TEST(RefineParams, UsageCallSitesAndRecordKeys) {
        "local function f(r1)"},
       {"a field of self",
        {"local function f(r1)", "    self.onClick = r1", "end"},
-       "local function f(onClick)"},
+       "local function f(r1)"},
       {"two keys",
        {"local function f(r1)", "    a.x = r1", "    a.y = r1", "end"},
        "local function f(r1)"},
