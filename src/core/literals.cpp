@@ -12,6 +12,16 @@
 
 namespace decompiler {
 
+const std::unordered_set<std::string_view>& luauKeywords() {
+  static const std::unordered_set<std::string_view> kKeywords = {
+      "and",    "break",    "continue", "do",   "else",  "elseif", "end", "false",
+      "for",    "function", "if",       "in",   "local", "nil",    "not", "or",
+      "repeat", "return",   "then",     "true", "until", "while"};
+  return kKeywords;
+}
+
+bool isLuauKeyword(std::string_view s) { return luauKeywords().count(s) != 0; }
+
 bool isIdentChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -91,8 +101,6 @@ const std::unordered_map<uint64_t, std::string_view>& piTable() {
   };
   return kPi;
 }
-
-[[maybe_unused]] const auto& kPiAtLoad = piTable();
 
 }  // namespace
 

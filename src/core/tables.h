@@ -1,5 +1,5 @@
-// Fixed regular expressions shared by the text-producing stages. Each is compiled once, at load,
-// and is read-only afterwards.
+// Fixed regular expressions shared by the text-producing stages. Each is compiled once, on first
+// use (thread-safe), and is read-only afterwards.
 #pragma once
 
 #include <re2/re2.h>

@@ -88,8 +88,6 @@ decompileCache& cache() {
   return *c;
 }
 
-[[maybe_unused]] decompileCache& kCacheAtLoad = cache();
-
 }  // namespace
 
 void ClearCache() { cache().clear(); }
