@@ -47,5 +47,14 @@ const RE2& oneLineGuardPattern() {
   static const RE2& re = compile(R"(^if\b.*\bthen\s+(?:return\b|break\b|continue\b).*\bend$)");
   return re;
 }
+const RE2& numericForHeaderPattern() {
+  static const RE2& re = compile(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
+  return re;
+}
+const RE2& genericForHeaderPattern() {
+  static const RE2& re = compile(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
+  return re;
+}
 
 }  // namespace decompiler

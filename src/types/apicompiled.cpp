@@ -86,8 +86,7 @@ std::optional<std::string_view> CompiledRobloxAPI::SuperclassOf(std::string_view
   return c->super == kNone ? std::string_view() : str(c->super);
 }
 
-bool CompiledRobloxAPI::DeclaresMember(std::string_view className,
-                                       std::string_view member) const {
+bool CompiledRobloxAPI::DeclaresMember(std::string_view className, std::string_view member) const {
   const apitables::Class* c = findClass(className);
   if (!c) return false;
   auto m = id(member);
@@ -102,13 +101,14 @@ std::optional<InferredType> CompiledRobloxAPI::DeclaredFieldType(std::string_vie
   if (!c) return std::nullopt;
   auto m = id(field);
   if (!m) return std::nullopt;
-  const auto* row = findMember(t_.fields.subspan(c->fieldsBegin, c->fieldsEnd - c->fieldsBegin), *m);
+  const auto* row =
+      findMember(t_.fields.subspan(c->fieldsBegin, c->fieldsEnd - c->fieldsBegin), *m);
   if (!row) return std::nullopt;
   return type(row->type);
 }
 
-std::optional<InferredType> CompiledRobloxAPI::DeclaredMethodReturn(
-    std::string_view className, std::string_view method) const {
+std::optional<InferredType> CompiledRobloxAPI::DeclaredMethodReturn(std::string_view className,
+                                                                    std::string_view method) const {
   const apitables::Class* c = findClass(className);
   if (!c) return std::nullopt;
   auto m = id(method);

@@ -26,7 +26,17 @@ constexpr int kMaxChain = 32;
 
 // Member names too common to tell a class by, ascending.
 constexpr std::array<std::string_view, 87> kGenericMemberNames = {
-    "A", "Active", "Add", "B", "Callback", "Children", "Clear", "Clone", "Close", "Color", "Config", "Connect", "Count", "Create", "Data", "Delete", "Depth", "Destroy", "Disconnect", "Duration", "Emit", "Enabled", "End", "Find", "Fire", "G", "Get", "Height", "Id", "Image", "Index", "Init", "Item", "Items", "Key", "Length", "Load", "Max", "Min", "Mode", "Move", "Name", "Offset", "Open", "Options", "Parent", "Pause", "Pitch", "Play", "Position", "Priority", "R", "Radius", "Range", "Rate", "Read", "Remove", "Reset", "Result", "Resume", "Run", "Save", "Scale", "Set", "Size", "Source", "Speed", "Start", "State", "Step", "Stop", "Style", "Target", "Text", "Time", "Type", "Update", "Value", "Visible", "Volume", "Wait", "Weight", "Width", "Write", "X", "Y", "Z"};
+    "A",      "Active",   "Add",        "B",        "Callback", "Children", "Clear",   "Clone",
+    "Close",  "Color",    "Config",     "Connect",  "Count",    "Create",   "Data",    "Delete",
+    "Depth",  "Destroy",  "Disconnect", "Duration", "Emit",     "Enabled",  "End",     "Find",
+    "Fire",   "G",        "Get",        "Height",   "Id",       "Image",    "Index",   "Init",
+    "Item",   "Items",    "Key",        "Length",   "Load",     "Max",      "Min",     "Mode",
+    "Move",   "Name",     "Offset",     "Open",     "Options",  "Parent",   "Pause",   "Pitch",
+    "Play",   "Position", "Priority",   "R",        "Radius",   "Range",    "Rate",    "Read",
+    "Remove", "Reset",    "Result",     "Resume",   "Run",      "Save",     "Scale",   "Set",
+    "Size",   "Source",   "Speed",      "Start",    "State",    "Step",     "Stop",    "Style",
+    "Target", "Text",     "Time",       "Type",     "Update",   "Value",    "Visible", "Volume",
+    "Wait",   "Weight",   "Width",      "Write",    "X",        "Y",        "Z"};
 static_assert(std::is_sorted(kGenericMemberNames.begin(), kGenericMemberNames.end()));
 
 // ---- Gzip -------------------------------------------------------------------------------------
@@ -84,7 +94,6 @@ class GzipSource {
   bool ok_ = false;
   bool ended_ = false;
 };
-
 
 }  // namespace
 

@@ -201,7 +201,7 @@ struct Tables {
   std::span<const Type> types;          // every distinct type
   std::span<const TypedMember> fields;  // per class, by member
   std::span<const TypedMember> methods;
-  std::span<const uint32_t> members;  // per class, sorted
+  std::span<const uint32_t> members;   // per class, sorted
   std::span<const NameList> handlers;  // per class, by member
   std::span<const uint32_t> items;     // the lists' strings
   std::span<const NameList> eventParams, callbackParams, methodParams;

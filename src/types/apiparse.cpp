@@ -15,10 +15,11 @@ namespace {
 
 // Type names of the engine's own that no script value has, ascending.
 constexpr std::array<std::string_view, 14> kInternalTypes = {
-    "BinaryString",     "CoordinateFrame", "Instances",  "NetAssetRef",
-    "Objects",          "ProtectedString", "QDir",       "QFont",
-    "SecurityCapabilities", "SharedString", "SystemAddress", "Tuple",
-    "UniqueId",         "Variant"};
+    "BinaryString", "CoordinateFrame", "Instances",
+    "NetAssetRef",  "Objects",         "ProtectedString",
+    "QDir",         "QFont",           "SecurityCapabilities",
+    "SharedString", "SystemAddress",   "Tuple",
+    "UniqueId",     "Variant"};
 static_assert(std::is_sorted(kInternalTypes.begin(), kInternalTypes.end()));
 
 bool isInternalAPIDumpType(std::string_view name) {
@@ -214,7 +215,6 @@ class DumpParser {
   StringMap<std::vector<std::string>> methodOwners_;
 };
 
-
 }  // namespace
 
 bool isNonScriptableAPILine(std::string_view line) {
@@ -304,7 +304,6 @@ Result<RobloxAPIDump> ParseRobloxAPIDumpText(std::string_view text) {
     return k;
   });
 }
-
 
 // ---- Queries over the parsed text -----------------------------------------------------------
 

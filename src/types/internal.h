@@ -117,8 +117,7 @@ std::pair<InferredType, bool> inferRobloxMethodReturnWithDump(const RobloxAPI* d
                                                               const std::vector<std::string>& args);
 // Class sub derives from class super (strict).
 bool IsRobloxSubtype(std::string_view sub, std::string_view super);
-bool isRobloxSubtypeWithDump(const RobloxAPI* dump, std::string_view sub,
-                             std::string_view super);
+bool isRobloxSubtypeWithDump(const RobloxAPI* dump, std::string_view sub, std::string_view super);
 // The type of a field read on an object of the given type.
 std::pair<InferredType, bool> InferRobloxFieldType(const InferredType& object,
                                                    std::string_view field);

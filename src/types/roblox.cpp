@@ -125,8 +125,7 @@ std::pair<InferredType, bool> InferRobloxMethodReturn(const InferredType& receiv
   return inferRobloxMethodReturnWithDump(DefaultRobloxAPIDump(), receiver, method, args);
 }
 
-bool isRobloxSubtypeWithDump(const RobloxAPI* dump, std::string_view sub,
-                             std::string_view super) {
+bool isRobloxSubtypeWithDump(const RobloxAPI* dump, std::string_view sub, std::string_view super) {
   if (sub.empty() || super.empty() || sub == super) return false;
   if (dump && dump->IsSubtype(sub, super)) return true;
   if (super == "Instance" && isRobloxClassNameWithDump(dump, sub)) return true;

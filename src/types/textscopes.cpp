@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/tables.h"
 #include "types/internal.h"
 
 namespace decompiler {
@@ -17,16 +18,9 @@ const RE2& assignRe() {
   return re;
 }
 
-const RE2& numericForRe() {
-  static const RE2 re(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
-  return re;
-}
+const RE2& numericForRe() { return numericForHeaderPattern(); }
 
-const RE2& genericForRe() {
-  static const RE2 re(
-      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
-  return re;
-}
+const RE2& genericForRe() { return genericForHeaderPattern(); }
 
 FirstBelowIndex::FirstBelowIndex(std::vector<int> keys) : n_(static_cast<int>(keys.size())) {
   while (size_ < n_) size_ *= 2;

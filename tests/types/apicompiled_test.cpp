@@ -90,7 +90,8 @@ TEST_F(CompiledAPI, MembersOfEveryClass) {
       for (const std::string& m : members) {
         ++asked;
         ASSERT_EQ(api_.DeclaresMember(cls, m), ref_->DeclaresMember(cls, m)) << cls << "." << m;
-        ASSERT_EQ(api_.DeclaredFieldType(cls, m), ref_->DeclaredFieldType(cls, m)) << cls << "." << m;
+        ASSERT_EQ(api_.DeclaredFieldType(cls, m), ref_->DeclaredFieldType(cls, m))
+            << cls << "." << m;
         ASSERT_EQ(api_.DeclaredMethodReturn(cls, m), ref_->DeclaredMethodReturn(cls, m))
             << cls << ":" << m;
         ASSERT_EQ(api_.DeclaredHandlerParams(cls, m), ref_->DeclaredHandlerParams(cls, m))
