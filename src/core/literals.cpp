@@ -12,16 +12,6 @@
 
 namespace decompiler {
 
-const std::unordered_set<std::string_view>& luauKeywords() {
-  static const std::unordered_set<std::string_view> kKeywords = {
-      "and",    "break",    "continue", "do",   "else",  "elseif", "end", "false",
-      "for",    "function", "if",       "in",   "local", "nil",    "not", "or",
-      "repeat", "return",   "then",     "true", "until", "while"};
-  return kKeywords;
-}
-
-bool isLuauKeyword(std::string_view s) { return luauKeywords().count(s) != 0; }
-
 bool isIdentChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -133,5 +123,15 @@ std::string numberLiteral(double x) {
   auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific);
   return std::string(buf.data(), r.ptr);
 }
+
+const std::unordered_set<std::string_view>& luauKeywords() {
+  static const std::unordered_set<std::string_view> kKeywords = {
+      "and",    "break",    "continue", "do",   "else",  "elseif", "end", "false",
+      "for",    "function", "if",       "in",   "local", "nil",    "not", "or",
+      "repeat", "return",   "then",     "true", "until", "while"};
+  return kKeywords;
+}
+
+bool isLuauKeyword(std::string_view s) { return luauKeywords().count(s) != 0; }
 
 }  // namespace decompiler

@@ -377,10 +377,10 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
 
   static const RE2 kConnect(
       R"(([A-Za-z_][A-Za-z0-9_]*)?\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
-  static LazyRE2 kAssigned = {R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)"};
+  static const RE2 kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   static const RE2 kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
-  static LazyRE2 kMember = {R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)"};
-  static LazyRE2 kField = {R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)"};
+  static const RE2 kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
+  static const RE2 kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   re2::StringPiece in(before.data(), before.size());
   static const RE2 kTagSignal(
       R"(:GetInstance(?:Added|Removed)Signal\(.*\):(?:Connect|Once|ConnectParallel)\(\s*$)");
@@ -394,10 +394,10 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
     handler(member, false, receiver);
     return out;
   }
-  if (fname.empty() && RE2::PartialMatch(in, *kAssigned, &member)) {
+  if (fname.empty() && RE2::PartialMatch(in, kAssigned, &member)) {
     handler(member, true);
   } else if (!fname.empty() && before.empty() &&
-             RE2::PartialMatch(re2::StringPiece(fname.data(), fname.size()), *kMember, &member)) {
+             RE2::PartialMatch(re2::StringPiece(fname.data(), fname.size()), kMember, &member)) {
     if (fname.find('.') != std::string_view::npos || fname.find(':') != std::string_view::npos)
       handler(member, true);
   }
@@ -416,7 +416,7 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
       meta = std::string(fname.substr(sep + 1));
       method = fname[sep] == ':';
     }
-  } else if (RE2::PartialMatch(in, *kField, &member)) {
+  } else if (RE2::PartialMatch(in, kField, &member)) {
     meta = member;
   }
   if (!startsWith(meta, "__")) return out;

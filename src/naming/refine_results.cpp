@@ -239,7 +239,7 @@ ReturnNames buildReturnNames(const RefineText& text) {
   std::vector<Open> open;
   static const RE2 kNamed(
       R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.:]*)\s*\()");
-  static LazyRE2 kAssigned = {R"(^(?:local\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*function\s*\()"};
+  static const RE2 kAssigned(R"(^(?:local\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*function\s*\()");
   for (int i = 0; i < text.size(); ++i) {
     if (text.layout().blank(i)) continue;
     const int ind = text.indent(i);
@@ -265,7 +265,7 @@ ReturnNames buildReturnNames(const RefineText& text) {
     if (!hasWordBoundary(masked, "function")) continue;
     re2::StringPiece in(masked.data(), masked.size());
     std::string name;
-    if (RE2::PartialMatch(in, kNamed, &name) || RE2::PartialMatch(in, *kAssigned, &name)) {
+    if (RE2::PartialMatch(in, kNamed, &name) || RE2::PartialMatch(in, kAssigned, &name)) {
       // Functions of one last name ("A.get", "B:get") share an entry: they must agree. A register
       // or numbered name stands for different functions in different places: no entry.
       std::string key(lastSegment(name));

@@ -176,11 +176,11 @@ class Renamer {
 };
 
 void Renamer::notePcall(int i, std::string_view trimmed, int indent) {
-  static LazyRE2 kFeature = {
-      R"re(UserSettings\(\):IsUserFeatureEnabled\("([A-Za-z_][A-Za-z0-9_]*)"\))re"};
+  static const RE2 kFeature(
+      R"re(UserSettings\(\):IsUserFeatureEnabled\("([A-Za-z_][A-Za-z0-9_]*)"\))re");
   if (trimmed.find("= pcall(function()") == std::string_view::npos || i + 2 >= L_.size()) return;
   std::string flag;
-  if (!RE2::PartialMatch(L_[i + 1], *kFeature, &flag)) return;
+  if (!RE2::PartialMatch(L_[i + 1], kFeature, &flag)) return;
   std::string_view left = trimmed.substr(0, trimmed.find('='));
   if (startsWith(left, "local ")) left.remove_prefix(6);
   std::vector<std::string> parts;

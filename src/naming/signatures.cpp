@@ -90,7 +90,7 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
                                  std::string_view prefix, const FuncSignatures& signatures,
                                  const std::vector<int>* lineList) {
   if (signatures.empty() || v.empty()) return {};
-  static LazyRE2 kIdent = {"^[A-Za-z_][A-Za-z0-9_]*$"};
+  static const RE2 kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
   std::string agreed;
   const int n = std::min(to, static_cast<int>(lines.size()));
   from = std::max(from, 0);
@@ -121,8 +121,8 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
       for (size_t k = 0; k < args.size() && k < params.size(); ++k) {
         if (trimSpace(args[k]) != v) continue;
         const std::string& p = params[k];
-        if (p.empty() || p == "_" || p == "..." || isLuauKeyword(p) ||
-            !RE2::FullMatch(p, *kIdent) || isGeneratedReg(p, prefix)) {
+        if (p.empty() || p == "_" || p == "..." || isLuauKeyword(p) || !RE2::FullMatch(p, kIdent) ||
+            isGeneratedReg(p, prefix)) {
           continue;
         }
         std::string proposed = stripTrailingDigits(p, prefix);

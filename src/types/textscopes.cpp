@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/tables.h"
 #include "types/internal.h"
 
 namespace decompiler {
@@ -18,9 +17,16 @@ const RE2& assignRe() {
   return re;
 }
 
-const RE2& numericForRe() { return numericForHeaderPattern(); }
+const RE2& numericForRe() {
+  static const RE2 re(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
+  return re;
+}
 
-const RE2& genericForRe() { return genericForHeaderPattern(); }
+const RE2& genericForRe() {
+  static const RE2 re(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
+  return re;
+}
 
 FirstBelowIndex::FirstBelowIndex(std::vector<int> keys) : n_(static_cast<int>(keys.size())) {
   while (size_ < n_) size_ *= 2;
