@@ -1,10 +1,10 @@
 // The kestrune command: decompiles Luau bytecode files through the library's C interface.
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
-#include <iterator>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/files.h"
@@ -45,15 +45,24 @@ struct Options {
   std::vector<std::string> files;
 };
 
+// Writes the pieces to a standard stream. Plain stdio: the iostream objects would cost every run
+// their set-up.
+void put(std::FILE* stream, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view p : pieces) std::fwrite(p.data(), 1, p.size(), stream);
+}
+
 int usageError(const std::string& message) {
-  std::cerr << "kestrune: " << message << "\n" << kUsage;
+  put(stderr, {"kestrune: ", message, "\n", kUsage});
   return 1;
 }
 
 bool readAll(const std::string& path, std::string& data, std::string& error) {
   if (path == "-") {
-    data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
+    data.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) data.append(buf, n);
+    if (std::ferror(stdin)) {
       error = "cannot read standard input";
       return false;
     }
@@ -100,7 +109,7 @@ int decompileFile(const Options& o, const std::string& file, std::string& source
   std::string data, error;
   const std::string label = file == "-" ? "<stdin>" : file;
   if (!readAll(file, data, error)) {
-    std::cerr << label << ": " << error << "\n";
+    put(stderr, {label, ": ", error, "\n"});
     return 1;
   }
   char* out = nullptr;
@@ -111,7 +120,7 @@ int decompileFile(const Options& o, const std::string& file, std::string& source
                     static_cast<int64_t>(data.size()), o.roblox ? 1 : 0, o.scriptName.c_str(),
                     o.smartTypes.c_str(), o.exact ? 1 : 0, &out, &len, &err);
   if (rc == 0 && out) source.assign(out, static_cast<size_t>(len));
-  if (rc != 0) std::cerr << label << ": " << (err ? err : "decompilation failed") << "\n";
+  if (rc != 0) put(stderr, {label, ": ", err ? err : "decompilation failed", "\n"});
   kestrune_free(out);
   kestrune_free(err);
   if (rc == 0 && !out) return 3;
@@ -144,10 +153,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--") {
       endOfOptions = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      put(stdout, {kUsage});
       return 0;
     } else if (arg == "--version") {
-      std::cout << "kestrune " << kestrune_version() << "\n";
+      put(stdout, {"kestrune ", kestrune_version(), "\n"});
       return 0;
     } else if (is("--opcode-encoding")) {
       std::string enc;
@@ -188,7 +197,7 @@ int main(int argc, char** argv) {
     if (o.hasOut) {
       std::string error;
       if (!decompiler::cli::WriteFileAtomically(o.out, source, error)) {
-        std::cerr << o.out << ": " << error << "\n";
+        put(stderr, {o.out, ": ", error, "\n"});
         return 1;
       }
       return 0;
@@ -212,7 +221,7 @@ int main(int argc, char** argv) {
       std::string path = o.outDir + "/" + outputName(f) + ".luau";
       std::string error;
       if (!decompiler::cli::WriteFileAtomically(path, source, error)) {
-        std::cerr << path << ": " << error << "\n";
+        put(stderr, {path, ": ", error, "\n"});
         rc = 1;
       }
     }

@@ -7,7 +7,7 @@ namespace decompiler {
 
 namespace {
 
-// All 90 names in opcode order, split once at load.
+// All 90 names in opcode order, split once on first use.
 constexpr std::string_view kOpcodeNameText =
     "NOP BREAK LOADNIL LOADB LOADN LOADK MOVE GETGLOBAL SETGLOBAL GETUPVAL SETUPVAL CLOSEUPVALS "
     "GETIMPORT GETTABLE SETTABLE GETTABLEKS SETTABLEKS GETTABLEN SETTABLEN NEWCLOSURE NAMECALL "
@@ -53,9 +53,6 @@ const OpcodeTables& tables() {
   static const OpcodeTables t;
   return t;
 }
-
-// Built at load so that no request pays for the first use.
-[[maybe_unused]] const OpcodeTables& kTablesAtLoad = tables();
 
 }  // namespace
 

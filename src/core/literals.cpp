@@ -92,8 +92,6 @@ const std::unordered_map<uint64_t, std::string_view>& piTable() {
   return kPi;
 }
 
-[[maybe_unused]] const auto& kPiAtLoad = piTable();
-
 }  // namespace
 
 std::optional<std::string_view> piLiteral(double x) {
@@ -125,5 +123,15 @@ std::string numberLiteral(double x) {
   auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::scientific);
   return std::string(buf.data(), r.ptr);
 }
+
+const std::unordered_set<std::string_view>& luauKeywords() {
+  static const std::unordered_set<std::string_view> kKeywords = {
+      "and",    "break",    "continue", "do",   "else",  "elseif", "end", "false",
+      "for",    "function", "if",       "in",   "local", "nil",    "not", "or",
+      "repeat", "return",   "then",     "true", "until", "while"};
+  return kKeywords;
+}
+
+bool isLuauKeyword(std::string_view s) { return luauKeywords().count(s) != 0; }
 
 }  // namespace decompiler

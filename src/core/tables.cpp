@@ -1,19 +1,9 @@
-// The keyword set and the fixed regular expressions, built at load.
+// The fixed regular expressions, each compiled on first use.
 #include "core/tables.h"
 
 #include "core/literals.h"
 
 namespace decompiler {
-
-const std::unordered_set<std::string_view>& luauKeywords() {
-  static const std::unordered_set<std::string_view> kKeywords = {
-      "and",    "break",    "continue", "do",   "else",  "elseif", "end", "false",
-      "for",    "function", "if",       "in",   "local", "nil",    "not", "or",
-      "repeat", "return",   "then",     "true", "until", "while"};
-  return kKeywords;
-}
-
-bool isLuauKeyword(std::string_view s) { return luauKeywords().count(s) != 0; }
 
 namespace {
 
@@ -57,24 +47,14 @@ const RE2& oneLineGuardPattern() {
   static const RE2& re = compile(R"(^if\b.*\bthen\s+(?:return\b|break\b|continue\b).*\bend$)");
   return re;
 }
-
-namespace {
-
-// Compile every pattern and build the keyword set at load, before the first request.
-struct BuildAtLoad {
-  BuildAtLoad() {
-    luauKeywords();
-    identPattern();
-    dottedPathPattern();
-    funcHeaderPattern();
-    firstWordPattern();
-    localNamePattern();
-    assignedNamePattern();
-    funcAssignPattern();
-    oneLineGuardPattern();
-  }
-} buildAtLoad;
-
-}  // namespace
+const RE2& numericForHeaderPattern() {
+  static const RE2& re = compile(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
+  return re;
+}
+const RE2& genericForHeaderPattern() {
+  static const RE2& re = compile(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
+  return re;
+}
 
 }  // namespace decompiler

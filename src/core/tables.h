@@ -1,5 +1,5 @@
-// Fixed regular expressions shared by the text-producing stages. Each is compiled once, at load,
-// and is read-only afterwards.
+// Fixed regular expressions shared by the text-producing stages. Each is compiled once, on first
+// use (thread-safe), and is read-only afterwards.
 #pragma once
 
 #include <re2/re2.h>
@@ -14,5 +14,8 @@ const RE2& localNamePattern();     // local NAME
 const RE2& assignedNamePattern();  // [local] NAME =
 const RE2& funcAssignPattern();    // [local] target = function(
 const RE2& oneLineGuardPattern();  // if ... then return|break|continue ... end
+// Loop header lines: "for NAME = ... do" and "for NAME, ... in ... do" (name list, iterator).
+const RE2& numericForHeaderPattern();
+const RE2& genericForHeaderPattern();
 
 }  // namespace decompiler

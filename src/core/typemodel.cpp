@@ -72,9 +72,6 @@ const std::unordered_set<std::string_view>& vectorMembers() {
   return kNames;
 }
 
-// Built at load, before any request reads it from a worker thread.
-[[maybe_unused]] const auto& kVectorMembersAtLoad = vectorMembers();
-
 }  // namespace
 
 InferredType parseAnnotationType(std::string_view text) {

@@ -72,17 +72,17 @@ BodyScan scanMethodBody(const Lines& lines, int l, int end, const std::string& p
 
 Lines convertClassMethods(Lines lines, std::string_view prefix,
                           const std::set<std::string>& reserved) {
-  static const RE2 kIndexSelf(
-      R"re(^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)re");
-  static const RE2 kHeader(
-      R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re");
+  static LazyRE2 kIndexSelf = {
+      R"re(^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)re"};
+  static LazyRE2 kHeader = {
+      R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re"};
   if (reserved.count("self")) return lines;
 
   std::unordered_set<std::string> classes;
   for (const std::string& line : lines) {
     if (line.find("__index") == std::string::npos) continue;
     std::string a, b;
-    if (RE2::FullMatch(trimSpace(line), kIndexSelf, &a, &b) && a == b) classes.insert(a);
+    if (RE2::FullMatch(trimSpace(line), *kIndexSelf, &a, &b) && a == b) classes.insert(a);
   }
   if (classes.empty()) return lines;
 
@@ -91,7 +91,7 @@ Lines convertClassMethods(Lines lines, std::string_view prefix,
     const std::string& line = lines[static_cast<size_t>(l)];
     if (line.empty() || line[0] == ' ' || line.find("function") == std::string::npos) continue;
     std::string native, cls, method, params;
-    if (!RE2::FullMatch(trimSpace(line), kHeader, &native, &cls, &method, &params)) continue;
+    if (!RE2::FullMatch(trimSpace(line), *kHeader, &native, &cls, &method, &params)) continue;
     std::string_view plist = trimSpace(params);
     if (!classes.count(cls) || method == "new" || plist.empty()) continue;
 

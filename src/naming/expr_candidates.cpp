@@ -14,18 +14,19 @@ namespace decompiler {
 
 namespace {
 
+// Each compiled on first use: most texts are turned away by a cheap test first.
 struct ExprPatterns {
-  RE2 timeRead{
+  LazyRE2 timeRead = {
       R"(^(?:os\.clock|os\.time|clock|tick|time|TimeNow|[A-Za-z_][A-Za-z0-9_]*TimeNow)\(\)$)"};
-  RE2 delayCall{R"(^(?:task\.)?delay\()"};
-  RE2 spawnCall{R"(^(?:task\.)?spawn\()"};
-  RE2 length{R"(^#([A-Za-z_][A-Za-z0-9_]*)$)"};
-  RE2 lengthPlusOne{R"(^#([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
-  RE2 halving{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*//\s*2$)"};
-  RE2 doubling{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\*\s*2$)"};
-  RE2 increment{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
-  RE2 factoryCall{R"(^(?:Make|Create|Build|New|Get|Find|Load)([A-Z][a-z][A-Za-z0-9_]*)\()"};
-  RE2 difference{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*-\s*([A-Za-z_][A-Za-z0-9_]*)$)"};
+  LazyRE2 delayCall = {R"(^(?:task\.)?delay\()"};
+  LazyRE2 spawnCall = {R"(^(?:task\.)?spawn\()"};
+  LazyRE2 length = {R"(^#([A-Za-z_][A-Za-z0-9_]*)$)"};
+  LazyRE2 lengthPlusOne = {R"(^#([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
+  LazyRE2 halving = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*//\s*2$)"};
+  LazyRE2 doubling = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\*\s*2$)"};
+  LazyRE2 increment = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
+  LazyRE2 factoryCall = {R"(^(?:Make|Create|Build|New|Get|Find|Load)([A-Z][a-z][A-Za-z0-9_]*)\()"};
+  LazyRE2 difference = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*-\s*([A-Za-z_][A-Za-z0-9_]*)$)"};
 };
 
 const ExprPatterns& patterns() {
@@ -60,7 +61,7 @@ nameCandidate candidate(std::string name, int score, const char* label) {
 std::string factoryNoun(std::string_view text) {
   std::string noun;
   if (text.empty() || text.front() < 'B' || text.front() > 'N') return std::string();
-  if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), patterns().factoryCall,
+  if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), *patterns().factoryCall,
                          &noun)) {
     return std::string();
   }
@@ -79,30 +80,30 @@ nameCandidate inferRHSExprCandidate(std::string_view expr) {
   std::string a, b;
   // Each pattern is tried only when the text has the byte it cannot match without.
   const bool plus = contains(expr, "+");
-  if (endsWith(expr, "()") && RE2::FullMatch(in, p.timeRead)) {
+  if (endsWith(expr, "()") && RE2::FullMatch(in, *p.timeRead)) {
     return candidate("now", 85, "time-call");
   }
-  if (contains(expr, "delay(") && RE2::PartialMatch(in, p.delayCall)) {
+  if (contains(expr, "delay(") && RE2::PartialMatch(in, *p.delayCall)) {
     return candidate("delayedThread", 90, "delay-call");
   }
-  if (contains(expr, "spawn(") && RE2::PartialMatch(in, p.spawnCall)) {
+  if (contains(expr, "spawn(") && RE2::PartialMatch(in, *p.spawnCall)) {
     return candidate("thread", 80, "spawn-call");
   }
   if (expr.front() == '#') {
-    if (RE2::FullMatch(in, p.length, &a)) return candidate("size", 85, "length-op");
-    if (plus && RE2::FullMatch(in, p.lengthPlusOne, &a)) {
+    if (RE2::FullMatch(in, *p.length, &a)) return candidate("size", 85, "length-op");
+    if (plus && RE2::FullMatch(in, *p.lengthPlusOne, &a)) {
       return candidate("nextIndex", 85, "length-plus-one");
     }
   }
-  if (contains(expr, "//") && RE2::FullMatch(in, p.halving, &a) &&
+  if (contains(expr, "//") && RE2::FullMatch(in, *p.halving, &a) &&
       contains(lowerAscii(a), "index")) {
     return candidate("parentIndex", 85, "parent-index-div2");
   }
-  if (contains(expr, "*") && RE2::FullMatch(in, p.doubling, &a) &&
+  if (contains(expr, "*") && RE2::FullMatch(in, *p.doubling, &a) &&
       contains(lowerAscii(a), "index")) {
     return candidate("leftIndex", 85, "left-index-mul2");
   }
-  if (plus && RE2::FullMatch(in, p.increment, &a) && startsWith(lowerAscii(a), "left")) {
+  if (plus && RE2::FullMatch(in, *p.increment, &a) && startsWith(lowerAscii(a), "left")) {
     return candidate("rightIndex", 85, "right-index-plus1");
   }
   if (isSingleCallExpr(expr, "next")) return candidate("nextKey", 85, "next-call");
@@ -115,7 +116,7 @@ nameCandidate inferRHSExprCandidate(std::string_view expr) {
   if (endsWith(expr, ".Destroy") && contains(expr, " and ")) {
     return candidate("destroyFn", 80, "guarded-destroy-fn");
   }
-  if (contains(expr, "-") && RE2::FullMatch(in, p.difference, &a, &b)) {
+  if (contains(expr, "-") && RE2::FullMatch(in, *p.difference, &a, &b)) {
     std::string la = lowerAscii(a), lb = lowerAscii(b);
     if ((la == "ttl" || contains(la, "expir") || contains(la, "deadline")) &&
         (lb == "now" || contains(lb, "time") || contains(lb, "clock"))) {

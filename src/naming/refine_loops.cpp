@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/tables.h"
 #include "core/text.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
@@ -12,16 +13,9 @@ namespace decompiler {
 
 namespace {
 
-const RE2& numericHeader() {
-  static const RE2 kPattern(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
-  return kPattern;
-}
+const RE2& numericHeader() { return numericForHeaderPattern(); }
 
-const RE2& genericHeader() {
-  static const RE2 kPattern(
-      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
-  return kPattern;
-}
+const RE2& genericHeader() { return genericForHeaderPattern(); }
 
 // The first line of a generic loop whose iterator expression goes on over more lines.
 const RE2& genericHeaderStart() {

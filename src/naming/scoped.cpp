@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/literals.h"
+#include "core/tables.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 
@@ -14,16 +15,9 @@ namespace decompiler {
 
 namespace {
 
-const RE2& genericForPattern() {
-  static const RE2 kPattern(
-      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
-  return kPattern;
-}
+const RE2& genericForPattern() { return genericForHeaderPattern(); }
 
-const RE2& numericForPattern() {
-  static const RE2 kPattern(R"(^for\s+([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)\s+do$)");
-  return kPattern;
-}
+const RE2& numericForPattern() { return numericForHeaderPattern(); }
 
 // Empty, blank or a marker line (line-gap sentinel, exact-line tag): no statement.
 bool ignorableLine(std::string_view line) {

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/sha256.h"
 #include "naming/naming.h"
 #include "pipeline/pipeline.h"
-#include "core/sha256.h"
 #include "types/types.h"
 
 namespace decompiler {
@@ -87,8 +87,6 @@ decompileCache& cache() {
   static decompileCache* c = new decompileCache();  // lives for the whole process
   return *c;
 }
-
-[[maybe_unused]] decompileCache& kCacheAtLoad = cache();
 
 }  // namespace
 

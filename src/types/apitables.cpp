@@ -426,21 +426,6 @@ const StringSet& guiObjectClasses() {
   return kNames;
 }
 
-// Every table is built at load, before any request can read it.
-struct BuildAtLoad {
-  BuildAtLoad() {
-    coreStdlibReturnTypes();
-    robloxCallReturnTypes();
-    robloxMethodReturnTypes();
-    robloxFieldTypes();
-    robloxInstanceMethods();
-    commonRobloxClassNames();
-    robloxDatatypeNames();
-    basePartClasses();
-    guiObjectClasses();
-  }
-} buildAtLoad;
-
 std::pair<InferredType, bool> lookup(const StringMap<InferredType>& table, std::string_view key) {
   auto it = table.find(key);
   if (it == table.end()) return {InferredType{}, false};
@@ -470,14 +455,13 @@ bool IsRobloxInstanceMethod(std::string_view name) {
 
 std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool callback,
                                                  std::string_view receiverClass) {
-  if (const RobloxAPIDump* dump = DefaultRobloxAPIDump()) {
+  if (const RobloxAPI* dump = DefaultRobloxAPIDump()) {
     if (!receiverClass.empty()) {
-      if (const auto* names = dump->LookupHandlerParams(receiverClass, member)) return *names;
+      if (auto names = dump->LookupHandlerParams(receiverClass, member)) return std::move(*names);
     }
-    const auto& map = callback ? dump->callbackParams : dump->eventParams;
-    auto it = map.find(member);
-    if (it == map.end()) return {};
-    return it->second;
+    auto names =
+        dump->ParamNames(callback ? APIParamTable::Callback : APIParamTable::Event, member);
+    return names ? std::move(*names) : std::vector<std::string>{};
   }
   // Without the dump: the handlers scripts connect most.
   struct Row {
@@ -512,14 +496,13 @@ std::vector<std::string> RobloxHandlerParamNames(std::string_view member, bool c
 }
 
 std::vector<std::string> RobloxMethodParamNames(std::string_view method) {
-  const RobloxAPIDump* dump = DefaultRobloxAPIDump();
+  const RobloxAPI* dump = DefaultRobloxAPIDump();
   if (!dump) return {};
-  auto it = dump->methodParams.find(method);
-  if (it == dump->methodParams.end()) return {};
-  return it->second;
+  auto names = dump->ParamNames(APIParamTable::Method, method);
+  return names ? std::move(*names) : std::vector<std::string>{};
 }
 
-bool isRobloxClassNameWithDump(const RobloxAPIDump* dump, std::string_view name) {
+bool isRobloxClassNameWithDump(const RobloxAPI* dump, std::string_view name) {
   if (dump && dump->HasClass(name)) return true;
   return commonRobloxClassNames().count(name) != 0;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "lines/lines.h"
+#include "types/apidump.h"
 #include "types/types.h"
 
 namespace decompiler {
@@ -44,105 +45,10 @@ int64_t keyConstIndex(const Instruction& ins);
 // True when the code at pc returns at once: RETURN, or one constant load followed by RETURN.
 bool isImmediateReturn(const facts& f, int pc);
 
-// ---- Roblox API dump -------------------------------------------------------------------------
-
-struct StringHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class V>
-using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
-using StringSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
-
-struct RobloxClassInfo {
-  std::string Name;
-  std::string Superclass;      // "" for a root class
-  bool NotScriptable = false;  // never set: non-scriptable members are dropped while parsing
-  StringMap<InferredType> Properties;  // properties, events, callbacks declared by the class
-  StringMap<InferredType> Methods;     // return types of the functions declared by the class
-  StringSet AllMembers;                // every scriptable member declared by the class
-  // Events and callbacks declared by the class -> the parameter names their handlers receive.
-  StringMap<std::vector<std::string>> HandlerParams;
-};
-
-// The parsed Roblox API. Built once, read-only afterwards; shared by all threads.
-struct RobloxAPIDump {
-  StringMap<RobloxClassInfo> Classes;
-  StringSet Enums;
-  // Member name -> classes declaring it (not deprecated, not hidden), ascending.
-  StringMap<std::vector<std::string>> fieldOwners;   // properties, events, callbacks
-  StringMap<std::vector<std::string>> methodOwners;  // functions
-  // Event or callback name -> the parameter names its handler receives, one per position; ""
-  // where the declaring classes disagree, and the list ends before a variadic parameter.
-  StringMap<std::vector<std::string>> eventParams;
-  StringMap<std::vector<std::string>> callbackParams;
-  // Function name -> its parameter names, merged over the classes declaring it in the same way.
-  StringMap<std::vector<std::string>> methodParams;
-
-  // The handler parameter names of the member as the class or its nearest ancestor declares it;
-  // nullptr when none does.
-  const std::vector<std::string>* LookupHandlerParams(std::string_view className,
-                                                      std::string_view member) const;
-
-  bool HasClass(std::string_view name) const;
-  // The class or one of its ancestors declares the member.
-  bool HasMember(std::string_view className, std::string_view member) const;
-  // sub derives from super (directly or through ancestors); false for equal names.
-  bool IsSubtype(std::string_view sub, std::string_view super) const;
-  // The type of the nearest declaration of the field along the superclass chain.
-  std::pair<InferredType, bool> LookupFieldType(std::string_view className,
-                                                std::string_view field) const;
-  std::pair<InferredType, bool> LookupMethodReturn(std::string_view className,
-                                                   std::string_view method) const;
-  // The nearest class that both a and b derive from (or are), or "".
-  std::string CommonAncestor(std::string_view a, std::string_view b) const;
-  // The class that the members used on a parameter point to, or "".
-  std::string DetectClassFromEvidence(const ParamEvidence& evidence) const;
-};
-
-// A source of bytes for the dump parser: fills up to n bytes and gives how many (0 at the end),
-// or an error.
-using ByteSource = std::function<Result<size_t>(char* buf, size_t n)>;
-
-// The longest line the dump may hold, its line feed included.
-inline constexpr size_t kMaxAPIDumpLine = size_t(1) << 20;
-
-// Parses a whole dump text; a complete dump or an error, never a partial dump.
-Result<RobloxAPIDump> ParseRobloxAPIDump(const ByteSource& source);
-Result<RobloxAPIDump> ParseRobloxAPIDumpText(std::string_view text);
-// Decompresses a gzip stream and parses it. Any damage (header, data, trailer, a line that is too
-// long) gives an error.
-Result<RobloxAPIDump> LoadRobloxAPIDump(std::span<const uint8_t> gzipBytes);
-
-// The embedded gzip-compressed dump.
-std::span<const uint8_t> embeddedRobloxAPIDump();
-
-// A dump that is loaded on first use: concurrent first callers wait for the one load; a failed
-// load leaves the dump absent for good.
-class LazyRobloxAPIDump {
- public:
-  explicit LazyRobloxAPIDump(std::span<const uint8_t> gzipBytes) : bytes_(gzipBytes) {}
-  // The dump, or nullptr when it could not be read.
-  const RobloxAPIDump* get();
-
- private:
-  std::span<const uint8_t> bytes_;
-  std::once_flag once_;
-  std::unique_ptr<const RobloxAPIDump> dump_;
-};
-
-// The process-wide dump from the embedded data, or nullptr when it cannot be read.
-const RobloxAPIDump* DefaultRobloxAPIDump();
-
-// True when the line carries a tag that keeps its member out of scripts' reach.
-bool isNonScriptableAPILine(std::string_view line);
-// The type a dump type text names; false when it names no usable type.
-std::pair<InferredType, bool> parseAPIDumpType(std::string_view text);
-
 // ---- Built-in Roblox tables -------------------------------------------------------------------
 
 // IsRobloxClassName over a given dump (nullptr: the common class names alone).
-bool isRobloxClassNameWithDump(const RobloxAPIDump* dump, std::string_view name);
+bool isRobloxClassNameWithDump(const RobloxAPI* dump, std::string_view name);
 
 // The result type of a method whatever the receiver (WaitForChild, GetChildren, ...).
 std::pair<InferredType, bool> robloxMethodReturnType(std::string_view method);
@@ -162,7 +68,7 @@ bool isGenericMemberName(std::string_view name);
 
 // The Roblox class or datatype a parameter most likely holds, from its evidence, or "".
 std::string DetectRobloxParamType(const ParamEvidence& ev);
-std::string detectRobloxParamTypeWithDump(const ParamEvidence& ev, const RobloxAPIDump* dump);
+std::string detectRobloxParamTypeWithDump(const ParamEvidence& ev, const RobloxAPI* dump);
 // The single IsA guard's class when it is a known class, or "".
 std::string DetectRobloxFromIsAGuard(const ParamEvidence& ev);
 // The single typeof guard's name when a typeof guard may establish it, or "".
@@ -198,25 +104,24 @@ std::pair<InferredType, bool> InferRobloxGlobalType(std::string_view name);
 // The result of a call of a global function path; args hold each argument's string literal or "".
 std::pair<InferredType, bool> InferRobloxCallReturn(std::string_view callee,
                                                     const std::vector<std::string>& args);
-std::pair<InferredType, bool> inferRobloxCallReturnWithDump(const RobloxAPIDump* dump,
+std::pair<InferredType, bool> inferRobloxCallReturnWithDump(const RobloxAPI* dump,
                                                             std::string_view callee,
                                                             const std::vector<std::string>& args);
 // The result of a method call on a receiver of the given type.
 std::pair<InferredType, bool> InferRobloxMethodReturn(const InferredType& receiver,
                                                       std::string_view method,
                                                       const std::vector<std::string>& args);
-std::pair<InferredType, bool> inferRobloxMethodReturnWithDump(const RobloxAPIDump* dump,
+std::pair<InferredType, bool> inferRobloxMethodReturnWithDump(const RobloxAPI* dump,
                                                               const InferredType& receiver,
                                                               std::string_view method,
                                                               const std::vector<std::string>& args);
 // Class sub derives from class super (strict).
 bool IsRobloxSubtype(std::string_view sub, std::string_view super);
-bool isRobloxSubtypeWithDump(const RobloxAPIDump* dump, std::string_view sub,
-                             std::string_view super);
+bool isRobloxSubtypeWithDump(const RobloxAPI* dump, std::string_view sub, std::string_view super);
 // The type of a field read on an object of the given type.
 std::pair<InferredType, bool> InferRobloxFieldType(const InferredType& object,
                                                    std::string_view field);
-std::pair<InferredType, bool> inferRobloxFieldTypeWithDump(const RobloxAPIDump* dump,
+std::pair<InferredType, bool> inferRobloxFieldTypeWithDump(const RobloxAPI* dump,
                                                            const InferredType& object,
                                                            std::string_view field);
 
@@ -250,7 +155,7 @@ class TypeDetectorRegistry {
   std::vector<std::shared_ptr<const ExternalTypeDetector>> keepAlive_;
 };
 
-// The process-wide registry, with the built-in "roblox" system registered at load.
+// The process-wide registry, with the built-in "roblox" system registered on first use.
 TypeDetectorRegistry& typeDetectorRegistry();
 
 // The option text as a double-quoted literal with special characters escaped.

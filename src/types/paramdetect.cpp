@@ -221,7 +221,7 @@ bool DetectRobloxInstance(const ParamEvidence& ev) {
   return ev.IsUserdata && ev.HasField("Name") && ev.HasField("Parent");
 }
 
-std::string detectRobloxParamTypeWithDump(const ParamEvidence& ev, const RobloxAPIDump* dump) {
+std::string detectRobloxParamTypeWithDump(const ParamEvidence& ev, const RobloxAPI* dump) {
   if (ev.IsAGuards.size() == 1) {
     const std::string& cls = *ev.IsAGuards.begin();
     if (isRobloxClassNameWithDump(dump, cls)) return cls;

@@ -159,13 +159,6 @@ TypeDetectorRegistry& typeDetectorRegistry() {
   return *r;
 }
 
-namespace {
-
-// The built-in system is registered when the library is loaded.
-[[maybe_unused]] TypeDetectorRegistry& kRegistryAtLoad = typeDetectorRegistry();
-
-}  // namespace
-
 void RegisterExternalTypeDetector(std::string_view name,
                                   std::shared_ptr<const ExternalTypeDetector> detector) {
   typeDetectorRegistry().Register(name, std::move(detector));

@@ -15,12 +15,12 @@ Answer kind(TypeKind k) { return {InferredType{k, false, {}}, true}; }
 Answer none() { return {InferredType{}, false}; }
 
 // A class of the dump, or one of the common classes.
-bool knownClass(const RobloxAPIDump* dump, std::string_view name) {
+bool knownClass(const RobloxAPI* dump, std::string_view name) {
   return isRobloxClassNameWithDump(dump, name);
 }
 
 // The first string argument when it names a known class.
-std::optional<std::string_view> firstClassArg(const RobloxAPIDump* dump,
+std::optional<std::string_view> firstClassArg(const RobloxAPI* dump,
                                               const std::vector<std::string>& args) {
   if (args.empty() || args.front().empty() || !knownClass(dump, args.front())) return std::nullopt;
   return std::string_view(args.front());
@@ -69,7 +69,7 @@ std::pair<InferredType, bool> InferRobloxGlobalType(std::string_view name) {
   return none();
 }
 
-std::pair<InferredType, bool> inferRobloxCallReturnWithDump(const RobloxAPIDump* dump,
+std::pair<InferredType, bool> inferRobloxCallReturnWithDump(const RobloxAPI* dump,
                                                             std::string_view callee,
                                                             const std::vector<std::string>& args) {
   if (callee == "Instance.new")
@@ -83,7 +83,7 @@ std::pair<InferredType, bool> InferRobloxCallReturn(std::string_view callee,
 }
 
 std::pair<InferredType, bool> inferRobloxMethodReturnWithDump(
-    const RobloxAPIDump* dump, const InferredType& receiver, std::string_view method,
+    const RobloxAPI* dump, const InferredType& receiver, std::string_view method,
     const std::vector<std::string>& args) {
   // Fixed rules.
   if (method == "Connect" || method == "Once" || method == "ConnectParallel")
@@ -125,8 +125,7 @@ std::pair<InferredType, bool> InferRobloxMethodReturn(const InferredType& receiv
   return inferRobloxMethodReturnWithDump(DefaultRobloxAPIDump(), receiver, method, args);
 }
 
-bool isRobloxSubtypeWithDump(const RobloxAPIDump* dump, std::string_view sub,
-                             std::string_view super) {
+bool isRobloxSubtypeWithDump(const RobloxAPI* dump, std::string_view sub, std::string_view super) {
   if (sub.empty() || super.empty() || sub == super) return false;
   if (dump && dump->IsSubtype(sub, super)) return true;
   if (super == "Instance" && isRobloxClassNameWithDump(dump, sub)) return true;
@@ -139,7 +138,7 @@ bool IsRobloxSubtype(std::string_view sub, std::string_view super) {
   return isRobloxSubtypeWithDump(DefaultRobloxAPIDump(), sub, super);
 }
 
-std::pair<InferredType, bool> inferRobloxFieldTypeWithDump(const RobloxAPIDump* dump,
+std::pair<InferredType, bool> inferRobloxFieldTypeWithDump(const RobloxAPI* dump,
                                                            const InferredType& object,
                                                            std::string_view field) {
   if (object.Kind != TypeKind::Named || object.Name.empty()) return none();

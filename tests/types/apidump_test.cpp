@@ -496,7 +496,7 @@ TEST(APIDump, ConcurrentFirstUse) {
   // are the first ones.
   constexpr int kThreads = 8;
   std::atomic<int> ready{0};
-  std::vector<const RobloxAPIDump*> seen(kThreads);
+  std::vector<const RobloxAPI*> seen(kThreads);
   std::vector<int> answers(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
@@ -550,7 +550,7 @@ TEST(APIDump, FirstUseFromFactWorkers) {
     std::vector<std::string> out;
     for (int p = 0; p < proto.Parameters; ++p) {
       ParamEvidence ev = collectParamEvidence(&f, p, 7, proto);
-      const RobloxAPIDump* dump = DefaultRobloxAPIDump();
+      const RobloxAPI* dump = DefaultRobloxAPIDump();
       std::string cls = dump ? dump->DetectClassFromEvidence(ev) : "";
       out.push_back(IsRobloxClassName(cls) ? cls : "");
     }

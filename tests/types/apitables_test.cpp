@@ -25,7 +25,7 @@ TEST(RobloxTables, ClassNames) {
       {"Vector3", false, false}, {"ProximityPromptService", true, true},
       {"", false, false},
   };
-  const RobloxAPIDump* dump = DefaultRobloxAPIDump();
+  const RobloxAPI* dump = DefaultRobloxAPIDump();
   ASSERT_NE(dump, nullptr);
   for (const Case& c : cases) {
     EXPECT_EQ(isRobloxClassNameWithDump(nullptr, c.name), c.withoutDump) << c.name;

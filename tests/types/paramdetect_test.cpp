@@ -121,7 +121,7 @@ TEST(RobloxParamDetection, Chain) {
       {"one distinctive method of one class", {{}, {"GetPlayerFromCharacter"}}, "Players", ""},
       {"unknown members", {{"Foo"}, {"Bar"}}, "", kSame},
   };
-  const RobloxAPIDump* dump = DefaultRobloxAPIDump();
+  const RobloxAPI* dump = DefaultRobloxAPIDump();
   ASSERT_NE(dump, nullptr);
   for (const Case& c : cases) {
     const ParamEvidence ev = evidence(c.use);

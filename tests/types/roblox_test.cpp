@@ -20,8 +20,8 @@ Answer yes(InferredType t) { return {std::move(t), true}; }
 // The answer's text, "-" for no answer, so failures read plainly.
 std::string show(const Answer& a) { return a.second ? a.first.Annotation() : "-"; }
 
-const RobloxAPIDump* dump() {
-  const RobloxAPIDump* d = DefaultRobloxAPIDump();
+const RobloxAPI* dump() {
+  const RobloxAPI* d = DefaultRobloxAPIDump();
   EXPECT_NE(d, nullptr);
   return d;
 }
@@ -48,7 +48,7 @@ TEST(RobloxMembers, CallResults) {
       {"task.wait", {}, "number"},
       {"print", {"x"}, "-"},
   };
-  for (const RobloxAPIDump* d : {dump(), static_cast<const RobloxAPIDump*>(nullptr)})
+  for (const RobloxAPI* d : {dump(), static_cast<const RobloxAPI*>(nullptr)})
     for (const Case& c : cases)
       EXPECT_EQ(show(inferRobloxCallReturnWithDump(d, c.callee, c.args)), c.want)
           << c.callee << " dump=" << (d != nullptr);
