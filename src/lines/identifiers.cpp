@@ -373,14 +373,12 @@ std::pair<std::string, bool> stripNativeAttr(std::string_view line) {
   return {std::string(rest), true};
 }
 
-namespace {
 std::string_view withoutNativeAttr(std::string_view line) {
   if (line.substr(0, 8) != "@native ") return line;
   line.remove_prefix(8);
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
 }
-}  // namespace
 
 bool localFuncDeclaresName(std::string_view line, std::string_view name) {
   std::string_view s = withoutNativeAttr(line);

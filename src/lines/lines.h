@@ -160,6 +160,8 @@ void collectReservedOfLine(std::string_view line, std::string_view registerPrefi
                            std::vector<std::string>& out);
 // (rest without the "@native " attribute and its following blanks, true) or (line, false).
 std::pair<std::string, bool> stripNativeAttr(std::string_view line);
+// The same rest as a view of the line (the line itself without the attribute).
+std::string_view withoutNativeAttr(std::string_view line);
 bool localFuncDeclaresName(std::string_view line, std::string_view name);
 bool isFuncDeclHeader(std::string_view line);
 bool localDeclaresName(std::string_view line, std::string_view name);

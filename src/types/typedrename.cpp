@@ -132,7 +132,7 @@ class Renamer {
         collectLoop(t, m, ind);
         continue;
       }
-      const std::string decl = stripNativeAttr(t).first;
+      const std::string_view decl = withoutNativeAttr(t);
       if (startsWith(decl, "local ") && !startsWith(decl, "local function "))
         collectLocal(raw, decl, m, ind);
     }
@@ -301,8 +301,9 @@ class Renamer {
       if (t.empty() || indentOf(line) != b.indent) continue;
       if (!localDeclaresName(t, b.name) && !localFuncDeclaresName(t, b.name)) continue;
       end = l;
-      std::string rest = stripNativeAttr(t).first;
-      if (!startsWith(rest, "local function ") && rest.find('=') != std::string::npos) tail = l;
+      std::string_view rest = withoutNativeAttr(t);
+      if (!startsWith(rest, "local function ") && rest.find('=') != std::string_view::npos)
+        tail = l;
       return;
     }
   }
