@@ -12,6 +12,10 @@
 
 #include "core/processors.h"
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
 namespace decompiler {
 namespace {
 
@@ -68,6 +72,15 @@ class Pool {
     // Helpers that still hold the job find no index left; the queue entry goes with the
     // next helper that looks at it.
   }
+
+  // Fork support: the parent holds the queue's lock across fork(), so the child never inherits it
+  // held by a thread that does not exist there.
+  void lockForFork() { m_.lock(); }
+  void unlockAfterFork() { m_.unlock(); }
+
+  // The pool a child process left behind; kept reachable, never destroyed (its threads exist only
+  // in the parent, so their handles can be neither joined nor released).
+  Pool* abandoned = nullptr;
 
   int started() {
     std::lock_guard<std::mutex> lock(m_);
@@ -131,10 +144,36 @@ class Pool {
 // (exit, or unloading the library) the threads are stopped and joined first, so none is left
 // running in unloaded code. Windows runs those destructors under the loader lock, where joining
 // a thread deadlocks; there the threads are left to the end of the process.
-Pool& sharedPool() {
-  static Pool* pool = new Pool();
-  return *pool;
+//
+// A child made by fork() has none of the parent's pool threads: it gets a fresh pool, started on
+// its own first parallel call. Without that, the child would queue work for threads that do not
+// exist (the queue would only grow) and could find the lock held forever.
+Pool*& poolSlot();
+
+#if !defined(_WIN32)
+void beforeFork() { poolSlot()->lockForFork(); }
+void afterForkInParent() { poolSlot()->unlockAfterFork(); }
+void afterForkInChild() {
+  Pool* old = poolSlot();
+  Pool* fresh = new Pool();
+  fresh->abandoned = old;
+  poolSlot() = fresh;
 }
+#endif
+
+Pool* newSharedPool() {
+#if !defined(_WIN32)
+  pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+#endif
+  return new Pool();
+}
+
+Pool*& poolSlot() {
+  static Pool* pool = newSharedPool();
+  return pool;
+}
+
+Pool& sharedPool() { return *poolSlot(); }
 
 #if !defined(_WIN32)
 struct PoolStopper {

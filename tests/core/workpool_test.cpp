@@ -10,6 +10,11 @@
 
 #include "core/processors.h"
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace decompiler {
 namespace {
 
@@ -69,6 +74,44 @@ TEST(WorkerPool, ConcurrentAndNestedCallersFinish) {
   EXPECT_EQ(total.load(), int64_t{12} * 20 * (127 * 128 / 2));
   EXPECT_LE(WorkerPoolThreads(), std::max(AvailableProcessors() - 1, 0));
 }
+
+#if !defined(_WIN32)
+// A child forked while the pool is busy has none of its threads: it gets a pool of its own and
+// its parallel calls finish (before, they queued work for threads that are not there, and could
+// meet the queue's lock held forever by one of them).
+TEST(WorkerPool, ForkedChildGetsItsOwnPool) {
+  if (AvailableProcessors() < 2) GTEST_SKIP() << "no pool threads on one processor";
+  std::atomic<bool> stop{false};
+  std::thread busy([&] {
+    while (!stop.load()) ParallelFor(32, 8, [](int) {});
+  });
+  ParallelFor(64, 8, [](int) {});
+  ASSERT_GT(WorkerPoolThreads(), 0);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(30);  // a hang shows as a failure, not as a stuck test
+    int status = WorkerPoolThreads() == 0 ? 0 : 2;
+    for (int round = 0; round < 50 && status == 0; ++round) {
+      std::vector<std::atomic<int>> hits(100);
+      ParallelFor(100, 8, [&](int i) { hits[static_cast<size_t>(i)].fetch_add(1); });
+      for (auto& h : hits)
+        if (h.load() != 1) status = 3;
+    }
+    if (status == 0 && WorkerPoolThreads() == 0) status = 4;
+    _exit(status);
+  }
+  stop = true;
+  busy.join();
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The parent's pool is untouched.
+  EXPECT_EQ(runCounts(200, 8), std::vector<int>(200, 1));
+}
+#endif
 
 }  // namespace
 }  // namespace decompiler
