@@ -132,9 +132,11 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
     const std::string& raw = lines[static_cast<size_t>(e)];
     std::string space, name, annot, init;
     if (!startsWith(t, "local ")) continue;  // what both patterns below begin with
-    if (RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
+    // A bare declaration holds no "=", a declaration with a value does.
+    const bool hasValue = raw.find('=') != std::string::npos;
+    if (!hasValue && RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
       addBinding(name, e, e, below.firstBelow(e + 1, ind))->bare = true;
-    } else if (RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
+    } else if (hasValue && RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
       smartLocalBinding* b = addBinding(name, e, e, below.firstBelow(e + 1, ind));
       b->initExpr = std::string(trimSpace(init));
       std::string_view a = trimSpace(annot);

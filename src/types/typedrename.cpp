@@ -180,7 +180,8 @@ class Renamer {
   void collectLocal(const std::string& raw, std::string_view t, int m, int ind) {
     const int end = blockEnd(m, ind);
     std::string space, name, annotation, init;
-    if (RE2::FullMatch(raw, initLocalRe(), &space, &name, &annotation, &init)) {
+    if (raw.find('=') != std::string::npos &&
+        RE2::FullMatch(raw, initLocalRe(), &space, &name, &annotation, &init)) {
       typedRegBinding& b = add(name, m, m, end, ind);
       b.initExpr = std::string(trimSpace(init));
       InferredType fixed = parseAnnotationType(annotation);
