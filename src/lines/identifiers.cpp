@@ -412,6 +412,109 @@ bool localDeclaresName(std::string_view line, std::string_view name) {
   }
 }
 
+BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_view name) {
+  const int n = static_cast<int>(lines.size());
+  if (header < 0 || header >= n || name.empty()) return {BoundBodyEnd::None, -1, 0};
+  // The block keywords are read as walkFreeOccurrences reads them: 'B' for blocks closed by "end"
+  // or "until", 'E' for if-expressions, which have none.
+  std::vector<char> blocks;
+  std::string_view prevSig;
+  bool prevElseEndedExpr = false;
+  bool afterFunc = false;
+  size_t bound = 0;  // block depth of the outermost function binding name, 0 when none is open
+  for (int l = header; l < n; ++l) {
+    std::string_view s = lines[static_cast<size_t>(l)];
+    if (l > header && s.find("--") == std::string_view::npos &&
+        s.find("end") == std::string_view::npos && s.find("until") == std::string_view::npos &&
+        s.find("function") == std::string_view::npos && s.find("if") == std::string_view::npos &&
+        s.find("do") == std::string_view::npos && s.find("repeat") == std::string_view::npos &&
+        s.find("else") == std::string_view::npos) {
+      // No block keyword: only the expression context of the next line can change.
+      std::string_view t = trimSpace(s);
+      if (!t.empty()) {
+        size_t w = t.size();
+        while (w > 0 && identByte(t[w - 1])) --w;
+        prevSig = w == t.size() ? t.substr(t.size() - 1) : t.substr(w);
+        prevElseEndedExpr = false;
+        afterFunc = false;
+      }
+      continue;
+    }
+    CodeLexer lex(s);
+    Tok t;
+    while (lex.next(t)) {
+      std::string_view text = s.substr(t.begin, t.end - t.begin);
+      if (t.kind == TokKind::Space) continue;
+      if (t.kind == TokKind::Comment) break;
+      if (t.kind != TokKind::Ident) {
+        if (afterFunc && t.kind == TokKind::Punct && text == "(") {
+          // The parameter list, on the line of its "(".
+          const size_t listBegin = t.end;
+          size_t listEnd = std::string_view::npos;
+          int depth = 1;
+          while (lex.next(t)) {
+            std::string_view inner = s.substr(t.begin, t.end - t.begin);
+            if (t.kind == TokKind::Punct && inner == "(") ++depth;
+            if (t.kind == TokKind::Punct && inner == ")" && --depth == 0) {
+              listEnd = t.begin;
+              break;
+            }
+          }
+          if (listEnd == std::string_view::npos) return {BoundBodyEnd::Unclear, -1, 0};
+          NameSet params;
+          extractParamNames(s.substr(listBegin, listEnd - listBegin), params);
+          if (bound == 0 && params.count(std::string(name)) != 0) bound = blocks.size();
+          afterFunc = false;
+          prevSig = ")";
+          prevElseEndedExpr = false;
+          continue;
+        }
+        const bool dotOrColon = text == "." || text == ":";
+        if (afterFunc && !dotOrColon) afterFunc = false;
+        prevSig = t.kind == TokKind::Punct ? text : std::string_view("\"");
+        prevElseEndedExpr = false;
+        continue;
+      }
+      const bool exprCtx =
+          !prevSig.empty() && (isExprContextToken(prevSig) ||
+                               (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
+                               (prevSig == "else" && prevElseEndedExpr));
+      bool elseEndedExpr = false;
+      if (text == "function") {
+        blocks.push_back('B');
+        afterFunc = true;
+      } else if (text == "do" || text == "repeat") {
+        blocks.push_back('B');
+      } else if (text == "if") {
+        blocks.push_back(exprCtx ? 'E' : 'B');
+      } else if (text == "else") {
+        if (!blocks.empty() && blocks.back() == 'E') {
+          blocks.pop_back();
+          elseEndedExpr = true;
+        }
+      } else if (text == "end" || text == "until") {
+        while (!blocks.empty() && blocks.back() == 'E') blocks.pop_back();
+        if (!blocks.empty()) {
+          blocks.pop_back();
+        } else if (l > header) {
+          return {BoundBodyEnd::Unclear, -1, 0};  // closes a block opened before the header
+        }
+        if (bound != 0 && blocks.size() < bound) {
+          if (l == header) {
+            bound = 0;  // a function of the header line that ends on it
+          } else {
+            return {BoundBodyEnd::Found, l, t.end};
+          }
+        }
+      }
+      prevSig = text;
+      prevElseEndedExpr = elseEndedExpr;
+    }
+    if (l == header && bound == 0) return {BoundBodyEnd::None, -1, 0};
+  }
+  return {BoundBodyEnd::Unclear, -1, 0};
+}
+
 int blockEnd(const Lines& lines, int index, int depth) {
   const int n = static_cast<int>(lines.size());
   if (depth <= 0) return n;

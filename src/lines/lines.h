@@ -165,6 +165,16 @@ std::string_view withoutNativeAttr(std::string_view line);
 bool localFuncDeclaresName(std::string_view line, std::string_view name);
 bool isFuncDeclHeader(std::string_view line);
 bool localDeclaresName(std::string_view line, std::string_view name);
+// Where the body of a function literal opened on line `header` whose parameters bind `name` ends,
+// when one stays open past that line (the outermost one): its "end" is found by matching block
+// keywords, so a body that is not indented under its header (a literal continuing an expression)
+// ends where the code says. Found: the line of that "end" and the offset just past it.
+struct BoundBodyEnd {
+  enum Kind { None, Found, Unclear } kind;
+  int line;
+  size_t after;
+};
+BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_view name);
 // End of the block indented at `depth` that follows line `index`.
 int blockEnd(const Lines& lines, int index, int depth);
 // Class name to local name: "NPCModel" -> "npcModel", "GUI" -> "gui", "Part" -> "part".

@@ -29,6 +29,11 @@ struct closureDebugHint {
 
 // ---- Names from assigned expressions -------------------------------------------------
 
+// The singular of a plural name, its last word made singular ("parts" -> "part", "boxes" -> "box",
+// "entries" -> "entry", "playerIds" -> "playerId", "children" -> "child"), or "" when the name is
+// no plural.
+std::string singular(std::string_view plural);
+
 // A variable name suggested by the right-hand side of an assignment (Roblox idioms and plain
 // field paths), or "" when none applies. Pure.
 std::string inferNameFromRHS(std::string_view expr);

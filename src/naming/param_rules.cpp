@@ -299,15 +299,6 @@ void readUses(std::string_view raw, std::string_view v, ValueUse& u) {
   }
 }
 
-// The element name of a list called by a plural (parts -> part), or "".
-std::string singular(std::string_view list) {
-  if (list.size() < 4 || list.back() != 's' || endsWith(list, "ss") || !isIdentString(list))
-    return {};
-  std::string one(list.substr(0, list.size() - 1));
-  if (endsWith(one, "ie")) one = one.substr(0, one.size() - 2) + "y";
-  return one;
-}
-
 // The name for the kind of value, or "" when the uses disagree or say too little.
 std::string_view valueKindName(const ValueUse& u) {
   bool fn = u.called, str = u.stringUse, list = u.listUse, tbl = u.tableUse, num = u.numberUse;

@@ -44,6 +44,19 @@ std::string RefineText::allocName(std::string_view name, int start, int end, int
   return allocScopedName(name, lines_, start, end, depth, prefix_, &names());
 }
 
+bool RefineText::unclearRebind(int from, int to, std::string_view reg) const {
+  const std::vector<int>& list = regLines(reg);
+  for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
+       ++it) {
+    const std::string& line = lines_[static_cast<size_t>(*it)];
+    if (line.find("function") == std::string::npos) continue;
+    StrippedParams sp = stripParameters(line);
+    if (!sp.params || sp.params->count(std::string(reg)) == 0) continue;
+    if (boundFunctionBodyEnd(lines_, *it, reg).kind == BoundBodyEnd::Unclear) return true;
+  }
+  return false;
+}
+
 void RefineText::replace(int from, int to, int depth, std::string_view old,
                          std::string_view replacement) {
   const std::vector<int>* list = isGeneratedReg(old, prefix_) ? &regLines(old) : nullptr;

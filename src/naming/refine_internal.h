@@ -47,6 +47,10 @@ class RefineText {
   // Rewrites line j (same indentation) and keeps the indices current.
   void set(int j, std::string text);
   std::string allocName(std::string_view name, int start, int end, int depth) const;
+  // Some function of lines [from, to) takes a parameter named reg and no matching "end" of its
+  // body is found: where the parameter stops hiding the variable is unknown, so the variable is
+  // left as it is.
+  bool unclearRebind(int from, int to, std::string_view reg) const;
   // replaceInScope over the lines that mention `old`.
   void replace(int from, int to, int depth, std::string_view old, std::string_view replacement);
   // Renames a local's scope [from, to) as ended by findEffectiveScopeEnd. A same-depth

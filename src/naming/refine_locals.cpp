@@ -1,6 +1,7 @@
 // Register locals named by their value and by how their scope uses them: bare reassignments that
 // may become locals of their own, and declarations that kept their register names.
 #include <algorithm>
+#include <cctype>
 
 #include "core/literals.h"
 #include "naming/refine.h"
@@ -33,6 +34,53 @@ bool sameDepthDeclMatches(const RefineText& text, int idx, int depth, std::strin
     }
   }
   return false;
+}
+
+// The value assigned to reg by the statement t when reg is one of its targets: the value text of
+// a single plain assignment, "?" for any other (compound, several targets); "" when t does not
+// assign reg.
+std::string_view assignedValue(std::string_view t, std::string_view reg) {
+  size_t eq = 0;
+  while ((eq = t.find('=', eq)) != std::string_view::npos) {
+    const bool comparison =
+        (eq + 1 < t.size() && t[eq + 1] == '=') ||
+        (eq > 0 && (t[eq - 1] == '=' || t[eq - 1] == '~' || t[eq - 1] == '<' || t[eq - 1] == '>'));
+    if (!comparison) break;
+    eq += 2;
+  }
+  if (eq == std::string_view::npos || eq == 0) return {};
+  std::string_view lhs = trimSpace(t.substr(0, eq));
+  const bool compound =
+      !lhs.empty() && std::string_view("+-*/%^.").find(lhs.back()) != std::string_view::npos;
+  while (!lhs.empty() && std::string_view("+-*/%^.").find(lhs.back()) != std::string_view::npos)
+    lhs.remove_suffix(1);
+  const std::vector<std::string> pieces = splitTopLevelParams(lhs);
+  bool target = false;
+  for (const std::string& p : pieces) {
+    std::string_view piece = trimSpace(p);
+    if (startsWith(piece, "local ")) piece = trimSpace(piece.substr(6));
+    target = target || piece == reg;
+  }
+  if (!target) return {};
+  if (compound || pieces.size() != 1) return "?";
+  return trimSpace(t.substr(eq + 1));
+}
+
+// A register that only ever holds the value of one plain variable (a global such as print or
+// setmetatable cached in a register): that variable's name.
+nameCandidate aliasCandidate(const RefineText& text, int first, int end, std::string_view reg,
+                             std::string_view rhs) {
+  if (!isIdentString(rhs) || isLuauKeyword(rhs) || rhs == "self" || rhs == "_" ||
+      isGeneratedReg(rhs, text.prefix()) || hasGeneratedPrefix(rhs, text.prefix())) {
+    return {};
+  }
+  const std::vector<int>& list = text.regLines(reg);
+  for (auto it = std::lower_bound(list.begin(), list.end(), first); it != list.end() && *it < end;
+       ++it) {
+    std::string_view value = assignedValue(trimSpace(text[*it]), reg);
+    if (!value.empty() && value != rhs) return {};
+  }
+  return nameCandidate{std::string(rhs), 80, "variable-alias"};
 }
 
 // The usage scan over the register's lines of [from, to).
@@ -180,6 +228,7 @@ bool promoteDeadSemanticAssigns(RefineText& text) {
       if (outer && !best.name.empty() && sameDepthDeclMatches(text, i, depth, reg, best.name)) {
         continue;
       }
+      if (text.unclearRebind(i + 1, end, reg)) continue;
       std::string name = text.allocName(best.name, i, end, depth);
       if (name.empty()) continue;
       text.set(i, indent + "local " + name + " = " + rhs);
@@ -256,8 +305,19 @@ bool renameLocalsByUsage(RefineText& text, const FuncSignatures& signatures) {
       offer(factoryReturnCandidate(text.lines(), j, end, depth, reg, &text.layout(), &list));
     }
     offer(inferFromCallSites(text.lines(), first, end, reg, prefix, signatures, &list));
-    if (best.score < kNameAcceptScore) continue;
-    std::string name = text.allocName(best.name, j, end, depth);
+    if (hasRHS) offer(aliasCandidate(text, first, end, reg, rhs));
+    if (best.score < kNameAcceptScore || text.unclearRebind(first, end, reg)) continue;
+    std::string name;
+    // An alias takes the very name it copies when nothing after its declaration mentions that
+    // name: the value, read before the new local exists, still reads the original.
+    if (best.label == "variable-alias") name = text.allocName(best.name, first, end, depth);
+    if (name != best.name) {
+      // A number after a name that ends in one reads as another variable (G1 -> G12).
+      if (best.label == "variable-alias" &&
+          std::isdigit(static_cast<unsigned char>(best.name.back())))
+        continue;
+      name = text.allocName(best.name, j, end, depth);
+    }
     if (name.empty()) continue;
     const std::string indent(static_cast<size_t>(depth), ' ');
     text.set(j, hasRHS ? indent + "local " + name + " = " + rhs : indent + "local " + name);

@@ -53,6 +53,7 @@ bool renameNumericLoop(RefineText& text, int i, const std::string& v, const std:
   const int d = text.indent(i);
   const int end = text.blockEnd(i, d + 4);
   const bool used = usedInLines(text, text.regLines(v), i + 1, end, v);
+  if (used && text.unclearRebind(i + 1, end, v)) return false;
   std::string name = "_";
   if (used) {
     name.clear();
@@ -100,6 +101,7 @@ bool renameGenericLoop(RefineText& text, int i, std::vector<std::string> vars,
                                  : nameCandidate{"value", 80, "loop-value"};
       }
     }
+    if (text.unclearRebind(bodyStart, end, v)) continue;
     std::string name = text.allocName(c.name, i, end, d + 4);
     if (name.empty()) continue;
     vars[k] = name;

@@ -48,23 +48,6 @@ bool storesVar(std::string_view value, std::string_view v) {
   return value == v || (startsWith(value, v) && startsWith(value.substr(v.size()), " or "));
 }
 
-// Some function inside lines [from, to) takes a parameter named v but its body is not indented
-// under its header (a function literal continuing an expression): the scoped replacement cannot
-// tell where that function ends and would rename its own v, so v is left as it is.
-bool unclearNestedRebind(const RefineText& text, int from, int to, std::string_view v) {
-  const std::vector<int>& list = text.regLines(v);
-  for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
-       ++it) {
-    const std::string& line = text[*it];
-    if (line.find("function") == std::string::npos) continue;
-    StrippedParams sp = stripParameters(line);
-    if (!sp.params || sp.params->count(std::string(v)) == 0) continue;
-    if (findFuncParamParens(line).first < 0) continue;  // a one-line function ends on its line
-    if (*it + 1 >= text.size() || text.indent(*it + 1) <= text.indent(*it)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 nameCandidate inferParamOrLoopVarUsage(const Lines& lines, int from, int to, std::string_view v,
@@ -211,7 +194,7 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures) {
         if (!a.empty()) best = nameCandidate{std::move(a), 85, "record-field-alias"};
       }
       if (best.score < kNameAcceptScore) best = inferParamValueKind(text, i + 1, end, name);
-      if (best.score < kNameAcceptScore || unclearNestedRebind(text, i + 1, end, name)) continue;
+      if (best.score < kNameAcceptScore || text.unclearRebind(i + 1, end, name)) continue;
       std::string renamed = text.allocName(best.name, i, end, d + 4);
       if (renamed.empty()) continue;
       piece = annotation.empty() ? renamed : renamed + ": " + annotation;

@@ -104,6 +104,41 @@ std::string verbNoun(std::string_view name) {
   return {};
 }
 
+// Results named by the method or constructor called: a signal's connection
+// ("part.Touched:Connect(f)"), one character of a string ("s:sub(i, i)"), an object of a class
+// table reached through a field ("tbl0.Queue.new()" -> queue).
+std::string methodResultName(std::string_view callee, std::string_view call) {
+  const std::string_view last = lastSegment(callee);
+  const bool method = callee.size() > last.size() && callee[callee.size() - last.size() - 1] == ':';
+  if (method && (last == "Connect" || last == "ConnectParallel" || last == "Once"))
+    return "connection";
+  if (last == "sub") {
+    const size_t open = callee.size();
+    std::vector<std::string> args =
+        splitTopLevelParams(call.substr(open + 1, call.size() - open - 2));
+    if (callee == "string.sub" && !args.empty())
+      args.erase(args.begin());
+    else if (!method)
+      return {};
+    if (args.size() == 2 && !trimSpace(args[0]).empty() &&
+        trimSpace(args[0]) == trimSpace(args[1])) {
+      return "char";
+    }
+    return {};
+  }
+  if (last == "new" && !method && callee.size() > 4) {
+    const std::string_view owner = callee.substr(0, callee.size() - 4);
+    const size_t dot = owner.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view cls = owner.substr(dot + 1);
+    if (cls.size() < 2 || cls[0] < 'A' || cls[0] > 'Z') return {};
+    std::string name = lowerCamel(cls);
+    if (name.size() < 2 || isLuauKeyword(name) || !isIdentString(name)) return {};
+    return name;
+  }
+  return {};
+}
+
 // "obj.name or \"anon\"", "opts.list or {}": the field read with a literal default gives the
 // field's name.
 std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
@@ -158,16 +193,7 @@ std::string elementName(std::string_view rhs, std::string_view prefix) {
       R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
   std::string list;
   if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list)) return {};
-  std::string one;
-  if (endsWith(list, "ies") && list.size() > 4) {
-    one = list.substr(0, list.size() - 3) + "y";
-  } else if (endsWith(list, "sses") || endsWith(list, "xes") || endsWith(list, "ches") ||
-             endsWith(list, "shes")) {
-    one = list.substr(0, list.size() - 2);
-  } else if (endsWith(list, "s") && !endsWith(list, "ss") && !endsWith(list, "us") &&
-             !endsWith(list, "is")) {
-    one = list.substr(0, list.size() - 1);
-  }
+  std::string one = singular(list);
   one = lowerCamel(one);
   if (one.size() < 2 || isLuauKeyword(one) || !isIdentString(one) || isGeneratedReg(one, prefix) ||
       hasGeneratedPrefix(one, prefix) || (one.back() >= '0' && one.back() <= '9')) {
@@ -252,6 +278,8 @@ ReturnNames buildReturnNames(const RefineText& text) {
       if (names.size() < values.size()) names.resize(values.size());
       for (size_t k = 0; k < values.size(); ++k) {
         std::string_view e = trimSpace(values[k]);
+        // A boolean among several values is the status of the call ("return obj, false").
+        if (values.size() >= 2 && (e == "true" || e == "false")) e = "ok";
         if (!usableReturnName(e, text.prefix())) continue;
         if (names[k].empty()) {
           names[k] = std::string(e);
@@ -302,6 +330,7 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
     }
   }
   if (count == 1 && names[0].empty()) names[0] = verbNoun(last);
+  if (count == 1 && names[0].empty()) names[0] = methodResultName(callee, trimSpace(rhs));
   // A constructor of a class table that has no name of its own ("tbl0.new(...)") gives an object.
   if (count == 1 && names[0].empty() && last == "new" && callee.size() > 4 &&
       callee[callee.size() - 4] == '.') {
@@ -376,9 +405,9 @@ bool renameCallResults(RefineText& text) {
         std::string_view value;
         const int pos = assignedPosition(lt, reg, &count, &value);
         if (pos < 0) continue;
-        // The same call again gives a value of the same kind at the same place.
-        if (pos == static_cast<int>(k) && count == targets.size() && !wanted[k].empty() &&
-            callsAgain(value, callee)) {
+        // The same call again gives a value of the same kind at the same place (the first value
+        // of "r5 = pcall(g)" is the status, as in "local r5, r6 = pcall(f)").
+        if (pos == static_cast<int>(k) && !wanted[k].empty() && callsAgain(value, callee)) {
           continue;
         }
         ++assigns;
@@ -396,6 +425,7 @@ bool renameCallResults(RefineText& text) {
       }
       if (want.empty()) continue;
       if (isProtected && k == 1 && onlyErrorUses(text, first, end, reg, names[0])) want = "err";
+      if (text.unclearRebind(first, end, reg)) continue;
       std::string name = text.allocName(want, j, end, depth);
       if (name.empty()) continue;
       names[k] = name;

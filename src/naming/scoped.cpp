@@ -380,6 +380,7 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
   };
   std::vector<Use> uses;
   std::vector<shadowRange> ranges;
+  std::vector<std::pair<int, size_t>> tails;  // (line, offset past a hiding function's "end")
   std::vector<int> all;
   if (lineList == nullptr) {
     for (int l = from; l < to; ++l)
@@ -419,8 +420,19 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
     if (line.find("function") != std::string::npos) {
       StrippedParams sp = stripParameters(line);
       if (sp.params && sp.params->count(std::string(old)) != 0) {
-        ranges.push_back({l + 1, blockEnd(lines, l, k + 4)});
+        // A function whose parameter binds the name hides its body up to its matching "end"; the
+        // rest of that end's line reads the variable again.
+        BoundBodyEnd e = boundFunctionBodyEnd(lines, l, old);
+        if (e.kind == BoundBodyEnd::Found) {
+          ranges.push_back({l + 1, e.line});
+          tails.push_back({e.line, e.after});
+        } else if (e.kind == BoundBodyEnd::Unclear) {
+          ranges.push_back({l + 1, blockEnd(lines, l, k + 4)});
+        }
       }
+    }
+    for (const std::pair<int, size_t>& tail : tails) {
+      if (tail.first == l) use = {l, Part::AfterOffset, std::max(use.offset, tail.second)};
     }
     uses.push_back(use);
   }

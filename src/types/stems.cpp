@@ -306,6 +306,8 @@ void TypedNameText::replaceInScope(int from, int to, int indent, std::string_vie
                                    std::string_view replacement, int shadowEnd) {
   // Hidden stretches start at or after the line that opens them and lines are visited in order,
   // so one bound says whether the current line is hidden.
+  int tailLine = -1;  // the line of a hiding function's "end", read again after tailOffset
+  size_t tailOffset = 0;
   for (int a : linesWith(old, from, to)) {
     if (a < shadowEnd) continue;
     const std::string& line = lines_[static_cast<size_t>(a)];
@@ -348,9 +350,24 @@ void TypedNameText::replaceInScope(int from, int to, int indent, std::string_vie
       }
     }
     StrippedParams sp = stripParameters(line);
-    if (sp.params && sp.params->count(std::string(old)) != 0)
-      shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
-    setLine(a, replaceIdentInLine(line, old, replacement));
+    if (sp.params && sp.params->count(std::string(old)) != 0) {
+      // The function's body is hidden up to its matching "end"; the rest of that line is not.
+      BoundBodyEnd e = boundFunctionBodyEnd(lines_, a, old);
+      if (e.kind == BoundBodyEnd::Found && e.line >= shadowEnd) {
+        shadowEnd = e.line;
+        tailLine = e.line;
+        tailOffset = e.after;
+      } else if (e.kind == BoundBodyEnd::Unclear) {
+        shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
+      }
+    }
+    if (a == tailLine) {
+      setLine(a,
+              line.substr(0, tailOffset) +
+                  replaceIdentInLine(std::string_view(line).substr(tailOffset), old, replacement));
+    } else {
+      setLine(a, replaceIdentInLine(line, old, replacement));
+    }
   }
 }
 

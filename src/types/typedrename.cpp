@@ -45,6 +45,7 @@ struct typedRegBinding {
   bool shadowOnly = false;
   bool hasUnknownAssign = false;
   std::string initExpr;
+  int position = 0;  // which value of initExpr (a call's results) the binding takes
   InferredType fixedType;
   std::vector<smartLocalAssign> assigns;
 };
@@ -84,6 +85,7 @@ class Renamer {
     if (bindings_.empty()) return;
     scopes_.finish();
     collectAssignments();
+    findReturnShapes();
     inferTypes();
     for (const typedRegBinding& b : bindings_) rename(b);
   }
@@ -200,12 +202,31 @@ class Renamer {
       }
       return;
     }
+    // Several targets: each one's value is known when it is one value of the list, or one
+    // value of the call that ends it (position > 0 of the function's returns).
+    std::vector<std::string> values;
+    if (size_t eq = t.find('='); eq != std::string_view::npos && eq + 1 < t.size() &&
+                                 t[eq + 1] != '=' && statementEnd(lines_, m, ind) == m + 1) {
+      values = splitTopLevelParams(t.substr(eq + 1));
+    }
+    size_t k = 0;
     for (std::string_view piece : splitTopLevel(targets, ',')) {
       auto [n, a] = splitPiece(piece);
+      const size_t at = k++;
       if (!isIdentString(n)) continue;
       typedRegBinding& b = add(n, m, m, end, ind);
-      b.shadowOnly = true;
       b.fixedType = annotationType(a);
+      if (!trimSpace(a).empty() || values.empty() || !isGeneratedReg(n, prefix_)) {
+        b.shadowOnly = true;
+        continue;
+      }
+      b.fixedType = InferredType{};
+      if (at + 1 < values.size()) {
+        b.initExpr = std::string(trimSpace(values[at]));
+      } else {
+        b.initExpr = std::string(trimSpace(values.back()));
+        b.position = static_cast<int>(at + 1 - values.size());
+      }
     }
   }
 
@@ -245,6 +266,174 @@ class Renamer {
     }
   }
 
+  // Local functions whose every return gives back the same thing: one of their parameters
+  // unchanged (nothing assigns it), or always a value of one literal kind (a table constructor, a
+  // string, a number, a boolean). The body ends with that return, and nothing assigns the
+  // function. A call of one has the type of that argument or that kind.
+  void findReturnShapes() {
+    shapes_.assign(bindings_.size(), ReturnShape{});
+    for (const typedRegBinding& b : bindings_) {
+      if (!b.isLocalFunc || b.hasUnknownAssign || !b.assigns.empty()) continue;
+      const std::string& header = lines_[static_cast<size_t>(b.declLine)];
+      auto [open, close] = findFuncParamParens(header);
+      if (open < 0 || open >= close) continue;
+      const std::vector<std::string> params = splitTopLevelParams(std::string_view(header).substr(
+          static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1)));
+      const int bodyEnd = blockEnd(b.declLine, b.indent + 4);
+      // The last statement of the body, read from its first line.
+      int last = bodyEnd - 1;
+      while (last > b.declLine && (text_.layout().blank(last) ||
+                                   indentOf(lines_[static_cast<size_t>(last)]) != b.indent + 4 ||
+                                   startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "}"))) {
+        --last;
+      }
+      if (last <= b.declLine ||
+          !startsWith(trimSpace(lines_[static_cast<size_t>(last)]), "return "))
+        continue;
+      ReturnShape shape;
+      bool same = true, nested = false;
+      std::vector<std::string> written;  // parameters the body assigns
+      std::vector<std::string_view> paramNames;
+      for (const std::string& p : params) paramNames.push_back(splitPiece(p).first);
+      for (int l = b.declLine + 1; l < bodyEnd && same; ++l) {
+        std::string_view t = trimSpace(lines_[static_cast<size_t>(l)]);
+        const std::vector<std::string> toks = tokens(t);
+        for (size_t j = 0; j < toks.size() && same; ++j) {
+          if (toks[j] == "function") nested = true;
+          if (toks[j] == "return") {
+            if (j != 0) same = false;
+            continue;
+          }
+          // A parameter written (a target before an assignment sign) is no longer the argument.
+          if (std::find(paramNames.begin(), paramNames.end(), toks[j]) != paramNames.end() &&
+              assignsToken(toks, j)) {
+            written.push_back(toks[j]);
+          }
+        }
+        if (!same || toks.empty() || toks[0] != "return") continue;
+        const std::string_view value = trimSpace(t.substr(6));
+        const std::vector<std::string> values = splitTopLevelParams(value);
+        ReturnShape one;
+        if (values.size() == 1) {
+          for (size_t k = 0; k < paramNames.size(); ++k)
+            if (paramNames[k] == value && value != "...") one.param = static_cast<int>(k);
+          if (one.param < 0) one.literal = literalKindOf(value);
+        } else if (values.size() > 1 && !endsWith(value, ",")) {
+          one.literal = literalKindOf(trimSpace(values[0]));
+          for (size_t k = 1; k < values.size() && !one.literal.empty(); ++k) {
+            one.more.push_back(literalKindOf(trimSpace(values[k])));
+            if (one.more.back().empty()) one.literal = {};
+          }
+        }
+        if (one.param < 0 && one.literal.empty()) same = false;
+        if (!same) break;
+        if (shape.param < 0 && shape.literal.empty()) {
+          shape = one;
+        } else if (shape.param != one.param || shape.literal != one.literal ||
+                   shape.more != one.more) {
+          same = false;
+        }
+      }
+      if (same && shape.param >= 0 &&
+          std::find(written.begin(), written.end(), paramNames[static_cast<size_t>(shape.param)]) !=
+              written.end()) {
+        same = false;
+      }
+      if (same && !shape.literal.empty() && nested) same = false;
+      if (same) shapes_[static_cast<size_t>(b.id)] = shape;
+    }
+  }
+
+  // A literal of the kind of a returned value, or "" when the value is not one literal.
+  static std::string_view literalKindOf(std::string_view value) {
+    if (value == "{" || (startsWith(value, "{") && endsWith(value, "}"))) return "{}";
+    if (value == "true" || value == "false") return "true";
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      for (size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\') {
+          ++i;
+        } else if (value[i] == '"') {
+          return {};
+        }
+      }
+      return "\"\"";
+    }
+    static const RE2 kNumber(
+        R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
+    if (RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber)) return "0";
+    return {};
+  }
+
+  // toks[j] stands before a plain or compound assignment sign of its statement.
+  static bool assignsToken(const std::vector<std::string>& toks, size_t j) {
+    for (size_t k = j + 1; k < toks.size(); ++k) {
+      const std::string& s = toks[k];
+      if (s == "=" ||
+          (s.size() >= 2 && s.back() == '=' && s != "==" && s != "~=" && s != "<=" && s != ">=")) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The expression a call of such a function stands for: its argument, as often as the calls
+  // nest, or a literal of its kind; the expression itself otherwise.
+  std::string_view throughIdentity(std::string_view expr, int line) const {
+    for (int depth = 0; depth < 8; ++depth) {
+      const size_t open = expr.find('(');
+      if (open == std::string_view::npos || open == 0 || expr.back() != ')') break;
+      const std::string_view callee = trimSpace(expr.substr(0, open));
+      if (!isIdentString(callee)) break;
+      const int id = scopes_.visible(callee, line);
+      if (id < 0) break;
+      const ReturnShape& shape = shapes_[static_cast<size_t>(id)];
+      if (shape.param < 0 && shape.literal.empty()) break;
+      // The "(" after the callee must close at the end: one call, not f(a)(b) or f(a) + g(b).
+      const size_t closeAt = closingBracket(expr, open);
+      if (closeAt != expr.size() - 1) break;
+      if (!shape.literal.empty()) return shape.literal;
+      const std::vector<std::string> args =
+          splitTopLevelParams(expr.substr(open + 1, closeAt - open - 1));
+      const size_t k = static_cast<size_t>(shape.param);
+      if (k >= args.size()) break;
+      // The argument is a substring of expr: a view of it stays valid.
+      const std::string_view arg = trimSpace(args[k]);
+      const size_t at = expr.find(arg, open + 1);
+      if (arg.empty() || at == std::string_view::npos) break;
+      expr = expr.substr(at, arg.size());
+    }
+    return expr;
+  }
+
+  // The bracket that closes the one at `open` (strings skipped), or npos.
+  static size_t closingBracket(std::string_view expr, size_t open) {
+    int level = 0;
+    for (size_t i = open; i < expr.size(); ++i) {
+      const char c = expr[i];
+      if (c == '"') {
+        for (++i; i < expr.size() && expr[i] != '"'; ++i)
+          if (expr[i] == '\\') ++i;
+        continue;
+      }
+      if (c == '(' || c == '{' || c == '[') ++level;
+      if ((c == ')' || c == '}' || c == ']') && --level == 0) return i;
+    }
+    return std::string_view::npos;
+  }
+
+  // A literal of the kind of value `position` (> 0) of the call expr, "" when unknown.
+  std::string_view laterResult(std::string_view expr, int line, int position) const {
+    const size_t open = expr.find('(');
+    if (open == std::string_view::npos || open == 0 || expr.back() != ')') return {};
+    const std::string_view callee = trimSpace(expr.substr(0, open));
+    if (!isIdentString(callee) || closingBracket(expr, open) != expr.size() - 1) return {};
+    const int id = scopes_.visible(callee, line);
+    if (id < 0) return {};
+    const ReturnShape& shape = shapes_[static_cast<size_t>(id)];
+    if (shape.literal.empty() || static_cast<size_t>(position) > shape.more.size()) return {};
+    return shape.more[static_cast<size_t>(position) - 1];
+  }
+
   void inferTypes() {
     types_.resize(bindings_.size());
     for (const typedRegBinding& b : bindings_) types_[static_cast<size_t>(b.id)] = b.fixedType;
@@ -270,14 +459,18 @@ class Renamer {
         if (b.bare) {
           t.Kind = TypeKind::Nil;
         } else if (!b.initExpr.empty()) {
-          t = inferSourceExprType(b.initExpr, b.declLine, lookup, detector_);
+          std::string_view value = b.position == 0
+                                       ? throughIdentity(b.initExpr, b.declLine)
+                                       : laterResult(b.initExpr, b.declLine, b.position);
+          if (!value.empty()) t = inferSourceExprType(value, b.declLine, lookup, detector_);
           // The binding's own assignments below may read it (r += 1).
           if (knownType(t) && stored.Kind == TypeKind::Unset) stored = t;
         }
         for (const smartLocalAssign& a : b.assigns) {
           if (a.rhs == b.name) continue;
-          t = joinWithExternalSubtype(t, inferSourceExprType(a.rhs, a.line, lookup, detector_),
-                                      detector_);
+          t = joinWithExternalSubtype(
+              t, inferSourceExprType(throughIdentity(a.rhs, a.line), a.line, lookup, detector_),
+              detector_);
         }
         if (!sameType(stored, t)) {
           stored = std::move(t);
@@ -403,6 +596,14 @@ class Renamer {
   std::vector<typedRegBinding> bindings_;
   ScopedBindings scopes_;
   std::vector<InferredType> types_;
+  // What a local function gives back on every path: parameter `param`, or a value of the kind of
+  // `literal`.
+  struct ReturnShape {
+    int param = -1;
+    std::string_view literal;
+    std::vector<std::string_view> more;  // kinds of the later values of "return a, b, c"
+  };
+  std::vector<ReturnShape> shapes_;  // per binding
 };
 
 }  // namespace

@@ -110,9 +110,71 @@ TEST(Identifiers, LowerCamel) {
       // Bytes that are not characters (a stray continuation byte, an overlong form) are kept.
       {"AB\x80", "aB\x80"},
       {"ABc\xE0\x80\x80", "aBc\xE0\x80\x80"},
-      {"\xC1\x81" "B", "\xC1\x81" "B"},
+      {"\xC1\x81"
+       "B",
+       "\xC1\x81"
+       "B"},
   };
   for (const Case& c : cases) EXPECT_EQ(lowerCamel(c.in), c.want) << c.in;
+}
+
+}  // namespace
+}  // namespace decompiler
+
+namespace decompiler {
+namespace {
+
+// The body of a function literal binding a name ends at its matching "end", whatever the layout.
+TEST(Identifiers, BoundFunctionBodyEnd) {
+  struct Case {
+    const char* what;
+    Lines lines;
+    BoundBodyEnd::Kind kind;
+    int line;
+    size_t after;
+  };
+  const Case cases[] = {
+      {"indented body", {"g(function(r5)", "    return r5", "end)"}, BoundBodyEnd::Found, 2, 3},
+      {"body not indented under a continuation line",
+       {"    and function(r5)", "    return -r5", "end or r5"},
+       BoundBodyEnd::Found,
+       2,
+       3},
+      {"nested blocks, an if-expression and keywords in strings and comments",
+       {"x = function(r5)", "    if r5 then -- end", "        y = if r5 then \"end\" else 2",
+        "    end", "    repeat", "    until r5", "    return r5 end, 1"},
+       BoundBodyEnd::Found,
+       6,
+       17},
+      {"a function of the header line that ends on it",
+       {"f(function(r5) return r5 end)", "end"},
+       BoundBodyEnd::None,
+       -1,
+       0},
+      {"the parameter belongs to another function",
+       {"g(function(a)", "    return r5", "end)"},
+       BoundBodyEnd::None,
+       -1,
+       0},
+      {"the outermost binding function counts",
+       {"g(function(r5) return function(r5)", "    return r5", "end end)"},
+       BoundBodyEnd::Found,
+       2,
+       7},
+      {"no end", {"g(function(r5)", "    return r5"}, BoundBodyEnd::Unclear, -1, 0},
+      {"the first end closes it",
+       {"    and function(r5)", "end", "end"},
+       BoundBodyEnd::Found,
+       1,
+       3},
+  };
+  for (const Case& c : cases) {
+    BoundBodyEnd e = boundFunctionBodyEnd(c.lines, 0, "r5");
+    EXPECT_EQ(e.kind, c.kind) << c.what;
+    EXPECT_EQ(e.line, c.line) << c.what;
+    EXPECT_EQ(e.after, c.after) << c.what;
+  }
+  EXPECT_EQ(boundFunctionBodyEnd({"x"}, 3, "r5").kind, BoundBodyEnd::None);
 }
 
 }  // namespace

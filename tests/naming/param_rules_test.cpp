@@ -171,12 +171,18 @@ TEST(ParamRules, UnclearUsesKeepTheRegisterName) {
         "end"},
        {"local function f(r0)", "    g(r0, function(n)", "        return n > 1", "    end)",
         "end"}},
-      // The inner function's body is not indented under its header: where it ends is unclear.
+      // The inner function's body is not indented under its header: it ends at its own "end".
       {"a function literal continuing an expression rebinds the name",
-       {"local function f(r0)", "    local g = r0 == \"a\" and function(r0)", "    return -r0",
-        "    end or nil", "end"},
-       {"local function f(r0)", "    local g = r0 == \"a\" and function(r0)", "    return -r0",
-        "    end or nil", "end"}},
+       {"local function f(r0)", "    local g = r0 - 1 > 0", "        and function(r0)",
+        "        return -r0", "    end or r0 + 1", "end"},
+       {"local function f(n)", "    local g = n - 1 > 0", "        and function(r0)",
+        "        return -r0", "    end or n + 1", "end"}},
+      // No "end" closes the inner function: where it stops hiding the name is unknown.
+      {"a function literal with no end",
+       {"local function f(r0)", "    local g = r0 - 1 > 0 and function(r0)", "    return -r0",
+        "end"},
+       {"local function f(r0)", "    local g = r0 - 1 > 0 and function(r0)", "    return -r0",
+        "end"}},
       {"two lists",
        {"function T:add(r1)", "    table.insert(self.parts, r1)",
         "    table.insert(self.items, r1)", "end"},

@@ -211,6 +211,38 @@ TEST(ScopedNames, ReplaceInScopeInnerDeclarations) {
   EXPECT_EQ(lines, want);
 }
 
+// A function literal's body ends at its matching "end", however it is indented.
+TEST(ScopedNames, ReplaceInScopeUnindentedFunctionBodies) {
+  Lines lines = {
+      "local r5 = f()",                                 // 0
+      "local g = r5 == 1",                              // 1
+      "    and function(r5)",                           // 2
+      "    return -r5",                                 // 3: the parameter
+      "end or r5 == 2 and function(r5) return r5 end",  // 4: after the end: the variable
+      "    or function(a, r5)",                         // 5
+      "    if r5 then",                                 // 6
+      "        return \"end\", r5",                     // 7: a string is no end
+      "    end",                                        // 8
+      "    return r5 end, r5",                          // 9: the end in the middle of the line
+      "print(r5)",                                      // 10
+  };
+  const Lines want = {
+      "local r5 = f()",
+      "local g = count == 1",
+      "    and function(r5)",
+      "    return -r5",
+      "end or count == 2 and function(r5) return r5 end",
+      "    or function(a, r5)",
+      "    if r5 then",
+      "        return \"end\", r5",
+      "    end",
+      "    return r5 end, count",
+      "print(count)",
+  };
+  replaceInScope(lines, 1, size(lines), 0, "r5", "count");
+  EXPECT_EQ(lines, want);
+}
+
 TEST(ScopedNames, ReplaceInScopeStopsAtTo) {
   Lines lines = {"local r5 = 1", "print(r5)", "r5 = 2", "print(r5)"};
   replaceInScope(lines, 1, 2, 0, "r5", "count");

@@ -146,7 +146,7 @@ TEST(GeneratedNames, CountsDeclarationsOfEveryKind) {
 }
 
 // The share of generated names over the corpus must not grow past this bound.
-constexpr double kMaxGeneratedShare = 0.37;
+constexpr double kMaxGeneratedShare = 0.34;
 
 TEST(GeneratedNames, CorpusShareAtDebugLevelOne) {
   const fs::path root(KESTRUNE_FIXTURES_DIR);

@@ -372,6 +372,12 @@ TEST(TypedStems, ReplacementRespectsNestedDeclarations) {
        "r1()\nend\nprint(num0)\n"},
       {"a one-line function literal that rebinds the name", "f(function(r1) return r1 end, r1)\n",
        0, 1, 0, "f(function(r1) return r1 end, num0)\n"},
+      {"a function literal whose body is not indented under its header",
+       "local g = r1 > 0\n    and function(r1)\n    return -r1\nend or r1\nprint(r1)\n", 0, 5, 0,
+       "local g = num0 > 0\n    and function(r1)\n    return -r1\nend or num0\nprint(num0)\n"},
+      {"a function literal that ends in the middle of a line",
+       "g(function(r1)\n    return r1 end, r1)\n", 0, 2, 0,
+       "g(function(r1)\n    return r1 end, num0)\n"},
   };
   for (const Case& c : cases) {
     Lines lines = split(c.in);
@@ -393,9 +399,24 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
       {"different kinds", "local r2 = 1\nr2 = \"x\"\nprint(r2)\n", nullptr},
       {"multiple assignment target", "local r1 = 1\nlocal r2 = 2\nr1, r2 = f()\nprint(r1, r2)\n",
        nullptr},
-      {"unannotated parameter, loop variable and a list of locals",
+      {"unannotated parameter and loop variable; a list of locals is typed by its values",
        "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local r3, r4 = "
        "1, 2\n    return r1, r3, r4\nend\nprint(f(1))\n",
+       "local function f(r1)\n    for r2 = 1, 3 do\n        print(r2)\n    end\n    local num0, "
+       "num1 = "
+       "1, 2\n    return r1, num0, num1\nend\nprint(f(1))\n"},
+      {"a list of locals from the values of a call",
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, "
+       "\"b\"\nend\n"
+       "local r1, r2, r3 = two()\nlocal r4, r5 = 3, two()\nprint(r1, r2, r3, r4, r5)\n",
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, "
+       "\"b\"\nend\n"
+       "local num0, str0, r3 = two()\nlocal num1, num2 = 3, two()\nprint(num0, str0, r3, num1, "
+       "num2)\n"},
+      {"a list of locals from a call whose values differ in kind",
+       "local function two()\n    if c then\n        return 1, \"a\"\n    end\n    return 2, "
+       "{}\nend\n"
+       "local r1, r2 = two()\nprint(r1, r2)\n",
        nullptr},
       {"annotated parameter", "local function go(r4: Player)\n    print(r4.Name)\nend\n",
        "local function go(player0: Player)\n    print(player0.Name)\nend\n"},
@@ -424,6 +445,43 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
        "num2 = 4\nprint(num0, num1, num2)\n"},
       {"names already in use are skipped", "local num0 = 1\nlocal r1 = 2\nprint(num0 + r1)\n",
        "local num0 = 1\nlocal num1 = 2\nprint(num0 + num1)\n"},
+      // A function that gives back its parameter: its call has the type of the argument.
+      {"results of an identity function",
+       "local function id(r0)\n    log(r0)\n    return r0\nend\nlocal r1 = id(id(\"a\"))\n"
+       "local r2 = id(2) + 1\nlocal r3 = id({1}, 2)\nprint(r1, r2, r3)\n",
+       "local function id(r0)\n    log(r0)\n    return r0\nend\nlocal str0 = id(id(\"a\"))\n"
+       "local r2 = id(2) + 1\nlocal tbl0 = id({1}, 2)\nprint(str0, r2, tbl0)\n"},
+      {"the second parameter given back",
+       "local function pick(r0, r1)\n    return r1\nend\nlocal r2 = pick(1, \"b\")\nprint(r2)\n",
+       "local function pick(r0, r1)\n    return r1\nend\nlocal str0 = pick(1, "
+       "\"b\")\nprint(str0)\n"},
+      {"no identity: another return",
+       "local function f(r0)\n    if c then\n        return 1\n    end\n    return r0\nend\n"
+       "local r1 = f(\"a\")\nprint(r1)\n",
+       nullptr},
+      {"no identity: the parameter is written",
+       "local function f(r0)\n    r0 = g(r0)\n    return r0\nend\nlocal r1 = f(\"a\")\nprint(r1)\n",
+       nullptr},
+      {"no identity: the function is replaced",
+       "local function f(r0)\n    return r0\nend\nf = g\nlocal r1 = f(\"a\")\nprint(r1)\n",
+       nullptr},
+      {"a function that always gives back a table",
+       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        "
+       "r0,\n    "
+       "}\nend\nlocal r1 = row(1)\nprint(r1)\n",
+       "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        "
+       "r0,\n    "
+       "}\nend\nlocal tbl0 = row(1)\nprint(tbl0)\n"},
+      {"no literal kind: a table or a string",
+       "local function f(r0)\n    if r0 then\n        return {}\n    end\n    return \"x\"\nend\n"
+       "local r1 = f(1)\nprint(r1)\n",
+       nullptr},
+      {"no literal kind: the body may end without a return",
+       "local function f(r0)\n    if r0 then\n        return \"x\"\n    end\nend\nlocal r1 = f(1)\n"
+       "print(r1)\n",
+       nullptr},
+      {"no identity: two calls", "local function f(r0)\n    return r0\nend\nlocal r1 = f(1)(2)\n",
+       nullptr},
   };
   for (const TextCase& c : cases) {
     const Lines in = split(c.in);
@@ -452,7 +510,7 @@ TEST(TypedRenaming, RedeclarationReadsTheBindingOnEveryLine) {
        "local num0 = 1\nlocal r3 = f(function(r3) return r3 end, num0)\nprint(r3)\n"},
       {"a local function called by the redeclaration",
        "local function r7(r4)\n    return r4\nend\nlocal r7 = r7(1)\nprint(r7)\n",
-       "local function func0(r4)\n    return r4\nend\nlocal r7 = func0(1)\nprint(r7)\n"},
+       "local function func0(r4)\n    return r4\nend\nlocal num0 = func0(1)\nprint(num0)\n"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(join(RenameTypedRegisters(split(c.in), "r", nullptr)), c.out) << c.what;
