@@ -13,7 +13,10 @@ namespace decompiler {
 const std::unordered_set<std::string_view>& luauKeywords();
 bool isLuauKeyword(std::string_view s);
 
-bool isIdentChar(unsigned char c);       // A-Z a-z 0-9 _
+// A-Z a-z 0-9 _ (inline: the text passes ask it for every byte they scan).
+inline bool isIdentChar(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 bool isIdentString(std::string_view s);  // identifier shape; keywords allowed
 inline bool isIdentBytes(std::string_view s) { return isIdentString(s); }
 bool isIdentifier(std::string_view s);  // identifier shape and not a keyword

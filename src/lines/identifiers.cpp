@@ -249,49 +249,57 @@ bool lineHasSubstring(std::string_view line, std::string_view name) {
   return !name.empty() && line.find(name) != std::string_view::npos;
 }
 
+// The names of one line go to add(name).
+template <class Add>
+void collectReservedLine(std::string_view s, std::string_view registerPrefix,
+                         std::string_view requiredPrefix, Add&& add) {
+  std::string_view trimmed = trimSpace(s);
+  const bool indentedListLine = indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
+  CodeLexer lex(s);
+  Tok t;
+  bool member = false;
+  char prevSigChar = 0;  // last byte of the previous significant token, 0 at line start
+  bool first = true;     // no significant token yet on this line
+  while (lex.next(t)) {
+    std::string_view text = s.substr(t.begin, t.end - t.begin);
+    if (t.kind == TokKind::Comment) break;
+    if (t.kind == TokKind::Space) continue;
+    if (t.kind != TokKind::Ident) {
+      member = t.kind == TokKind::Punct && (text == "." || text == ":");
+      prevSigChar = text.back();
+      first = false;
+      continue;
+    }
+    bool skip = member;
+    if (!skip && !requiredPrefix.empty() &&
+        text.substr(0, requiredPrefix.size()) != requiredPrefix) {
+      skip = true;
+    }
+    if (!skip && isGeneratedReg(text, registerPrefix)) skip = true;
+    if (!skip) {
+      // A table-constructor key: NAME followed by a single "=".
+      size_t j = t.end;
+      while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+      bool singleEq = j < s.size() && s[j] == '=' && (j + 1 >= s.size() || s[j + 1] != '=');
+      if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine))) {
+        skip = true;
+      }
+    }
+    if (!skip) add(text);
+    member = false;
+    prevSigChar = text.back();
+    first = false;
+  }
+}
+
 template <class Set>
 void collectReservedImpl(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, Set& out) {
   for (const std::string& line : lines) {
     std::string_view s = line;
     if (!requiredPrefix.empty() && s.find(requiredPrefix) == std::string_view::npos) continue;
-    std::string_view trimmed = trimSpace(s);
-    const bool indentedListLine = indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
-    CodeLexer lex(s);
-    Tok t;
-    bool member = false;
-    char prevSigChar = 0;  // last byte of the previous significant token, 0 at line start
-    bool first = true;     // no significant token yet on this line
-    while (lex.next(t)) {
-      std::string_view text = s.substr(t.begin, t.end - t.begin);
-      if (t.kind == TokKind::Comment) break;
-      if (t.kind == TokKind::Space) continue;
-      if (t.kind != TokKind::Ident) {
-        member = t.kind == TokKind::Punct && (text == "." || text == ":");
-        prevSigChar = text.back();
-        first = false;
-        continue;
-      }
-      bool skip = member;
-      if (!skip && !requiredPrefix.empty() &&
-          text.substr(0, requiredPrefix.size()) != requiredPrefix) {
-        skip = true;
-      }
-      if (!skip && isGeneratedReg(text, registerPrefix)) skip = true;
-      if (!skip) {
-        // A table-constructor key: NAME followed by a single "=".
-        size_t j = t.end;
-        while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
-        bool singleEq = j < s.size() && s[j] == '=' && (j + 1 >= s.size() || s[j + 1] != '=');
-        if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine))) {
-          skip = true;
-        }
-      }
-      if (!skip) out.emplace(text);
-      member = false;
-      prevSigChar = text.back();
-      first = false;
-    }
+    collectReservedLine(s, registerPrefix, requiredPrefix,
+                        [&](std::string_view name) { out.emplace(name); });
   }
 }
 
@@ -352,6 +360,12 @@ void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
   collectReservedImpl(lines, registerPrefix, requiredPrefix, out);
 }
 
+void collectReservedOfLine(std::string_view line, std::string_view registerPrefix,
+                           std::vector<std::string>& out) {
+  collectReservedLine(line, registerPrefix, std::string_view(),
+                      [&](std::string_view name) { out.emplace_back(name); });
+}
+
 std::pair<std::string, bool> stripNativeAttr(std::string_view line) {
   if (line.substr(0, 8) != "@native ") return {std::string(line), false};
   std::string_view rest = line.substr(8);
@@ -359,14 +373,12 @@ std::pair<std::string, bool> stripNativeAttr(std::string_view line) {
   return {std::string(rest), true};
 }
 
-namespace {
 std::string_view withoutNativeAttr(std::string_view line) {
   if (line.substr(0, 8) != "@native ") return line;
   line.remove_prefix(8);
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
 }
-}  // namespace
 
 bool localFuncDeclaresName(std::string_view line, std::string_view name) {
   std::string_view s = withoutNativeAttr(line);

@@ -30,19 +30,6 @@ std::string_view firstWordOf(std::string_view s) {
 
 }  // namespace
 
-std::string_view trimSpace(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && isSpaceByte(s[b])) ++b;
-  while (e > b && isSpaceByte(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-int indentOf(std::string_view line) {
-  size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  return static_cast<int>(i);
-}
-
 void appendSplit(Lines& out, std::string_view text) {
   size_t start = 0;
   while (true) {
@@ -139,8 +126,13 @@ std::string maskStringLiterals(std::string_view line) {
 
 std::vector<std::string>& tokenizeInto(std::string_view line, std::vector<std::string>& out) {
   if (parseExactLineTag(line).second) return out;
-  std::string masked = maskStringLiterals(line);
-  std::string_view s = masked;
+  // Most lines hold no string: they are read in place rather than copied.
+  std::string masked;
+  std::string_view s = line;
+  if (line.find('"') != std::string_view::npos || line.find('`') != std::string_view::npos) {
+    masked = maskStringLiterals(line);
+    s = masked;
+  }
   bool afterDot = false;  // the previous token (kept or not) was "." or ":"
   size_t i = 0;
   const size_t n = s.size();

@@ -90,8 +90,13 @@ std::pair<int, int> mainCloseOrEOFLine(const Bytecode& bytecode, bool roblox);
 // Line lexing helpers (lexing.cpp)
 // ============================================================================
 
-// Number of leading space characters (tabs do not count).
-int indentOf(std::string_view line);
+// Number of leading space characters (tabs do not count). Inline, as trimSpace: every pass asks
+// them of every line it looks at.
+inline int indentOf(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return static_cast<int>(i);
+}
 // Appends the pieces of text between line feeds to `out` as lines (a text without a line feed is
 // one line; an empty text is one empty line).
 void appendSplit(Lines& out, std::string_view text);
@@ -99,7 +104,15 @@ void appendSplit(Lines& out, std::string_view text);
 // Pieces are not trimmed; a text without a top-level comma gives one piece.
 std::vector<std::string> splitTopLevelParams(std::string_view text);
 // Leading/trailing white space (space, tab, CR, LF, VT, FF) removed.
-std::string_view trimSpace(std::string_view s);
+inline std::string_view trimSpace(std::string_view s) {
+  auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  size_t b = 0, e = s.size();
+  while (b < e && space(s[b])) ++b;
+  while (e > b && space(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
 
 // Every double-quoted and backtick string replaced by "" (interpolation holes kept as code).
 std::string maskStringLiterals(std::string_view line);
@@ -141,8 +154,14 @@ void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, std::set<std::string>& out);
 void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, std::unordered_set<std::string>& out);
+// The names one line uses (no prefix required), appended in line order: a name used twice is
+// listed twice.
+void collectReservedOfLine(std::string_view line, std::string_view registerPrefix,
+                           std::vector<std::string>& out);
 // (rest without the "@native " attribute and its following blanks, true) or (line, false).
 std::pair<std::string, bool> stripNativeAttr(std::string_view line);
+// The same rest as a view of the line (the line itself without the attribute).
+std::string_view withoutNativeAttr(std::string_view line);
 bool localFuncDeclaresName(std::string_view line, std::string_view name);
 bool isFuncDeclHeader(std::string_view line);
 bool localDeclaresName(std::string_view line, std::string_view name);

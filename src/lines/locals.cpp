@@ -114,6 +114,8 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
 
   std::vector<std::string> toks;
   NameSet untilNames;
+  // Every token of every line is looked up: hashed, not ordered.
+  const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
   size_t remaining = names.size();
   for (int i = 0; i < n; ++i) {
     for (; nextLeave < loopLeave.size() && loopLeave[nextLeave].first <= i; ++nextLeave) {
@@ -129,7 +131,11 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     const std::string& line = lines[static_cast<size_t>(i)];
     if (isBlankLine(line)) continue;
     const int ind = indentOf(line);
-    StrippedParams sp = stripParameters(line);
+    // Without "function" the stripped line is the masked line, which tokenizing masks anyway.
+    StrippedParams sp;
+    const bool hasFunction = line.find("function") != std::string::npos;
+    if (hasFunction) sp = stripParameters(line);
+    const std::string_view code = hasFunction ? std::string_view(sp.line) : std::string_view(line);
 
     while (!pending.empty() && store[static_cast<size_t>(pending.top())].start <= i) {
       int b = pending.top();
@@ -142,7 +148,7 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
       for (const std::string& v : store[static_cast<size_t>(b)].bound) ++activeBound[v];
     }
     untilNames.clear();
-    const bool untilLine = std::string_view(sp.line).substr(static_cast<size_t>(ind), 5) == "until";
+    const bool untilLine = code.substr(static_cast<size_t>(ind), 5) == "until";
     while (!active.empty() && store[static_cast<size_t>(active.back())].level > ind) {
       const localBinding& b = store[static_cast<size_t>(active.back())];
       if (b.throughUntil && b.level == ind + 4 && untilLine) {
@@ -153,7 +159,7 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     }
 
     toks.clear();
-    tokenizeInto(sp.line, toks);
+    tokenizeInto(code, toks);
     size_t from = 0;
     if (toks.size() >= 2 && toks[0] == "@" && toks[1] == "native") from = 2;
     size_t scanFrom = from;
@@ -187,7 +193,7 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     if (scan) {
       for (size_t k = scanFrom; k < toks.size(); ++k) {
         const std::string& t = toks[k];
-        if (names.count(t) == 0 || result.count(t) != 0) continue;
+        if (wanted.count(t) == 0 || result.count(t) != 0) continue;
         auto ab = activeBound.find(t);
         if (ab != activeBound.end() && ab->second > 0) continue;
         if (untilNames.count(t) != 0) continue;

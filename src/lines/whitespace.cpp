@@ -221,7 +221,7 @@ bool prevAssignsUsedInHeader(std::string_view prevHead, std::string_view head) {
 wsStmtKind classifyStmt(const Lines& kept, int head, int end, int indent) {
   std::string_view t = trimSpace(kept[static_cast<size_t>(head)]);
   const bool multi = end > head + 1;
-  std::string noAttr = stripNativeAttr(t).first;
+  std::string_view noAttr = withoutNativeAttr(t);
   if (startsWith(noAttr, "local function ") || startsWith(noAttr, "function ")) return wsFunction;
   const re2::StringPiece tp(t.data(), t.size());
   if (multi && RE2::PartialMatch(tp, funcAssignPattern())) return wsFunction;

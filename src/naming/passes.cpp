@@ -1,5 +1,7 @@
 // The naming passes the rest of the decompiler runs: per function after the closure debug hints,
 // and the script-wide ones.
+#include <utility>
+
 #include "naming/naming.h"
 #include "naming/refine.h"
 
@@ -14,7 +16,7 @@ Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,
                                     std::string_view scriptName) {
   lines = collapseDeadMultiAssignInit(std::move(lines), prefix);
   lines = renameLocals(std::move(lines), prefix, scriptName, {}, false, {}, false);
-  return refineSemanticNames(lines, prefix);
+  return refineSemanticNames(std::move(lines), prefix);
 }
 
 }  // namespace decompiler

@@ -2,6 +2,7 @@
 #include "naming/refine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "naming/refine_internal.h"
 #include "naming/refine_results.h"
@@ -99,9 +100,9 @@ bool usedInLines(const RefineText& text, const std::vector<int>& list, int from,
   return false;
 }
 
-Lines refineSemanticNames(const Lines& lines, std::string_view prefix) {
+Lines refineSemanticNames(Lines lines, std::string_view prefix) {
   if (lines.empty()) return lines;
-  Lines out = lines;
+  Lines out = std::move(lines);
   RefineText text(out, prefix);
   if (!text.anyRegister()) return out;
   // The parameters left over are named from their roles once the evidence is used up (or the

@@ -78,8 +78,9 @@ bool renameLoopVarsByUsage(Lines& lines, std::string_view prefix);
 
 // ---- Driver (refine.cpp) ---------------------------------------------------------------
 
-// At most four rounds of the promotion, parameter, local and loop-variable passes over a copy of
-// the lines; stops after a round that changes nothing.
-Lines refineSemanticNames(const Lines& lines, std::string_view prefix);
+// At most four rounds of the promotion, parameter, local and loop-variable passes over the lines
+// (taken over: a caller that moves them in saves a copy of the script); stops after a round that
+// changes nothing.
+Lines refineSemanticNames(Lines lines, std::string_view prefix);
 
 }  // namespace decompiler

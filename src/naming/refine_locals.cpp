@@ -122,8 +122,7 @@ bool canPromoteInnerDeadRegAssign(const RefineText& text, int i, int depth, std:
       }
     }
     if (decl >= 0 || o < 0) break;
-    const std::string opener = stripNativeAttr(text[o]).first;
-    std::string_view t = trimSpace(opener);
+    std::string_view t = trimSpace(withoutNativeAttr(text[o]));
     if (startsWith(t, "function") || startsWith(t, "local function") ||
         t.find("= function(") != std::string_view::npos) {
       break;

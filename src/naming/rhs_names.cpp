@@ -60,7 +60,6 @@ std::string inferNameFromRHS(std::string_view exprIn) {
       R"re(^if .+ then Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)).* else Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
   static const RE2 kFindChild(
       R"re(:(?:FindFirstChild|WaitForChild|FindFirstChildOfClass|FindFirstChildWhichIsA)\("([A-Za-z_][A-Za-z0-9_]*)"(?:,[^)]*)?\)$)re");
-  static const RE2 kQueryDescendants(R"re(:QueryDescendants\()re");
   static const RE2 kConnect(R"re(\.([A-Za-z_][A-Za-z0-9_]*):Connect\()re");
   static const RE2 kClassNew(R"re(^([A-Z][A-Za-z0-9_]*)\.new\()re");
   static const RE2 kSetMetatable(
@@ -71,22 +70,38 @@ std::string inferNameFromRHS(std::string_view exprIn) {
 
   std::string_view expr = trimView(exprIn);
   if (expr.empty()) return std::string();
+  // Each pattern is tried only where the text has what it cannot match without (its fixed
+  // pieces, its first or last byte): a value is often a long text, a function's body even.
+  const auto holds = [&](std::string_view piece) {
+    return expr.find(piece) != std::string_view::npos;
+  };
+  const bool endsParen = expr.back() == ')';
+  const bool quoted = endsParen && holds("\"");
+  const bool required = endsParen && startsWith(expr, "require(");
   std::string a, b;
-  if (RE2::PartialMatch(expr, kGetService, &a)) return a;
-  if (RE2::PartialMatch(expr, kGetServiceCall, &a)) return a;
-  if (RE2::PartialMatch(expr, kLocalPlayer)) return "localPlayer";
-  if (RE2::PartialMatch(expr, kRequireChild, &a)) return a;
-  if (RE2::PartialMatch(expr, kRequireField, &a)) return a;
-  if (RE2::PartialMatch(expr, kInstanceNew, &a)) return lowerCamel(a);
-  if (RE2::PartialMatch(expr, kChoiceInstance, &a, &b) && a == b) return lowerCamel(a);
-  if (RE2::PartialMatch(expr, kFindChild, &a)) return lowerCamel(a);
-  if (RE2::PartialMatch(expr, kQueryDescendants)) return "descendants";
+  if (quoted && holds(":GetService(") && RE2::PartialMatch(expr, kGetService, &a)) return a;
+  if (quoted && RE2::PartialMatch(expr, kGetServiceCall, &a)) return a;
+  if (holds(".LocalPlayer") && RE2::PartialMatch(expr, kLocalPlayer)) return "localPlayer";
+  if (required && quoted && RE2::PartialMatch(expr, kRequireChild, &a)) return a;
+  if (required && RE2::PartialMatch(expr, kRequireField, &a)) return a;
+  if (startsWith(expr, "Instance.new(") && RE2::PartialMatch(expr, kInstanceNew, &a))
+    return lowerCamel(a);
+  if (startsWith(expr, "if ") && holds("Instance.new(") &&
+      RE2::PartialMatch(expr, kChoiceInstance, &a, &b) && a == b)
+    return lowerCamel(a);
+  if (quoted && (holds("FindFirstChild") || holds("WaitForChild")) &&
+      RE2::PartialMatch(expr, kFindChild, &a))
+    return lowerCamel(a);
+  if (holds(":QueryDescendants(")) return "descendants";
   if (startsWith(expr, "coroutine.create(")) return "co";
-  if (RE2::PartialMatch(expr, kConnect, &a)) return lowerCamel(a) + "Conn";
-  if (RE2::PartialMatch(expr, kClassNew, &a) && !datatypeNames().count(a)) return lowerCamel(a);
-  if (RE2::PartialMatch(expr, kSetMetatable)) return "self";
-  if (RE2::PartialMatch(expr, kFastFlag, &a)) return "FFlag" + a;
-  if (!startsWith(expr, "Enum.") && RE2::PartialMatch(expr, kFieldPath, &a) && a.size() > 1)
+  if (holds(":Connect(") && RE2::PartialMatch(expr, kConnect, &a)) return lowerCamel(a) + "Conn";
+  if (expr.front() >= 'A' && expr.front() <= 'Z' && holds(".new(") &&
+      RE2::PartialMatch(expr, kClassNew, &a) && !datatypeNames().count(a))
+    return lowerCamel(a);
+  if (startsWith(expr, "setmetatable(") && RE2::PartialMatch(expr, kSetMetatable)) return "self";
+  if (quoted && holds("Flag(\"") && RE2::PartialMatch(expr, kFastFlag, &a)) return "FFlag" + a;
+  if (!startsWith(expr, "Enum.") && holds(".") && RE2::PartialMatch(expr, kFieldPath, &a) &&
+      a.size() > 1)
     return lowerCamel(a);
   return std::string();
 }

@@ -89,10 +89,9 @@ ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
 
 ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const {
   LineNames names;
-  std::unordered_set<std::string> used;
-  collectReservedInto(Lines{std::string(text)}, prefix_, "", used);
-  names.uses.assign(used.begin(), used.end());
+  collectReservedOfLine(text, prefix_, names.uses);
   std::sort(names.uses.begin(), names.uses.end());
+  names.uses.erase(std::unique(names.uses.begin(), names.uses.end()), names.uses.end());
 
   std::string_view t = trimSpace(text);
   auto declare = [&](std::string_view name, bool opener) {

@@ -38,7 +38,9 @@ FuncSignatures buildFuncSignatures(const Lines& lines) {
     std::string_view t = trimSpace(raw);
     if (t.empty()) continue;
     re2::StringPiece input(t.data(), t.size());
-    if (t.find("function") != std::string_view::npos &&
+    const bool declHead =
+        startsWith(t, "function") || startsWith(t, "local") || startsWith(t, "@native");
+    if (declHead && t.find("function") != std::string_view::npos &&
         RE2::FullMatch(input, funcDeclPattern(), &name, &params)) {
       std::vector<std::string> list;
       for (const std::string& piece : splitTopLevelParams(params)) {
@@ -50,7 +52,12 @@ FuncSignatures buildFuncSignatures(const Lines& lines) {
       signatures[name] = std::move(list);
       continue;
     }
-    if (t.find('=') != std::string_view::npos &&
+    // An alias begins with a dotted name and "=".
+    size_t k = 0;
+    while (k < t.size() && (isIdentChar(static_cast<unsigned char>(t[k])) || t[k] == '.')) ++k;
+    const bool dotted = t.substr(0, k).find('.') != std::string_view::npos;
+    while (k < t.size() && (t[k] == ' ' || (t[k] >= '\t' && t[k] <= '\r'))) ++k;
+    if (dotted && k < t.size() && t[k] == '=' &&
         RE2::FullMatch(input, aliasPattern(), &target, &source)) {
       auto it = signatures.find(source);
       if (it != signatures.end()) {

@@ -309,5 +309,10 @@ const RE2& initLocalRe();
 const RE2& assignRe();
 const RE2& numericForRe();
 const RE2& genericForRe();
+// Where the blanks after a line's leading name end, when the line is indentation (spaces and
+// tabs), an identifier and blanks; npos otherwise. The byte there is what an assignment to that
+// name needs ("=", "," or an operator before "="): a cheap test that spares the patterns above
+// the lines they can never match.
+size_t afterLeadingName(std::string_view raw);
 
 }  // namespace decompiler

@@ -131,9 +131,12 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
     if (depth[static_cast<size_t>(e)] != 0) continue;
     const std::string& raw = lines[static_cast<size_t>(e)];
     std::string space, name, annot, init;
-    if (RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
+    if (!startsWith(t, "local ")) continue;  // what both patterns below begin with
+    // A bare declaration holds no "=", a declaration with a value does.
+    const bool hasValue = raw.find('=') != std::string::npos;
+    if (!hasValue && RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
       addBinding(name, e, e, below.firstBelow(e + 1, ind))->bare = true;
-    } else if (RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
+    } else if (hasValue && RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
       smartLocalBinding* b = addBinding(name, e, e, below.firstBelow(e + 1, ind));
       b->initExpr = std::string(trimSpace(init));
       std::string_view a = trimSpace(annot);
@@ -153,7 +156,10 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
       continue;
     }
     std::string space, name, rhs;
-    if (!RE2::FullMatch(lines[static_cast<size_t>(g)], assignRe(), &space, &name, &rhs)) continue;
+    const std::string& raw = lines[static_cast<size_t>(g)];
+    const size_t at = afterLeadingName(raw);
+    if (at == std::string_view::npos || raw[at] != '=') continue;
+    if (!RE2::FullMatch(raw, assignRe(), &space, &name, &rhs)) continue;
     std::string_view r = trimSpace(rhs);
     if (startsWith(r, "=") || endsWith(r, ",")) continue;
     const int id = scopes.visible(name, g);

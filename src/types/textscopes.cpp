@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/literals.h"
 #include "types/internal.h"
 
 namespace decompiler {
@@ -26,6 +27,18 @@ const RE2& genericForRe() {
   static const RE2 re(
       R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
   return re;
+}
+
+size_t afterLeadingName(std::string_view raw) {
+  size_t i = 0;
+  while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+  if (i >= raw.size()) return std::string_view::npos;
+  const char c = raw[i];
+  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'))
+    return std::string_view::npos;
+  while (i < raw.size() && isIdentChar(static_cast<unsigned char>(raw[i]))) ++i;
+  while (i < raw.size() && (raw[i] == ' ' || (raw[i] >= '\t' && raw[i] <= '\r'))) ++i;
+  return i < raw.size() ? i : std::string_view::npos;
 }
 
 FirstBelowIndex::FirstBelowIndex(std::vector<int> keys) : n_(static_cast<int>(keys.size())) {

@@ -122,7 +122,8 @@ class Renamer {
       const int ind = indentOf(raw);
       const bool top = depth_[static_cast<size_t>(m)] == 0;
       std::string space, name;
-      if (top && RE2::PartialMatch(raw, localFuncRe(), &space, &name)) {
+      if (top && t.find("local function") != std::string_view::npos &&
+          RE2::PartialMatch(raw, localFuncRe(), &space, &name)) {
         typedRegBinding& b = add(name, m, m, blockEnd(m, ind), ind);
         b.isLocalFunc = true;
         b.fixedType = InferredType{TypeKind::Function, false, {}};
@@ -133,7 +134,7 @@ class Renamer {
         collectLoop(t, m, ind);
         continue;
       }
-      const std::string decl = stripNativeAttr(t).first;
+      const std::string_view decl = withoutNativeAttr(t);
       if (startsWith(decl, "local ") && !startsWith(decl, "local function "))
         collectLocal(raw, decl, m, ind);
     }
@@ -181,7 +182,8 @@ class Renamer {
   void collectLocal(const std::string& raw, std::string_view t, int m, int ind) {
     const int end = blockEnd(m, ind);
     std::string space, name, annotation, init;
-    if (RE2::FullMatch(raw, initLocalRe(), &space, &name, &annotation, &init)) {
+    if (raw.find('=') != std::string::npos &&
+        RE2::FullMatch(raw, initLocalRe(), &space, &name, &annotation, &init)) {
       typedRegBinding& b = add(name, m, m, end, ind);
       b.initExpr = std::string(trimSpace(init));
       InferredType fixed = parseAnnotationType(annotation);
@@ -238,19 +240,24 @@ class Renamer {
           startsWith(t, "local ") || startsWith(t, "return ")) {
         continue;
       }
-      if (RE2::FullMatch(raw, compoundRe(), &space, &name, &op, &rhs)) {
+      const size_t at = afterLeadingName(raw);
+      if (at == std::string_view::npos) continue;
+      const char next = raw[at];
+      const bool compound = next == '+' || next == '-' || next == '*' || next == '/' ||
+                            next == '%' || next == '^' || next == '.';
+      if (compound && RE2::FullMatch(raw, compoundRe(), &space, &name, &op, &rhs)) {
         const int id = scopes_.visible(name, e);
         if (id < 0) continue;
         std::string value = op == "..=" ? std::string("\"\"")
                                         : name + " " + op.substr(0, op.size() - 1) + " (" +
                                               std::string(trimSpace(rhs)) + ")";
         bindings_[static_cast<size_t>(id)].assigns.push_back({e, std::move(value)});
-      } else if (RE2::FullMatch(raw, multiAssignRe(), &space, &name, &rhs)) {
+      } else if (next == ',' && RE2::FullMatch(raw, multiAssignRe(), &space, &name, &rhs)) {
         for (std::string_view target : splitTopLevel(name, ',')) {
           const int id = scopes_.visible(trimSpace(target), e);
           if (id >= 0) bindings_[static_cast<size_t>(id)].hasUnknownAssign = true;
         }
-      } else if (RE2::FullMatch(raw, assignRe(), &space, &name, &rhs)) {
+      } else if (next == '=' && RE2::FullMatch(raw, assignRe(), &space, &name, &rhs)) {
         std::string_view r = trimSpace(rhs);
         if (startsWith(r, "=") || endsWith(r, ",")) continue;
         const int id = scopes_.visible(name, e);
@@ -488,8 +495,9 @@ class Renamer {
       if (t.empty() || indentOf(line) != b.indent) continue;
       if (!localDeclaresName(t, b.name) && !localFuncDeclaresName(t, b.name)) continue;
       end = l;
-      std::string rest = stripNativeAttr(t).first;
-      if (!startsWith(rest, "local function ") && rest.find('=') != std::string::npos) tail = l;
+      std::string_view rest = withoutNativeAttr(t);
+      if (!startsWith(rest, "local function ") && rest.find('=') != std::string_view::npos)
+        tail = l;
       return;
     }
   }

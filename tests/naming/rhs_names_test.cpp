@@ -33,6 +33,11 @@ TEST(RhsNames, InferNameFromRHS) {
       {"x", ""},
       {"   ", ""},
       {"GUI.Frame", "frame"},
+      {"  workspace:FindFirstChildOfClass(\"Humanoid\")  ", "humanoid"},
+      {"model:QueryDescendants(\"BasePart\")", "descendants"},
+      {" require(script.Parent.Config) ", "Config"},
+      {"GetFastFlag(\"Beta\") .. \"\"", ""},
+      {"function() return game:GetService(\"Players\") end", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(inferNameFromRHS(c.expr), c.name) << c.expr;
 }

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "types/internal.h"
@@ -198,6 +200,15 @@ TEST(TextTyping, Scanners) {
   EXPECT_FALSE(hasTopLevelComparison("f(a == b)"));
   EXPECT_FALSE(hasTopLevelComparison("(a) -> b"));
   EXPECT_FALSE(hasTopLevelConcat("f(...)"));
+
+  // Where an assignment's operator may start: after indentation, a name and blanks.
+  constexpr size_t kNone = std::string_view::npos;
+  const std::pair<const char*, size_t> heads[] = {
+      {"x = 1", 2},      {"  count += 1", 8}, {"\ta, b = f()", 2}, {"self.x = 1", 4},
+      {"_ =", 2},        {"x\f= 1", 2},       {"x", kNone},        {"x   ", kNone},
+      {"1x = 2", kNone}, {".x = 1", kNone},   {"", kNone},         {" \v x = 1", kNone},
+  };
+  for (const auto& [line, at] : heads) EXPECT_EQ(afterLeadingName(line), at) << line;
 }
 
 Lines split(std::string_view text) {
