@@ -131,6 +131,53 @@ bool isExprContextToken(std::string_view t) {
   return false;
 }
 
+// The block keywords of a token stream: 'B' for blocks closed by "end" or "until", 'E' for
+// if-expressions, which have no "end" (their last "else" closes them). An "if" opens an
+// expression where a value is expected: after an operator, "return", "then" or "else" of an
+// enclosing if-expression, and the like.
+class KeywordBlocks {
+ public:
+  enum class Step { Other, Function, Closed, Unmatched };
+
+  // A token that is no identifier: an "else" before it no longer matters.
+  void punctuation() { prevElseEndedExpr_ = false; }
+
+  // One identifier or keyword, `prevSig` the significant token before it.
+  Step word(std::string_view text, std::string_view prevSig) {
+    const bool exprCtx =
+        !prevSig.empty() && (isExprContextToken(prevSig) ||
+                             (prevSig == "then" && !open_.empty() && open_.back() == 'E') ||
+                             (prevSig == "else" && prevElseEndedExpr_));
+    prevElseEndedExpr_ = false;
+    if (text == "function") {
+      open_.push_back('B');
+      return Step::Function;
+    }
+    if (text == "do" || text == "repeat") {
+      open_.push_back('B');
+    } else if (text == "if") {
+      open_.push_back(exprCtx ? 'E' : 'B');
+    } else if (text == "else") {
+      if (!open_.empty() && open_.back() == 'E') {
+        open_.pop_back();
+        prevElseEndedExpr_ = true;
+      }
+    } else if (text == "end" || text == "until") {
+      while (!open_.empty() && open_.back() == 'E') open_.pop_back();
+      if (open_.empty()) return Step::Unmatched;
+      open_.pop_back();
+      return Step::Closed;
+    }
+    return Step::Other;
+  }
+
+  size_t depth() const { return open_.size(); }
+
+ private:
+  std::vector<char> open_;
+  bool prevElseEndedExpr_ = false;
+};
+
 // Walks the free occurrences of `name` in a line. `copy(text)` receives every piece that is kept;
 // `use()` is called for each free occurrence and returns false to stop the walk early.
 //
@@ -144,10 +191,7 @@ void walkFreeOccurrences(std::string_view s, std::string_view name, Copy&& copy,
   bool member = false;       // the previous significant token was a single "." or ":"
   bool afterFunc = false;    // "function" seen, its parameter list not reached yet
   std::string_view prevSig;  // previous significant token text
-  // Open constructs of the line: 'B' for block openers closed by "end"/"until", 'E' for
-  // if-expressions (which have no "end").
-  std::vector<char> blocks;
-  bool prevElseEndedExpr = false;
+  KeywordBlocks blocks;
   std::vector<size_t> shadows;  // block-stack depths of functions whose parameters bind name
   while (lex.next(t)) {
     std::string_view text = s.substr(t.begin, t.end - t.begin);
@@ -185,18 +229,18 @@ void walkFreeOccurrences(std::string_view s, std::string_view name, Copy&& copy,
           if (listEnd == std::string_view::npos) return;  // unclosed: the rest is copied
           NameSet params;
           extractParamNames(s.substr(listBegin, listEnd - listBegin), params);
-          if (params.count(std::string(name)) != 0) shadows.push_back(blocks.size());
+          if (params.count(std::string(name)) != 0) shadows.push_back(blocks.depth());
           afterFunc = false;
           member = false;
           prevSig = ")";
-          prevElseEndedExpr = false;
+          blocks.punctuation();
           continue;
         }
         bool dotOrColon = text == "." || text == ":";
         if (afterFunc && !dotOrColon) afterFunc = false;
         member = dotOrColon;
         prevSig = text;
-        prevElseEndedExpr = false;
+        blocks.punctuation();
         continue;
       }
       case TokKind::Ident:
@@ -209,30 +253,13 @@ void walkFreeOccurrences(std::string_view s, std::string_view name, Copy&& copy,
       prevSig = text;
       continue;
     }
-    bool exprCtx = prevSig.empty()
-                       ? false
-                       : (isExprContextToken(prevSig) ||
-                          (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
-                          (prevSig == "else" && prevElseEndedExpr));
-    bool elseEndedExpr = false;
-    if (text == "function") {
+    const KeywordBlocks::Step step = blocks.word(text, prevSig);
+    if (step == KeywordBlocks::Step::Function) {
       copy(text);
-      blocks.push_back('B');
       afterFunc = true;
     } else {
-      if (text == "do" || text == "repeat") {
-        blocks.push_back('B');
-      } else if (text == "if") {
-        blocks.push_back(exprCtx ? 'E' : 'B');
-      } else if (text == "else") {
-        if (!blocks.empty() && blocks.back() == 'E') {
-          blocks.pop_back();
-          elseEndedExpr = true;
-        }
-      } else if (text == "end" || text == "until") {
-        while (!blocks.empty() && blocks.back() == 'E') blocks.pop_back();
-        if (!blocks.empty()) blocks.pop_back();
-        while (!shadows.empty() && shadows.back() > blocks.size()) shadows.pop_back();
+      if (step == KeywordBlocks::Step::Closed || step == KeywordBlocks::Step::Unmatched) {
+        while (!shadows.empty() && shadows.back() > blocks.depth()) shadows.pop_back();
       }
       if (text == name && shadows.empty()) {
         if (!use()) return;
@@ -241,7 +268,6 @@ void walkFreeOccurrences(std::string_view s, std::string_view name, Copy&& copy,
       }
     }
     prevSig = text;
-    prevElseEndedExpr = elseEndedExpr;
   }
 }
 
@@ -415,11 +441,8 @@ bool localDeclaresName(std::string_view line, std::string_view name) {
 BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_view name) {
   const int n = static_cast<int>(lines.size());
   if (header < 0 || header >= n || name.empty()) return {BoundBodyEnd::None, -1, 0};
-  // The block keywords are read as walkFreeOccurrences reads them: 'B' for blocks closed by "end"
-  // or "until", 'E' for if-expressions, which have none.
-  std::vector<char> blocks;
+  KeywordBlocks blocks;
   std::string_view prevSig;
-  bool prevElseEndedExpr = false;
   bool afterFunc = false;
   size_t bound = 0;  // block depth of the outermost function binding name, 0 when none is open
   for (int l = header; l < n; ++l) {
@@ -435,7 +458,7 @@ BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_vi
         size_t w = t.size();
         while (w > 0 && identByte(t[w - 1])) --w;
         prevSig = w == t.size() ? t.substr(t.size() - 1) : t.substr(w);
-        prevElseEndedExpr = false;
+        blocks.punctuation();
         afterFunc = false;
       }
       continue;
@@ -463,52 +486,31 @@ BoundBodyEnd boundFunctionBodyEnd(const Lines& lines, int header, std::string_vi
           if (listEnd == std::string_view::npos) return {BoundBodyEnd::Unclear, -1, 0};
           NameSet params;
           extractParamNames(s.substr(listBegin, listEnd - listBegin), params);
-          if (bound == 0 && params.count(std::string(name)) != 0) bound = blocks.size();
+          if (bound == 0 && params.count(std::string(name)) != 0) bound = blocks.depth();
           afterFunc = false;
           prevSig = ")";
-          prevElseEndedExpr = false;
+          blocks.punctuation();
           continue;
         }
         const bool dotOrColon = text == "." || text == ":";
         if (afterFunc && !dotOrColon) afterFunc = false;
         prevSig = t.kind == TokKind::Punct ? text : std::string_view("\"");
-        prevElseEndedExpr = false;
+        blocks.punctuation();
         continue;
       }
-      const bool exprCtx =
-          !prevSig.empty() && (isExprContextToken(prevSig) ||
-                               (prevSig == "then" && !blocks.empty() && blocks.back() == 'E') ||
-                               (prevSig == "else" && prevElseEndedExpr));
-      bool elseEndedExpr = false;
-      if (text == "function") {
-        blocks.push_back('B');
+      const KeywordBlocks::Step step = blocks.word(text, prevSig);
+      if (step == KeywordBlocks::Step::Function) {
         afterFunc = true;
-      } else if (text == "do" || text == "repeat") {
-        blocks.push_back('B');
-      } else if (text == "if") {
-        blocks.push_back(exprCtx ? 'E' : 'B');
-      } else if (text == "else") {
-        if (!blocks.empty() && blocks.back() == 'E') {
-          blocks.pop_back();
-          elseEndedExpr = true;
-        }
-      } else if (text == "end" || text == "until") {
-        while (!blocks.empty() && blocks.back() == 'E') blocks.pop_back();
-        if (!blocks.empty()) {
-          blocks.pop_back();
-        } else if (l > header) {
-          return {BoundBodyEnd::Unclear, -1, 0};  // closes a block opened before the header
-        }
-        if (bound != 0 && blocks.size() < bound) {
-          if (l == header) {
-            bound = 0;  // a function of the header line that ends on it
-          } else {
-            return {BoundBodyEnd::Found, l, t.end};
-          }
+      } else if (step == KeywordBlocks::Step::Unmatched && l > header) {
+        return {BoundBodyEnd::Unclear, -1, 0};  // closes a block opened before the header
+      } else if (step == KeywordBlocks::Step::Closed && bound != 0 && blocks.depth() < bound) {
+        if (l == header) {
+          bound = 0;  // a function of the header line that ends on it
+        } else {
+          return {BoundBodyEnd::Found, l, t.end};
         }
       }
       prevSig = text;
-      prevElseEndedExpr = elseEndedExpr;
     }
     if (l == header && bound == 0) return {BoundBodyEnd::None, -1, 0};
   }
