@@ -45,8 +45,7 @@ class protoRewriter {
  public:
   protoRewriter(const Bytecode& bytecode, const protoInfos& records, int index,
                 const std::map<deinlinePairKey, int>& pairs, bool roblox)
-      : bc_(bytecode),
-        records_(records),
+      : records_(records),
         index_(index),
         old_(bytecode.Protos[static_cast<size_t>(index)]),
         record_(records[static_cast<size_t>(index)]),
@@ -78,7 +77,6 @@ class protoRewriter {
   std::optional<int> constantIndex(const Constant& k);
   bool emitCall(const inlineMatch& m);
 
-  const Bytecode& bc_;
   const protoInfos& records_;
   int index_;
   const Proto& old_;

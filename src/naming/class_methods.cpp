@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "core/lazyregex.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 
@@ -72,9 +73,9 @@ BodyScan scanMethodBody(const Lines& lines, int l, int end, const std::string& p
 
 Lines convertClassMethods(Lines lines, std::string_view prefix,
                           const std::set<std::string>& reserved) {
-  static LazyRE2 kIndexSelf = {
+  static const LazyRegex kIndexSelf{
       R"re(^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)re"};
-  static LazyRE2 kHeader = {
+  static const LazyRegex kHeader{
       R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re"};
   if (reserved.count("self")) return lines;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "naming/refine.h"
@@ -16,17 +17,17 @@ namespace {
 
 // Each compiled on first use: most texts are turned away by a cheap test first.
 struct ExprPatterns {
-  LazyRE2 timeRead = {
+  LazyRegex timeRead{
       R"(^(?:os\.clock|os\.time|clock|tick|time|TimeNow|[A-Za-z_][A-Za-z0-9_]*TimeNow)\(\)$)"};
-  LazyRE2 delayCall = {R"(^(?:task\.)?delay\()"};
-  LazyRE2 spawnCall = {R"(^(?:task\.)?spawn\()"};
-  LazyRE2 length = {R"(^#([A-Za-z_][A-Za-z0-9_]*)$)"};
-  LazyRE2 lengthPlusOne = {R"(^#([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
-  LazyRE2 halving = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*//\s*2$)"};
-  LazyRE2 doubling = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\*\s*2$)"};
-  LazyRE2 increment = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
-  LazyRE2 factoryCall = {R"(^(?:Make|Create|Build|New|Get|Find|Load)([A-Z][a-z][A-Za-z0-9_]*)\()"};
-  LazyRE2 difference = {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*-\s*([A-Za-z_][A-Za-z0-9_]*)$)"};
+  LazyRegex delayCall{R"(^(?:task\.)?delay\()"};
+  LazyRegex spawnCall{R"(^(?:task\.)?spawn\()"};
+  LazyRegex length{R"(^#([A-Za-z_][A-Za-z0-9_]*)$)"};
+  LazyRegex lengthPlusOne{R"(^#([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
+  LazyRegex halving{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*//\s*2$)"};
+  LazyRegex doubling{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\*\s*2$)"};
+  LazyRegex increment{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
+  LazyRegex factoryCall{R"(^(?:Make|Create|Build|New|Get|Find|Load)([A-Z][a-z][A-Za-z0-9_]*)\()"};
+  LazyRegex difference{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*-\s*([A-Za-z_][A-Za-z0-9_]*)$)"};
 };
 
 const ExprPatterns& patterns() {

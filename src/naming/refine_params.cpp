@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 
 #include "core/literals.h"
@@ -302,7 +303,9 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
   std::optional<std::unordered_set<std::string>> methodNames;  // read on first need
   bool changed = false;
   for (int i : text.functionLines(0, text.size())) {
-    auto [open, close] = findFuncParamParens(text[i]);
+    // Plain variables, not a structured binding: the lambdas below capture them.
+    int open = 0, close = 0;
+    std::tie(open, close) = findFuncParamParens(text[i]);
     if (open < 0 || close <= open) continue;
     const std::string_view inner = std::string_view(text[i]).substr(
         static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1));
