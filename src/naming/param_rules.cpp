@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "naming/refine.h"
 #include "types/types.h"
@@ -512,14 +513,14 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
     for (size_t k = 0; k < names.size(); ++k) set(k, names[k], 90, "signal-handler-param");
   };
 
-  static const RE2 kConnect(
+  static const LazyRegex kConnect(
       R"(([A-Za-z_][A-Za-z0-9_]*)?\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
-  static const RE2 kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
-  static const RE2 kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
-  static const RE2 kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
-  static const RE2 kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
+  static const LazyRegex kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
+  static const LazyRegex kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
+  static const LazyRegex kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
+  static const LazyRegex kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   re2::StringPiece in(before.data(), before.size());
-  static const RE2 kTagSignal(
+  static const LazyRegex kTagSignal(
       R"(:GetInstance(?:Added|Removed)Signal\(.*\):(?:Connect|Once|ConnectParallel)\(\s*$)");
   std::string member, receiver;
   if (RE2::PartialMatch(in, kTagSignal)) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "core/text.h"
 #include "lines/lines.h"
@@ -48,24 +49,25 @@ const std::unordered_set<std::string_view>& datatypeNames() {
 }  // namespace
 
 std::string inferNameFromRHS(std::string_view exprIn) {
-  static const RE2 kGetService(R"re(:GetService\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
-  static const RE2 kGetServiceCall(
+  static const LazyRegex kGetService(R"re(:GetService\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
+  static const LazyRegex kGetServiceCall(
       R"re((?i)^(?:[A-Za-z_][A-Za-z0-9_]*\.)*getService\(\s*game\s*,\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*\)$)re");
-  static const RE2 kLocalPlayer(R"re(^[A-Za-z_][A-Za-z0-9_]*\.LocalPlayer\s+or\s+)re");
-  static const RE2 kRequireChild(
+  static const LazyRegex kLocalPlayer(R"re(^[A-Za-z_][A-Za-z0-9_]*\.LocalPlayer\s+or\s+)re");
+  static const LazyRegex kRequireChild(
       R"re(^require\(.*:(?:WaitForChild|FindFirstChild)\("([A-Za-z_][A-Za-z0-9_]*)"\)\)$)re");
-  static const RE2 kRequireField(R"re(^require\(.*\.([A-Za-z_][A-Za-z0-9_]*)\)$)re");
-  static const RE2 kInstanceNew(R"re(^Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
-  static const RE2 kChoiceInstance(
+  static const LazyRegex kRequireField(R"re(^require\(.*\.([A-Za-z_][A-Za-z0-9_]*)\)$)re");
+  static const LazyRegex kInstanceNew(R"re(^Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
+  static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)).* else Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
-  static const RE2 kFindChild(
+  static const LazyRegex kFindChild(
       R"re(:(?:FindFirstChild|WaitForChild|FindFirstChildOfClass|FindFirstChildWhichIsA)\("([A-Za-z_][A-Za-z0-9_]*)"(?:,[^)]*)?\)$)re");
-  static const RE2 kConnect(R"re(\.([A-Za-z_][A-Za-z0-9_]*):Connect\()re");
-  static const RE2 kClassNew(R"re(^([A-Z][A-Za-z0-9_]*)\.new\()re");
-  static const RE2 kSetMetatable(
+  static const LazyRegex kConnect(R"re(\.([A-Za-z_][A-Za-z0-9_]*):Connect\()re");
+  static const LazyRegex kClassNew(R"re(^([A-Z][A-Za-z0-9_]*)\.new\()re");
+  static const LazyRegex kSetMetatable(
       R"re(^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$)re");
-  static const RE2 kFastFlag(R"re((?:getUserFlag|GetFastFlag)\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
-  static const RE2 kFieldPath(
+  static const LazyRegex kFastFlag(
+      R"re((?:getUserFlag|GetFastFlag)\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
+  static const LazyRegex kFieldPath(
       R"re(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)$)re");
 
   std::string_view expr = trimView(exprIn);
@@ -107,27 +109,27 @@ std::string inferNameFromRHS(std::string_view exprIn) {
 }
 
 bool isInstanceNewExpr(std::string_view rhs) {
-  static const RE2 kInstanceNew(R"re(^Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
-  static const RE2 kChoiceInstance(
+  static const LazyRegex kInstanceNew(R"re(^Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
+  static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)).* else Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
   std::string_view expr = trimView(rhs);
   return RE2::PartialMatch(expr, kInstanceNew) || RE2::PartialMatch(expr, kChoiceInstance);
 }
 
 bool matchesFlagAnd(std::string_view rhs, std::string_view okVar, std::string_view resVar) {
-  static const RE2 kAnd(R"re(^([A-Za-z_][A-Za-z0-9_]*)\s+and\s+([A-Za-z_][A-Za-z0-9_]*)$)re");
+  static const LazyRegex kAnd(R"re(^([A-Za-z_][A-Za-z0-9_]*)\s+and\s+([A-Za-z_][A-Za-z0-9_]*)$)re");
   std::string a, b;
   return RE2::PartialMatch(rhs, kAnd, &a, &b) && a == okVar && b == resVar;
 }
 
 bool tableFieldAliasInLine(std::string_view line, std::string_view name, std::string_view prefix,
                            std::string& result) {
-  static const RE2 kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
+  static const LazyRegex kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
   if (name.empty() || line.find(name) == std::string_view::npos) return true;
   size_t pos = 0;
   re2::StringPiece groups[3];
   re2::StringPiece text(line.data(), line.size());
-  while (pos <= line.size() && kField.Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
+  while (pos <= line.size() && kField->Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
     size_t mStart = static_cast<size_t>(groups[0].data() - line.data());
     size_t mEnd = mStart + groups[0].size();
     pos = mEnd > mStart ? mEnd : mStart + 1;

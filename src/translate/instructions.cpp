@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "translate/translate.h"
 
 namespace decompiler {
@@ -10,7 +11,7 @@ namespace decompiler {
 namespace {
 
 bool isIdentPattern(std::string_view s) {
-  static const RE2 kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
+  static const LazyRegex kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
   return RE2::FullMatch(s, kIdent);
 }
 
@@ -21,7 +22,7 @@ bool isTestName(std::string_view n) {
 }  // namespace
 
 std::string assignment(const Function& fn, const std::string& target, const Value& v, bool global) {
-  static const RE2 kDotted("^[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)+$");
+  static const LazyRegex kDotted("^[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)+$");
   bool allowed = global || RE2::FullMatch(target, kDotted);
   if (allowed && fn.emitter && fn.emitter->exactBytecode) allowed = !v.DebugName.empty();
   if (allowed && v.Text.size() >= 9 && v.Text.compare(0, 9, "function(") == 0) {

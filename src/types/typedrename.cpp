@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "types/internal.h"
@@ -358,7 +359,7 @@ class Renamer {
       }
       return "\"\"";
     }
-    static const RE2 kNumber(
+    static const LazyRegex kNumber(
         R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
     if (RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber)) return "0";
     return {};
