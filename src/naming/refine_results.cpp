@@ -148,7 +148,9 @@ std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
       R"(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+)"
       R"((?:"[^"]*"|-?[0-9][0-9.]*|true|false|\{\})$)");
   std::string field;
-  if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &field)) return {};
+  if (rhs.find("or") == std::string_view::npos || rhs.find('.') == std::string_view::npos ||
+      !RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &field))
+    return {};
   std::string name = lowerCamel(field);
   if (name.size() < 2 || isLuauKeyword(name) || isGeneratedReg(name, prefix)) return {};
   return name;
@@ -194,7 +196,9 @@ std::string elementName(std::string_view rhs, std::string_view prefix) {
   static const LazyRegex kPattern(
       R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
   std::string list;
-  if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list)) return {};
+  if (!endsWith(rhs, "]") ||
+      !RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list))
+    return {};
   std::string one = singular(list);
   one = lowerCamel(one);
   if (one.size() < 2 || isLuauKeyword(one) || !isIdentString(one) || isGeneratedReg(one, prefix) ||

@@ -46,6 +46,14 @@ const std::unordered_set<std::string_view>& datatypeNames() {
   return kNames;
 }
 
+// Whether s holds the piece, ASCII letters compared without case (piece in lower case). Only for
+// pieces without "k" or "s", whose case-insensitive patterns also match non-ASCII letters.
+bool holdsNoCase(std::string_view s, std::string_view piece) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::search(s.begin(), s.end(), piece.begin(), piece.end(),
+                     [&](char a, char b) { return lower(a) == b; }) != s.end();
+}
+
 }  // namespace
 
 std::string inferNameFromRHS(std::string_view exprIn) {
@@ -82,7 +90,8 @@ std::string inferNameFromRHS(std::string_view exprIn) {
   const bool required = endsParen && startsWith(expr, "require(");
   std::string a, b;
   if (quoted && holds(":GetService(") && RE2::PartialMatch(expr, kGetService, &a)) return a;
-  if (quoted && RE2::PartialMatch(expr, kGetServiceCall, &a)) return a;
+  if (quoted && holdsNoCase(expr, "ervice(") && RE2::PartialMatch(expr, kGetServiceCall, &a))
+    return a;
   if (holds(".LocalPlayer") && RE2::PartialMatch(expr, kLocalPlayer)) return "localPlayer";
   if (required && quoted && RE2::PartialMatch(expr, kRequireChild, &a)) return a;
   if (required && RE2::PartialMatch(expr, kRequireField, &a)) return a;
@@ -113,6 +122,7 @@ bool isInstanceNewExpr(std::string_view rhs) {
   static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)).* else Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
   std::string_view expr = trimView(rhs);
+  if (expr.find("Instance.new(") == std::string_view::npos) return false;
   return RE2::PartialMatch(expr, kInstanceNew) || RE2::PartialMatch(expr, kChoiceInstance);
 }
 

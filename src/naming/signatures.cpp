@@ -98,7 +98,6 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
                                  std::string_view prefix, const FuncSignatures& signatures,
                                  const std::vector<int>* lineList) {
   if (signatures.empty() || v.empty()) return {};
-  static const LazyRegex kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
   std::string agreed;
   const int n = std::min(to, static_cast<int>(lines.size()));
   from = std::max(from, 0);
@@ -131,7 +130,7 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
         const std::string& p = params[k];
         // The object of a method says nothing of the value passed in its place.
         if (p.empty() || p == "_" || p == "..." || p == "self" || isLuauKeyword(p) ||
-            !RE2::FullMatch(p, kIdent) || isGeneratedReg(p, prefix)) {
+            !isIdentString(p) || isGeneratedReg(p, prefix)) {
           continue;
         }
         std::string proposed = stripTrailingDigits(p, prefix);

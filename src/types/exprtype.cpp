@@ -147,7 +147,9 @@ class ExprTyper {
     if (ArithSplit a = splitTopLevelArith(t); a.found) return arith(a, depth);
     if (startsWith(t, "not ") || startsWith(t, "not(")) return kind(TypeKind::Boolean);
     if (t[0] == '#' && t.size() > 1) return kind(TypeKind::Number);
-    const bool number = RE2::FullMatch(t, numberRe());
+    const size_t digitAt = t[0] == '-' ? 1 : 0;  // the pattern is compiled only when it may match
+    const bool number = digitAt < t.size() && t[digitAt] >= '0' && t[digitAt] <= '9' &&
+                        RE2::FullMatch(t, numberRe());
     if (t[0] == '-' && t.size() > 1 && !number) {
       InferredType v = type(trimSpace(t.substr(1)), depth + 1);
       if (v.Kind == TypeKind::Number || isVectorLike(v)) {

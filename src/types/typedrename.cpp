@@ -361,7 +361,10 @@ class Renamer {
     }
     static const LazyRegex kNumber(
         R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
-    if (RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber)) return "0";
+    const size_t digitAt = !value.empty() && value[0] == '-' ? 1 : 0;
+    if (digitAt < value.size() && value[digitAt] >= '0' && value[digitAt] <= '9' &&
+        RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber))
+      return "0";
     return {};
   }
 
