@@ -358,9 +358,7 @@ class Renamer {
       }
       return "\"\"";
     }
-    static const RE2 kNumber(
-        R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
-    if (RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber)) return "0";
+    if (isNumberLiteralText(value)) return "0";
     return {};
   }
 
