@@ -73,12 +73,6 @@ void scanCode(std::string_view s, F&& f) {
   }
 }
 
-const RE2& numberRe() {
-  static const RE2 re(
-      R"(^-?(?:0x[0-9A-Fa-f_]+|0b[01_]+|[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][+-]?[0-9_]+)?)$)");
-  return re;
-}
-
 bool isIdent(std::string_view s) { return isIdentString(s); }
 
 bool isVectorLike(const InferredType& t) {
@@ -147,9 +141,7 @@ class ExprTyper {
     if (ArithSplit a = splitTopLevelArith(t); a.found) return arith(a, depth);
     if (startsWith(t, "not ") || startsWith(t, "not(")) return kind(TypeKind::Boolean);
     if (t[0] == '#' && t.size() > 1) return kind(TypeKind::Number);
-    const size_t digitAt = t[0] == '-' ? 1 : 0;  // the pattern is compiled only when it may match
-    const bool number = digitAt < t.size() && t[digitAt] >= '0' && t[digitAt] <= '9' &&
-                        RE2::FullMatch(t, numberRe());
+    const bool number = isNumberLiteralText(t);
     if (t[0] == '-' && t.size() > 1 && !number) {
       InferredType v = type(trimSpace(t.substr(1)), depth + 1);
       if (v.Kind == TypeKind::Number || isVectorLike(v)) {
@@ -257,6 +249,15 @@ class ExprTyper {
 };
 
 }  // namespace
+
+bool isNumberLiteralText(std::string_view text) {
+  // A digit opens every literal (after the sign): the pattern is compiled only when one may match.
+  const size_t digitAt = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (digitAt >= text.size() || text[digitAt] < '0' || text[digitAt] > '9') return false;
+  static const RE2 re(
+      R"(-?(?:0[xX][0-9A-Fa-f_]+|0[bB][01_]+|[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][+-]?[0-9_]+)?))");
+  return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), re);
+}
 
 InferredType inferSourceExprType(std::string_view expr, int line, const SourceTypeLookup& lookup,
                                  const ExternalTypeDetector* detector) {

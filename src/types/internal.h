@@ -177,6 +177,9 @@ InferredType joinWithExternalSubtype(const InferredType& a, const InferredType& 
 InferredType inferOrFallbackType(const InferredType& left, const InferredType& right,
                                  const ExternalTypeDetector* detector, std::string_view rightText);
 
+// A number literal as Luau writes it, with an optional leading minus: decimal with fraction and
+// exponent, 0x hexadecimal, 0b binary, digit separators.
+bool isNumberLiteralText(std::string_view text);
 // Braces opened minus braces closed on one line, outside strings and before a "--" comment.
 int netBraceDelta(std::string_view line);
 // The text without parentheses that enclose all of it: ((a)) gives a, (a) + (b) stays.

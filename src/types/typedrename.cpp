@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "types/internal.h"
@@ -359,12 +358,7 @@ class Renamer {
       }
       return "\"\"";
     }
-    static const LazyRegex kNumber(
-        R"(-?(?:[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][-+]?[0-9]+)?|0[xX][0-9a-fA-F_]+))");
-    const size_t digitAt = !value.empty() && value[0] == '-' ? 1 : 0;
-    if (digitAt < value.size() && value[digitAt] >= '0' && value[digitAt] <= '9' &&
-        RE2::FullMatch(re2::StringPiece(value.data(), value.size()), kNumber))
-      return "0";
+    if (isNumberLiteralText(value)) return "0";
     return {};
   }
 

@@ -150,6 +150,17 @@ TEST(TextTyping, ExpressionShapes) {
   }
 }
 
+// Every way Luau writes a number, and look-alikes that are not numbers.
+TEST(TextTyping, NumberLiterals) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0", true},     {"-12", true},   {"1_000", true},  {"1.", true},      {"1.5e-3", true},
+      {"2E+10", true}, {"1e1_0", true}, {"0x1F", true},   {"0XfF_ff", true}, {"0b1010", true},
+      {"0B1_0", true}, {"-0x10", true}, {"0b102", false}, {"0xg", false},    {".5e", false},
+      {"1e", false},   {"1..2", false}, {"--1", false},   {"x1", false},     {"", false},
+  };
+  for (const auto& [text, number] : cases) EXPECT_EQ(isNumberLiteralText(text), number) << text;
+}
+
 TEST(TextTyping, JoinsMeetRelatedClasses) {
   const ExternalTypeDetector* d = &fakeDetector();
   struct Case {
@@ -472,6 +483,11 @@ TEST(TypedRenaming, RegisterLocalsTakeTypedNames) {
        "local function row(r0)\n    if r0 then\n        return {}\n    end\n    return {\n        "
        "r0,\n    "
        "}\nend\nlocal tbl0 = row(1)\nprint(tbl0)\n"},
+      {"a function that always gives back a number, written in any base",
+       "local function mask(r0)\n    if r0 then\n        return 0B1010\n    end\n    return "
+       "0X1F\nend\nlocal r1 = mask(1)\nprint(r1)\n",
+       "local function mask(r0)\n    if r0 then\n        return 0B1010\n    end\n    return "
+       "0X1F\nend\nlocal num0 = mask(1)\nprint(num0)\n"},
       {"no literal kind: a table or a string",
        "local function f(r0)\n    if r0 then\n        return {}\n    end\n    return \"x\"\nend\n"
        "local r1 = f(1)\nprint(r1)\n",
