@@ -1,6 +1,7 @@
 // The kestrune command: decompiles Luau bytecode files through the library's C interface.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -127,6 +128,13 @@ int decompileFile(const Options& o, const std::string& file, std::string& source
   return rc < 0 || rc > 3 ? 3 : rc;
 }
 
+// Ends the run once everything is written: standard output is flushed and files are closed by
+// now, so the library's caches, tables and worker threads need not be torn down one by one.
+[[noreturn]] void finish(int rc) {
+  if (std::fflush(stdout) != 0 && rc == 0) rc = 1;
+  std::_Exit(rc);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,17 +201,17 @@ int main(int argc, char** argv) {
   if (!o.hasOutDir) {
     std::string source;
     int rc = decompileFile(o, o.files[0], source);
-    if (rc != 0) return rc;
+    if (rc != 0) finish(rc);
     if (o.hasOut) {
       std::string error;
       if (!decompiler::cli::WriteFileAtomically(o.out, source, error)) {
         put(stderr, {o.out, ": ", error, "\n"});
-        return 1;
+        finish(1);
       }
-      return 0;
+      finish(0);
     }
     std::fwrite(source.data(), 1, source.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    finish(0);
   }
 
   if (o.outDir.empty() || !decompiler::cli::IsDirectory(o.outDir))
@@ -227,5 +235,5 @@ int main(int argc, char** argv) {
     }
     worst = std::max(worst, rc);
   }
-  return worst;
+  finish(worst);
 }

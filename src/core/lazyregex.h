@@ -1,10 +1,13 @@
 // A regular expression compiled on its first use, for patterns on paths most requests never
-// take. Safe to use from any thread; never freed, so it may be a function or namespace static.
+// take: a short run of the command pays only for the patterns its chunk reaches. Safe to use from
+// any thread; never freed (nothing to tear down at exit), so it may be a function or namespace
+// static. It converts to `const RE2&`, so it goes wherever a pattern does
+// (RE2::PartialMatch(text, kPattern, &a)); members are reached through `->`.
 #pragma once
 
 #include <re2/re2.h>
 
-#include <mutex>
+#include <atomic>
 
 namespace decompiler {
 
@@ -15,15 +18,24 @@ class LazyRegex {
   LazyRegex& operator=(const LazyRegex&) = delete;
 
   const RE2& operator*() const {
-    std::call_once(once_, [this] { re_ = new RE2(pattern_); });
-    return *re_;
+    if (const RE2* re = re_.load(std::memory_order_acquire)) return *re;
+    return compile();
   }
   const RE2* operator->() const { return &**this; }
+  operator const RE2&() const { return **this; }  // NOLINT: used in place of the pattern
 
  private:
+  // Threads that race on the first use each compile; one result is kept, the others dropped.
+  const RE2& compile() const {
+    const RE2* fresh = new RE2(pattern_);
+    const RE2* expected = nullptr;
+    if (re_.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) return *fresh;
+    delete fresh;
+    return *expected;
+  }
+
   const char* pattern_;
-  mutable std::once_flag once_;
-  mutable const RE2* re_ = nullptr;
+  mutable std::atomic<const RE2*> re_{nullptr};
 };
 
 }  // namespace decompiler

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/literals.h"
 #include "core/opcodes.h"
 #include "core/tables.h"
 #include "lines/lines.h"
@@ -97,7 +98,7 @@ bool isNilOrEmptyTableLocalDecl(std::string_view text) {
     size_t comma = names.find(',', start);
     std::string_view name = trimSpace(names.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    if (name.empty() || !RE2::FullMatch(name, identPattern())) return false;
+    if (name.empty() || !isIdentString(name)) return false;
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }

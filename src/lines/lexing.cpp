@@ -1,9 +1,6 @@
 // Lexing primitives over single emitted lines: string masking, tokens, statement boundaries and
 // function parameter lists. They assume the emitter's layout and never fail.
-#include <re2/re2.h>
-
 #include "core/literals.h"
-#include "core/tables.h"
 #include "core/text.h"
 #include "lines/lines.h"
 
@@ -187,7 +184,7 @@ void extractParamNames(std::string_view list, NameSet& out) {
     std::string_view p = trimSpace(piece);
     size_t colon = p.find(':');
     if (colon != std::string_view::npos) p = trimSpace(p.substr(0, colon));
-    if (RE2::FullMatch(p, identPattern())) out.emplace(p);
+    if (isIdentString(p)) out.emplace(p);
   }
 }
 

@@ -1,12 +1,10 @@
 // Declaration of register locals: each name is declared once, just before the unindented
 // statement that holds its first free use, by rewriting that statement when it is a plain
 // assignment to the names, else with a bare "local a, b" line in front of it.
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <queue>
 
-#include "core/tables.h"
+#include "core/literals.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -351,7 +349,7 @@ BareLocalDecl parseBareLocalDeclNames(std::string_view line) {
     size_t comma = rest.find(',', start);
     std::string_view part = trimSpace(rest.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    if (!RE2::FullMatch(part, identPattern())) return res;
+    if (!isIdentString(part)) return res;
     if (start == 0) firstName = part;
     if (comma == std::string_view::npos) break;
     start = comma + 1;

@@ -210,12 +210,14 @@ bool isBlockCloseOrCont(std::string_view trimmed) {
   return w == "end" || w == "else" || w == "then" || w == "until" || w == "elseif";
 }
 
+// Each pattern is tried only on a line that could match it (a pattern is compiled on first use).
 bool prevDeclaresUsedInHeader(std::string_view prevHead, std::string_view head) {
-  return headMatchUsed(localNamePattern(), prevHead, head);
+  return startsWith(prevHead, "local") && headMatchUsed(localNamePattern(), prevHead, head);
 }
 
 bool prevAssignsUsedInHeader(std::string_view prevHead, std::string_view head) {
-  return headMatchUsed(assignedNamePattern(), prevHead, head);
+  return prevHead.find('=') != std::string_view::npos &&
+         headMatchUsed(assignedNamePattern(), prevHead, head);
 }
 
 wsStmtKind classifyStmt(const Lines& kept, int head, int end, int indent) {
@@ -224,9 +226,13 @@ wsStmtKind classifyStmt(const Lines& kept, int head, int end, int indent) {
   std::string_view noAttr = withoutNativeAttr(t);
   if (startsWith(noAttr, "local function ") || startsWith(noAttr, "function ")) return wsFunction;
   const re2::StringPiece tp(t.data(), t.size());
-  if (multi && RE2::PartialMatch(tp, funcAssignPattern())) return wsFunction;
+  if (multi && t.find("function") != std::string_view::npos &&
+      RE2::PartialMatch(tp, funcAssignPattern()))
+    return wsFunction;
   if (t == "return" || startsWith(t, "return ")) return wsReturn;
-  if (!multi && RE2::PartialMatch(tp, oneLineGuardPattern())) return wsGuard;
+  if (!multi && startsWith(t, "if") && endsWith(t, "end") &&
+      RE2::PartialMatch(tp, oneLineGuardPattern()))
+    return wsGuard;
   if (multi && (startsWith(t, "if ") || startsWith(t, "for ") || startsWith(t, "while ") ||
                 startsWith(t, "repeat ") || startsWith(t, "do ") || t == "repeat" || t == "do")) {
     return wsBlock;

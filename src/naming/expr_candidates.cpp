@@ -182,7 +182,7 @@ nameCandidate inferFactoryReturnVarName(const Lines& lines, int declIdx, int sco
 nameCandidate factoryReturnCandidate(const Lines& lines, int declIdx, int scopeEnd, int depth,
                                      std::string_view reg, const IndentIndex* layout,
                                      const std::vector<int>* lineList) {
-  static const RE2 kHeader(
+  static const LazyRegex kHeader(
       R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.]*)\s*\((.*)\)(?:\s*:\s*.*)?$)");
   const int n = static_cast<int>(lines.size());
   const std::string ret = "return " + std::string(reg);

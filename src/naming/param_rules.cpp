@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "naming/refine.h"
 #include "types/types.h"
@@ -512,33 +513,37 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
     for (size_t k = 0; k < names.size(); ++k) set(k, names[k], 90, "signal-handler-param");
   };
 
-  static const RE2 kConnect(
+  static const LazyRegex kConnect(
       R"(([A-Za-z_][A-Za-z0-9_]*)?\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
-  static const RE2 kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
-  static const RE2 kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
-  static const RE2 kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
-  static const RE2 kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
+  static const LazyRegex kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
+  static const LazyRegex kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
+  static const LazyRegex kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
+  static const LazyRegex kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   re2::StringPiece in(before.data(), before.size());
-  static const RE2 kTagSignal(
+  static const LazyRegex kTagSignal(
       R"(:GetInstance(?:Added|Removed)Signal\(.*\):(?:Connect|Once|ConnectParallel)\(\s*$)");
   std::string member, receiver;
-  if (RE2::PartialMatch(in, kTagSignal)) {
+  // Each pattern is tried only where its fixed text occurs (a pattern compiles on first use).
+  auto holds = [&](std::string_view s) { return before.find(s) != std::string_view::npos; };
+  const bool assigns = holds("=");
+  if (holds(":GetInstance") && RE2::PartialMatch(in, kTagSignal)) {
     // CollectionService hands the tagged instance to the handler.
     set(0, "instance", 90, "signal-handler-param");
     return out;
   }
-  if (RE2::PartialMatch(in, kConnect, &receiver, &member)) {
+  if ((holds(":Connect") || holds(":Once")) &&
+      RE2::PartialMatch(in, kConnect, &receiver, &member)) {
     handler(member, false, receiver);
     return out;
   }
-  if (fname.empty() && RE2::PartialMatch(in, kAssigned, &member)) {
+  if (fname.empty() && assigns && RE2::PartialMatch(in, kAssigned, &member)) {
     handler(member, true);
   } else if (!fname.empty() && before.empty() &&
              RE2::PartialMatch(re2::StringPiece(fname.data(), fname.size()), kMember, &member)) {
     if (fname.find('.') != std::string_view::npos || fname.find(':') != std::string_view::npos)
       handler(member, true);
   }
-  if (RE2::PartialMatch(in, kSort) && count == 2) {
+  if (count == 2 && holds("table.sort(") && RE2::PartialMatch(in, kSort)) {
     set(0, "a", 85, "sort-comparator");
     set(1, "b", 85, "sort-comparator");
     return out;
@@ -553,7 +558,7 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
       meta = std::string(fname.substr(sep + 1));
       method = fname[sep] == ':';
     }
-  } else if (RE2::PartialMatch(in, kField, &member)) {
+  } else if (assigns && RE2::PartialMatch(in, kField, &member)) {
     meta = member;
   }
   if (!startsWith(meta, "__")) return out;

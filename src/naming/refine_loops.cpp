@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/tables.h"
 #include "core/text.h"
 #include "naming/refine.h"
@@ -19,7 +20,7 @@ const RE2& genericHeader() { return genericForHeaderPattern(); }
 
 // The first line of a generic loop whose iterator expression goes on over more lines.
 const RE2& genericHeaderStart() {
-  static const RE2 kPattern(
+  static const LazyRegex kPattern(
       R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)$)");
   return kPattern;
 }

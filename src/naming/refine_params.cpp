@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "naming/param_rules.h"
 #include "naming/refine.h"
@@ -77,8 +78,8 @@ std::string tableFieldFunction(const RefineText& text, int i, int open, int end)
       return {};
     return std::string(fname.substr(dot + 1));
   }
-  static const RE2 kField(R"(^([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
-  static const RE2 kMember(R"(^[A-Za-z_][A-Za-z0-9_.]*\.([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
+  static const LazyRegex kField(R"(^([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
+  static const LazyRegex kMember(R"(^[A-Za-z_][A-Za-z0-9_.]*\.([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
   re2::StringPiece in(before.data(), before.size());
   std::string key;
   if (RE2::FullMatch(in, kMember, &key)) return key;
@@ -90,7 +91,7 @@ std::string tableFieldFunction(const RefineText& text, int i, int open, int end)
 
 // The names the script calls as methods (x:name(...)).
 std::unordered_set<std::string> methodCallNames(const RefineText& text) {
-  static const RE2 kCall(R"(:([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+  static const LazyRegex kCall(R"(:([A-Za-z_][A-Za-z0-9_]*)\s*\()");
   std::unordered_set<std::string> out;
   std::string name;
   for (int l = 0; l < text.size(); ++l) {

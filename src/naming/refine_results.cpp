@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "core/text.h"
 #include "naming/refine.h"
@@ -77,7 +78,8 @@ std::string oneLibraryResult(std::string_view callee, std::string_view call) {
   if (callee == "table.remove") return "removed";
   if (callee == "require") {
     // require("./util"), require("@pkg/json"): the module's last path name.
-    static const RE2 kPath(R"re(^require\("(?:[^"]*/)?([A-Za-z_][A-Za-z0-9_]*)(?:\.luau?)?"\)$)re");
+    static const LazyRegex kPath(
+        R"re(^require\("(?:[^"]*/)?([A-Za-z_][A-Za-z0-9_]*)(?:\.luau?)?"\)$)re");
     std::string module;
     if (!RE2::FullMatch(re2::StringPiece(call.data(), call.size()), kPath, &module)) return {};
     std::string name = lowerCamel(module);
@@ -142,11 +144,13 @@ std::string methodResultName(std::string_view callee, std::string_view call) {
 // "obj.name or \"anon\"", "opts.list or {}": the field read with a literal default gives the
 // field's name.
 std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
-  static const RE2 kPattern(
+  static const LazyRegex kPattern(
       R"(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+)"
       R"((?:"[^"]*"|-?[0-9][0-9.]*|true|false|\{\})$)");
   std::string field;
-  if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &field)) return {};
+  if (rhs.find("or") == std::string_view::npos || rhs.find('.') == std::string_view::npos ||
+      !RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &field))
+    return {};
   std::string name = lowerCamel(field);
   if (name.size() < 2 || isLuauKeyword(name) || isGeneratedReg(name, prefix)) return {};
   return name;
@@ -178,7 +182,7 @@ std::string metatableName(const RefineText& text, int j, int first, int end, std
   // for a parameter of its own (a method's implicit self).
   const int opener = text.layout().lastShallower(j, text.indent(j));
   if (returned && opener >= 0 && text.functionLines(first, end).empty()) {
-    static const RE2 kConstructor(
+    static const LazyRegex kConstructor(
         R"(^(?:local\s+)?function\s+[A-Za-z_][A-Za-z0-9_.]*\.new\s*\(|^[A-Za-z_][A-Za-z0-9_.]*\.new\s*=\s*function\s*\()");
     std::string_view o = trimSpace(text[opener]);
     if (RE2::PartialMatch(re2::StringPiece(o.data(), o.size()), kConstructor)) return "self";
@@ -189,10 +193,12 @@ std::string metatableName(const RefineText& text, int j, int first, int end, std
 // "self.items[i]", "players[#players]": one element of a list with a plural name is named by the
 // singular ("item", "player").
 std::string elementName(std::string_view rhs, std::string_view prefix) {
-  static const RE2 kPattern(
+  static const LazyRegex kPattern(
       R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
   std::string list;
-  if (!RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list)) return {};
+  if (!endsWith(rhs, "]") ||
+      !RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list))
+    return {};
   std::string one = singular(list);
   one = lowerCamel(one);
   if (one.size() < 2 || isLuauKeyword(one) || !isIdentString(one) || isGeneratedReg(one, prefix) ||
@@ -263,9 +269,10 @@ ReturnNames buildReturnNames(const RefineText& text) {
     std::string key;  // "" for a function literal
   };
   std::vector<Open> open;
-  static const RE2 kNamed(
+  static const LazyRegex kNamed(
       R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.:]*)\s*\()");
-  static const RE2 kAssigned(R"(^(?:local\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*function\s*\()");
+  static const LazyRegex kAssigned(
+      R"(^(?:local\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*function\s*\()");
   for (int i = 0; i < text.size(); ++i) {
     if (text.layout().blank(i)) continue;
     const int ind = text.indent(i);
@@ -335,7 +342,7 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
   if (count == 1 && names[0].empty() && last == "new" && callee.size() > 4 &&
       callee[callee.size() - 4] == '.') {
     const std::string_view owner = callee.substr(0, callee.size() - 4);
-    static const RE2 kUnnamed("[a-z]+[0-9]+");
+    static const LazyRegex kUnnamed("[a-z]+[0-9]+");
     if (RE2::FullMatch(re2::StringPiece(owner.data(), owner.size()), kUnnamed)) names[0] = "object";
   }
   return names;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "naming/internal.h"
@@ -176,7 +177,7 @@ class Renamer {
 };
 
 void Renamer::notePcall(int i, std::string_view trimmed, int indent) {
-  static const RE2 kFeature(
+  static const LazyRegex kFeature(
       R"re(UserSettings\(\):IsUserFeatureEnabled\("([A-Za-z_][A-Za-z0-9_]*)"\))re");
   if (trimmed.find("= pcall(function()") == std::string_view::npos || i + 2 >= L_.size()) return;
   std::string flag;

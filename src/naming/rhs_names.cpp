@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "core/text.h"
 #include "lines/lines.h"
@@ -45,27 +46,36 @@ const std::unordered_set<std::string_view>& datatypeNames() {
   return kNames;
 }
 
+// Whether s holds the piece, ASCII letters compared without case (piece in lower case). Only for
+// pieces without "k" or "s", whose case-insensitive patterns also match non-ASCII letters.
+bool holdsNoCase(std::string_view s, std::string_view piece) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::search(s.begin(), s.end(), piece.begin(), piece.end(),
+                     [&](char a, char b) { return lower(a) == b; }) != s.end();
+}
+
 }  // namespace
 
 std::string inferNameFromRHS(std::string_view exprIn) {
-  static const RE2 kGetService(R"re(:GetService\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
-  static const RE2 kGetServiceCall(
+  static const LazyRegex kGetService(R"re(:GetService\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
+  static const LazyRegex kGetServiceCall(
       R"re((?i)^(?:[A-Za-z_][A-Za-z0-9_]*\.)*getService\(\s*game\s*,\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*\)$)re");
-  static const RE2 kLocalPlayer(R"re(^[A-Za-z_][A-Za-z0-9_]*\.LocalPlayer\s+or\s+)re");
-  static const RE2 kRequireChild(
+  static const LazyRegex kLocalPlayer(R"re(^[A-Za-z_][A-Za-z0-9_]*\.LocalPlayer\s+or\s+)re");
+  static const LazyRegex kRequireChild(
       R"re(^require\(.*:(?:WaitForChild|FindFirstChild)\("([A-Za-z_][A-Za-z0-9_]*)"\)\)$)re");
-  static const RE2 kRequireField(R"re(^require\(.*\.([A-Za-z_][A-Za-z0-9_]*)\)$)re");
-  static const RE2 kInstanceNew(R"re(^Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
-  static const RE2 kChoiceInstance(
+  static const LazyRegex kRequireField(R"re(^require\(.*\.([A-Za-z_][A-Za-z0-9_]*)\)$)re");
+  static const LazyRegex kInstanceNew(R"re(^Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
+  static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)).* else Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
-  static const RE2 kFindChild(
+  static const LazyRegex kFindChild(
       R"re(:(?:FindFirstChild|WaitForChild|FindFirstChildOfClass|FindFirstChildWhichIsA)\("([A-Za-z_][A-Za-z0-9_]*)"(?:,[^)]*)?\)$)re");
-  static const RE2 kConnect(R"re(\.([A-Za-z_][A-Za-z0-9_]*):Connect\()re");
-  static const RE2 kClassNew(R"re(^([A-Z][A-Za-z0-9_]*)\.new\()re");
-  static const RE2 kSetMetatable(
+  static const LazyRegex kConnect(R"re(\.([A-Za-z_][A-Za-z0-9_]*):Connect\()re");
+  static const LazyRegex kClassNew(R"re(^([A-Z][A-Za-z0-9_]*)\.new\()re");
+  static const LazyRegex kSetMetatable(
       R"re(^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$)re");
-  static const RE2 kFastFlag(R"re((?:getUserFlag|GetFastFlag)\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
-  static const RE2 kFieldPath(
+  static const LazyRegex kFastFlag(
+      R"re((?:getUserFlag|GetFastFlag)\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
+  static const LazyRegex kFieldPath(
       R"re(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)$)re");
 
   std::string_view expr = trimView(exprIn);
@@ -80,7 +90,8 @@ std::string inferNameFromRHS(std::string_view exprIn) {
   const bool required = endsParen && startsWith(expr, "require(");
   std::string a, b;
   if (quoted && holds(":GetService(") && RE2::PartialMatch(expr, kGetService, &a)) return a;
-  if (quoted && RE2::PartialMatch(expr, kGetServiceCall, &a)) return a;
+  if (quoted && holdsNoCase(expr, "ervice(") && RE2::PartialMatch(expr, kGetServiceCall, &a))
+    return a;
   if (holds(".LocalPlayer") && RE2::PartialMatch(expr, kLocalPlayer)) return "localPlayer";
   if (required && quoted && RE2::PartialMatch(expr, kRequireChild, &a)) return a;
   if (required && RE2::PartialMatch(expr, kRequireField, &a)) return a;
@@ -107,27 +118,28 @@ std::string inferNameFromRHS(std::string_view exprIn) {
 }
 
 bool isInstanceNewExpr(std::string_view rhs) {
-  static const RE2 kInstanceNew(R"re(^Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
-  static const RE2 kChoiceInstance(
+  static const LazyRegex kInstanceNew(R"re(^Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
+  static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)).* else Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
   std::string_view expr = trimView(rhs);
+  if (expr.find("Instance.new(") == std::string_view::npos) return false;
   return RE2::PartialMatch(expr, kInstanceNew) || RE2::PartialMatch(expr, kChoiceInstance);
 }
 
 bool matchesFlagAnd(std::string_view rhs, std::string_view okVar, std::string_view resVar) {
-  static const RE2 kAnd(R"re(^([A-Za-z_][A-Za-z0-9_]*)\s+and\s+([A-Za-z_][A-Za-z0-9_]*)$)re");
+  static const LazyRegex kAnd(R"re(^([A-Za-z_][A-Za-z0-9_]*)\s+and\s+([A-Za-z_][A-Za-z0-9_]*)$)re");
   std::string a, b;
   return RE2::PartialMatch(rhs, kAnd, &a, &b) && a == okVar && b == resVar;
 }
 
 bool tableFieldAliasInLine(std::string_view line, std::string_view name, std::string_view prefix,
                            std::string& result) {
-  static const RE2 kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
+  static const LazyRegex kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
   if (name.empty() || line.find(name) == std::string_view::npos) return true;
   size_t pos = 0;
   re2::StringPiece groups[3];
   re2::StringPiece text(line.data(), line.size());
-  while (pos <= line.size() && kField.Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
+  while (pos <= line.size() && kField->Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
     size_t mStart = static_cast<size_t>(groups[0].data() - line.data());
     size_t mEnd = mStart + groups[0].size();
     pos = mEnd > mStart ? mEnd : mStart + 1;

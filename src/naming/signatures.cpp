@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
@@ -13,19 +14,19 @@ namespace decompiler {
 namespace {
 
 const RE2& funcDeclPattern() {
-  static const RE2 kPattern(
+  static const LazyRegex kPattern(
       R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.]*)\s*\((.*)\)(?:\s*:\s*.*)?$)");
   return kPattern;
 }
 
 const RE2& aliasPattern() {
-  static const RE2 kPattern(
+  static const LazyRegex kPattern(
       R"(^([A-Za-z_][A-Za-z0-9_.]*\.[A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)");
   return kPattern;
 }
 
 const RE2& callPattern() {
-  static const RE2 kPattern(R"(\b([A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*)\()");
+  static const LazyRegex kPattern(R"(\b([A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*)\()");
   return kPattern;
 }
 
@@ -97,7 +98,6 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
                                  std::string_view prefix, const FuncSignatures& signatures,
                                  const std::vector<int>* lineList) {
   if (signatures.empty() || v.empty()) return {};
-  static const RE2 kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
   std::string agreed;
   const int n = std::min(to, static_cast<int>(lines.size()));
   from = std::max(from, 0);
@@ -130,7 +130,7 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
         const std::string& p = params[k];
         // The object of a method says nothing of the value passed in its place.
         if (p.empty() || p == "_" || p == "..." || p == "self" || isLuauKeyword(p) ||
-            !RE2::FullMatch(p, kIdent) || isGeneratedReg(p, prefix)) {
+            !isIdentString(p) || isGeneratedReg(p, prefix)) {
           continue;
         }
         std::string proposed = stripTrailingDigits(p, prefix);

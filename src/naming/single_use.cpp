@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "core/text.h"
 #include "lines/lines.h"
@@ -157,7 +158,7 @@ bool isValSnapshotReg(std::string_view name, std::string_view prefix) {
 }
 
 bool isPureSimpleLiteral(std::string_view text) {
-  static const RE2 kNumber(R"(^-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?$)");
+  static const LazyRegex kNumber(R"(^-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?$)");
   if (text == "nil" || text == "true" || text == "false") return true;
   if (!text.empty() && (text.front() == '-' || (text.front() >= '0' && text.front() <= '9'))) {
     return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), kNumber);

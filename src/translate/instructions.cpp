@@ -1,17 +1,25 @@
 // Translation of one straight-line instruction into pending values and statements.
-#include <re2/re2.h>
-
 #include <algorithm>
 
+#include "core/literals.h"
 #include "translate/translate.h"
 
 namespace decompiler {
 
 namespace {
 
-bool isIdentPattern(std::string_view s) {
-  static const RE2 kIdent("^[A-Za-z_][A-Za-z0-9_]*$");
-  return RE2::FullMatch(s, kIdent);
+bool isIdentPattern(std::string_view s) { return isIdentString(s); }
+
+// NAME.NAME[.NAME...]
+bool isDottedPath(std::string_view s) {
+  size_t dots = 0;
+  for (size_t start = 0;;) {
+    const size_t dot = s.find('.', start);
+    if (!isIdentString(s.substr(start, dot - start))) return false;
+    if (dot == std::string_view::npos) return dots > 0;
+    ++dots;
+    start = dot + 1;
+  }
 }
 
 bool isTestName(std::string_view n) {
@@ -21,8 +29,7 @@ bool isTestName(std::string_view n) {
 }  // namespace
 
 std::string assignment(const Function& fn, const std::string& target, const Value& v, bool global) {
-  static const RE2 kDotted("^[A-Za-z_][A-Za-z0-9_]*(?:\\.[A-Za-z_][A-Za-z0-9_]*)+$");
-  bool allowed = global || RE2::FullMatch(target, kDotted);
+  bool allowed = global || isDottedPath(target);
   if (allowed && fn.emitter && fn.emitter->exactBytecode) allowed = !v.DebugName.empty();
   if (allowed && v.Text.size() >= 9 && v.Text.compare(0, 9, "function(") == 0) {
     std::string out;

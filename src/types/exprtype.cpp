@@ -251,6 +251,9 @@ class ExprTyper {
 }  // namespace
 
 bool isNumberLiteralText(std::string_view text) {
+  // A digit opens every literal (after the sign): the pattern is compiled only when one may match.
+  const size_t digitAt = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (digitAt >= text.size() || text[digitAt] < '0' || text[digitAt] > '9') return false;
   static const RE2 re(
       R"(-?(?:0[xX][0-9A-Fa-f_]+|0[bB][01_]+|[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][+-]?[0-9_]+)?))");
   return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), re);

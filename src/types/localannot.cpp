@@ -134,7 +134,8 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
     if (!startsWith(t, "local ")) continue;  // what both patterns below begin with
     // A bare declaration holds no "=", a declaration with a value does.
     const bool hasValue = raw.find('=') != std::string::npos;
-    if (!hasValue && RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
+    if (!hasValue && raw.find_first_of("(,") == std::string::npos &&
+        RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
       addBinding(name, e, e, below.firstBelow(e + 1, ind))->bare = true;
     } else if (hasValue && RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
       smartLocalBinding* b = addBinding(name, e, e, below.firstBelow(e + 1, ind));

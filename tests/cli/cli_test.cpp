@@ -88,6 +88,13 @@ TEST_F(Cli, DecompilesToStdoutFileAndStdin) {
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
+TEST_F(Cli, UnwritableStandardOutputFails) {
+  // The source is written only when the run ends; a failed write must still give status 1.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string chunk = fixture("arithmetic_ops.O1g1.luauc");
+  EXPECT_EQ(run("'" + chunk + "' > /dev/full").status, 1);
+}
+
 TEST_F(Cli, DecompileErrorLeavesNoFile) {
   const std::string chunk = fixture("arithmetic_ops.O1g1.luauc");
   fs::path out = dir_ / "bad.luau";
