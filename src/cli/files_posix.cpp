@@ -24,35 +24,48 @@ bool IsDirectory(const std::string& path) {
 }
 
 bool ReadFile(const std::string& path, std::string& data, std::string& error) {
+  // Plain reads: a file stream would set up a locale first. A regular file is read in one read of
+  // its size, straight into the result.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  if (fd < 0) {
+    const int openError = errno;
+    // A directory that cannot be opened is still reported as a directory.
+    error = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? "is a directory"
+                                                                  : std::strerror(openError);
+    return false;
+  }
+  if (::fstat(fd, &st) != 0) {
     error = std::strerror(errno);
+    ::close(fd);
     return false;
   }
   if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
     error = "is a directory";
     return false;
   }
-  // Plain reads: a file stream would set up a locale first.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
   data.clear();
-  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
+  size_t have = 0;
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  if (sized) data.resize(static_cast<size_t>(st.st_size));
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    // A file of known size is read up to that size (a file still growing is read as it was);
+    // anything else in blocks until its end.
+    if (!sized && data.size() - have < 65536) data.resize(have + 65536);
+    if (have == data.size()) break;
+    const ssize_t n = ::read(fd, data.data() + have, data.size() - have);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
+      data.clear();
       error = "read error";
       return false;
     }
-    data.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  data.resize(have);
   ::close(fd);
   return true;
 }

@@ -161,7 +161,12 @@ void afterForkInChild() {
 }
 #endif
 
+// Set once the shared pool exists: the exit path stops a pool only when there is one, and never
+// makes one just to stop it.
+std::atomic<bool> poolMade{false};
+
 Pool* newSharedPool() {
+  poolMade.store(true, std::memory_order_release);
 #if !defined(_WIN32)
   pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
 #endif
@@ -177,7 +182,9 @@ Pool& sharedPool() { return *poolSlot(); }
 
 #if !defined(_WIN32)
 struct PoolStopper {
-  ~PoolStopper() { sharedPool().shutdown(); }
+  ~PoolStopper() {
+    if (poolMade.load(std::memory_order_acquire)) sharedPool().shutdown();
+  }
 };
 PoolStopper stopper;
 #endif
