@@ -144,13 +144,25 @@ class ScopedNameIndex {
     std::vector<int> lines;
     std::map<int, std::vector<int>> locals;
   };
-  using Postings = std::map<std::string, std::vector<int>, std::less<>>;
-  using Declarations = std::map<std::string, Declared, std::less<>>;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  using Postings = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
+  using Declarations = std::unordered_map<std::string, Declared, NameHash, std::equal_to<>>;
 
   int size() const { return layout_.size(); }
   const IndentIndex& layout() const { return layout_; }
   const Postings& uses() const { return uses_; }
   const Declarations& declarations() const { return decls_; }
+
+  // Numbered names stem+k (k >= 2 written without leading zeros, as allocScopedName writes its
+  // suffixes): the first k >= from that is not certainly taken for a scope whose outermost part,
+  // lines [0, topEnd), sees the top-level locals declared there, and whose lines [useFrom, end of
+  // the list) are read for uses. A number skipped is taken by a top-level local above topEnd or
+  // used at or after useFrom; the number given back still has to be checked. topEnd INT_MIN and
+  // useFrom INT_MAX ask for no skipping of that kind.
+  int firstUntaken(std::string_view stem, int from, int topEnd, int useFrom) const;
 
  private:
   // The names one line uses and declares (sorted): what the index holds for it.
@@ -161,12 +173,29 @@ class ScopedNameIndex {
   LineNames namesOf(std::string_view text) const;
   void addNames(int line, const LineNames& names);
   void dropNames(int line, const LineNames& names);
+  // Brings the numbered-name summaries of `name` (for each way of reading it as stem+k) up to date
+  // with uses_ and decls_.
+  void refreshNumbered(std::string_view name);
+
+  // The numbers k of one stem whose name stem+k is taken: k -> (first line declaring it as a local
+  // at indentation 0, or INT_MAX; last line using it, or -1). Once a stem has a few, a tree over
+  // [0, cap) keeps per segment the greatest first line and the least last line, so that a run of
+  // taken numbers is passed over in one descent.
+  struct NumberedStem {
+    std::unordered_map<int, std::pair<int, int>> taken;
+    int cap = 0;
+    std::vector<int> maxFirst, minLast;  // 2 * cap nodes, node 1 the root
+    void set(int k, int first, int last);
+    void rebuild();
+    int find(int node, int lo, int hi, int from, int topEnd, int useFrom) const;
+  };
 
   std::string prefix_;
   IndentIndex layout_;
   Postings uses_;
   Declarations decls_;
   std::vector<LineNames> names_;  // per line
+  std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
 };
 
 // A free name for `name` where a variable declared at line `start` (depth: the indentation of its
