@@ -173,29 +173,29 @@ class ScopedNameIndex {
   LineNames namesOf(std::string_view text) const;
   void addNames(int line, const LineNames& names);
   void dropNames(int line, const LineNames& names);
-  // Brings the numbered-name summaries of `name` (for each way of reading it as stem+k) up to date
-  // with uses_ and decls_.
+  // Brings the numbered-name summaries that hold `name` (read as stem+k) up to date.
   void refreshNumbered(std::string_view name);
 
-  // The numbers k of one stem whose name stem+k is taken: k -> (first line declaring it as a local
-  // at indentation 0, or INT_MAX; last line using it, or -1). Once a stem has a few, a tree over
-  // [0, cap) keeps per segment the greatest first line and the least last line, so that a run of
-  // taken numbers is passed over in one descent.
+  // For one stem asked about by firstUntaken, numbers k in [0, cap): a tree whose leaf k holds
+  // (first line declaring stem+k as a local at indentation 0, or INT_MAX; last line using it, or
+  // -1), and each inner node the greatest first line and the least last line below it, so that a
+  // run of taken numbers is passed over in one descent. Built on the first question about the stem
+  // and widened when a search reaches its end.
   struct NumberedStem {
-    std::unordered_map<int, std::pair<int, int>> taken;
     int cap = 0;
     std::vector<int> maxFirst, minLast;  // 2 * cap nodes, node 1 the root
-    void set(int k, int first, int last);
-    void rebuild();
+    void set(int k, std::pair<int, int> value);
     int find(int node, int lo, int hi, int from, int topEnd, int useFrom) const;
   };
+  std::pair<int, int> numberedValue(std::string_view name) const;
+  void widen(NumberedStem& s, std::string_view stem, int need) const;
 
   std::string prefix_;
   IndentIndex layout_;
   Postings uses_;
   Declarations decls_;
   std::vector<LineNames> names_;  // per line
-  std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
+  mutable std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
 };
 
 // A free name for `name` where a variable declared at line `start` (depth: the indentation of its

@@ -86,10 +86,6 @@ ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
     names_[static_cast<size_t>(l)] = namesOf(lines[static_cast<size_t>(l)]);
     addNames(l, names_[static_cast<size_t>(l)]);
   }
-  for (const auto& entry : uses_) refreshNumbered(entry.first);
-  for (const auto& entry : decls_) {
-    if (uses_.find(entry.first) == uses_.end()) refreshNumbered(entry.first);
-  }
 }
 
 ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const {
@@ -219,70 +215,57 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
 
 // ---- Numbered names --------------------------------------------------------------------
 
-namespace {
-
-// Stems below this many taken numbers go without a tree: the search tries them one by one.
-constexpr size_t kNumberedTreeFrom = 8;
-
-}  // namespace
-
-void ScopedNameIndex::refreshNumbered(std::string_view name) {
-  if (name.empty() || name.back() < '0' || name.back() > '9' || isGeneratedReg(name, prefix_))
-    return;
-  int first = INT_MAX, last = -1;
+std::pair<int, int> ScopedNameIndex::numberedValue(std::string_view name) const {
+  std::pair<int, int> v{INT_MAX, -1};
   if (auto d = decls_.find(name); d != decls_.end()) {
     auto top = d->second.locals.find(0);
-    if (top != d->second.locals.end() && !top->second.empty()) first = top->second.front();
+    if (top != d->second.locals.end() && !top->second.empty()) v.first = top->second.front();
   }
-  if (auto u = uses_.find(name); u != uses_.end() && !u->second.empty()) last = u->second.back();
-  // Every split into a stem and a number of at most six digits that has no leading zero.
+  if (auto u = uses_.find(name); u != uses_.end() && !u->second.empty())
+    v.second = u->second.back();
+  return v;
+}
+
+void ScopedNameIndex::refreshNumbered(std::string_view name) {
+  if (stems_.empty() || name.empty() || name.back() < '0' || name.back() > '9') return;
+  // Every split into a stem and a number of at most six digits without a leading zero.
   for (size_t p = name.size(); p > 0 && name.size() - p < 6;) {
     --p;
     if (name[p] < '0' || name[p] > '9') break;
     if (p == 0 || name[p] == '0') continue;
+    auto it = stems_.find(name.substr(0, p));
+    if (it == stems_.end()) continue;
     int k = 0;
     for (size_t q = p; q < name.size(); ++q) k = k * 10 + (name[q] - '0');
-    if (k < 2) continue;
-    std::string_view stem = name.substr(0, p);
-    auto it = stems_.find(stem);
-    if (it == stems_.end()) {
-      if (first == INT_MAX && last < 0) continue;
-      it = stems_.emplace(std::string(stem), NumberedStem()).first;
-    }
-    it->second.set(k, first, last);
-    if (it->second.taken.empty()) stems_.erase(it);
+    if (k < it->second.cap) it->second.set(k, numberedValue(name));
   }
 }
 
-void ScopedNameIndex::NumberedStem::set(int k, int first, int last) {
-  if (first == INT_MAX && last < 0) {
-    taken.erase(k);
-  } else {
-    taken[k] = {first, last};
-  }
-  if (k >= cap) {
-    // The tree grows once the stem has enough numbers to fill a good part of the larger range, so
-    // a few large numbers never make it wide.
-    if (taken.size() >= kNumberedTreeFrom && static_cast<size_t>(k) < 4 * taken.size() + 64)
-      rebuild();
-    return;
-  }
+void ScopedNameIndex::NumberedStem::set(int k, std::pair<int, int> value) {
   size_t node = static_cast<size_t>(cap + k);
-  maxFirst[node] = first;
-  minLast[node] = last;
+  maxFirst[node] = value.first;
+  minLast[node] = value.second;
   for (node /= 2; node >= 1; node /= 2) {
     maxFirst[node] = std::max(maxFirst[2 * node], maxFirst[2 * node + 1]);
     minLast[node] = std::min(minLast[2 * node], minLast[2 * node + 1]);
   }
 }
 
-void ScopedNameIndex::NumberedStem::rebuild() {
-  cap = 64;
-  while (static_cast<size_t>(cap) < 4 * taken.size() + 64) cap *= 2;
-  maxFirst.assign(2 * static_cast<size_t>(cap), INT_MAX);
-  minLast.assign(2 * static_cast<size_t>(cap), -1);
-  for (const auto& [k, v] : taken) {
-    if (k >= cap) continue;
+void ScopedNameIndex::widen(NumberedStem& s, std::string_view stem, int need) const {
+  const int old = s.cap;
+  int cap = std::max(old, 64);
+  while (cap <= need) cap *= 2;
+  std::vector<int> maxFirst(2 * static_cast<size_t>(cap), INT_MAX);
+  std::vector<int> minLast(2 * static_cast<size_t>(cap), -1);
+  for (int k = 0; k < old; ++k) {
+    maxFirst[static_cast<size_t>(cap + k)] = s.maxFirst[static_cast<size_t>(old + k)];
+    minLast[static_cast<size_t>(cap + k)] = s.minLast[static_cast<size_t>(old + k)];
+  }
+  std::string name(stem);
+  for (int k = std::max(old, 2); k < cap; ++k) {
+    name.resize(stem.size());
+    name += std::to_string(k);
+    std::pair<int, int> v = numberedValue(name);
     maxFirst[static_cast<size_t>(cap + k)] = v.first;
     minLast[static_cast<size_t>(cap + k)] = v.second;
   }
@@ -290,6 +273,9 @@ void ScopedNameIndex::NumberedStem::rebuild() {
     maxFirst[node] = std::max(maxFirst[2 * node], maxFirst[2 * node + 1]);
     minLast[node] = std::min(minLast[2 * node], minLast[2 * node + 1]);
   }
+  s.cap = cap;
+  s.maxFirst = std::move(maxFirst);
+  s.minLast = std::move(minLast);
 }
 
 // The first k in [max(lo, from), hi) below node that is neither declared at the top level before
@@ -307,11 +293,21 @@ int ScopedNameIndex::NumberedStem::find(int node, int lo, int hi, int from, int 
 }
 
 int ScopedNameIndex::firstUntaken(std::string_view stem, int from, int topEnd, int useFrom) const {
+  // Numbers past six digits are never summed up: they are tried one by one.
+  constexpr int kMaxNumber = 999999;
+  if (from > kMaxNumber / 2) return from;
   auto it = stems_.find(stem);
-  if (it == stems_.end() || from >= it->second.cap) return from;
-  const NumberedStem& s = it->second;
-  int found = s.find(1, 0, s.cap, from, topEnd, useFrom);
-  return found >= 0 ? found : s.cap;
+  if (it == stems_.end()) it = stems_.emplace(std::string(stem), NumberedStem()).first;
+  NumberedStem& s = it->second;
+  while (true) {
+    if (from >= s.cap) {
+      if (s.cap > kMaxNumber / 2) return from;
+      widen(s, stem, from);
+    }
+    int found = s.find(1, 0, s.cap, from, topEnd, useFrom);
+    if (found >= 0) return found;
+    from = s.cap;  // every number below the end is taken: look further
+  }
 }
 
 namespace {
@@ -404,7 +400,8 @@ std::string allocScopedName(std::string_view name, const Lines& lines, int start
     const std::string stem = wanted + sep;
     const int topEnd = scope.topEnd(), useFrom = scope.useFrom();
     for (int suffix = 2;; ++suffix) {
-      suffix = index->firstUntaken(stem, suffix, topEnd, useFrom);
+      // The first few numbers are tried as they come; past them the stem's numbers are summed up.
+      if (suffix >= 8) suffix = index->firstUntaken(stem, suffix, topEnd, useFrom);
       std::string candidate = stem + std::to_string(suffix);
       if (!scope.clashes(candidate) && !isLuauKeyword(candidate) &&
           !isGeneratedReg(candidate, prefix)) {
