@@ -70,7 +70,7 @@ void BM_RefineNamesSynthetic(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RefineNamesSynthetic)
-    ->ArgsProduct({{5000, 10000, 20000, 40000}, {1, 0}})
+    ->ArgsProduct({{5000, 10000, 20000, 40000, 80000}, {1, 0}})
     ->ArgNames({"lines", "scoped"})
     ->Unit(benchmark::kMillisecond);
 
@@ -85,7 +85,7 @@ void BM_NamingStageSynthetic(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_NamingStageSynthetic)
-    ->ArgsProduct({{5000, 10000, 20000, 40000}, {1, 0}})
+    ->ArgsProduct({{5000, 10000, 20000, 40000, 80000}, {1, 0}})
     ->ArgNames({"lines", "scoped"})
     ->Unit(benchmark::kMillisecond);
 

@@ -34,8 +34,13 @@ class IndexedLines {
   // The lines in [from, to) that may mention `name` (a generated register name), ascending. For
   // any other name: every line of the range.
   std::vector<int> mentions(std::string_view name, int from, int to) const;
+  // The last line in [from, before) that may mention `name` (every line for a name that is not a
+  // generated register name), or -1.
+  int lastMention(std::string_view name, int from, int before) const;
   // The lines in [from, to) that contain "function", ascending.
   std::vector<int> functionLines(int from, int to) const;
+  // The lines in [from, to) that contain "continue", ascending.
+  std::vector<int> continueLines(int from, int to) const;
   // Lines in [from, to) that are indented at most `depth` and begin with "local " after their
   // indentation, counted up to `limit`.
   int countLocals(int from, int to, int depth, int limit) const;
@@ -54,8 +59,10 @@ class IndexedLines {
   IndentIndex layout_;
   std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> mentions_;
   std::vector<int> funcLines_;                      // ascending
+  std::vector<int> contLines_;                      // lines containing "continue", ascending
   std::map<int, std::vector<int>> localsByIndent_;  // indentation -> ascending lines
   std::vector<char> isFunc_;
+  std::vector<char> isCont_;
   std::vector<char> isLocal_;
 };
 

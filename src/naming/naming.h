@@ -144,13 +144,25 @@ class ScopedNameIndex {
     std::vector<int> lines;
     std::map<int, std::vector<int>> locals;
   };
-  using Postings = std::map<std::string, std::vector<int>, std::less<>>;
-  using Declarations = std::map<std::string, Declared, std::less<>>;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  using Postings = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
+  using Declarations = std::unordered_map<std::string, Declared, NameHash, std::equal_to<>>;
 
   int size() const { return layout_.size(); }
   const IndentIndex& layout() const { return layout_; }
   const Postings& uses() const { return uses_; }
   const Declarations& declarations() const { return decls_; }
+
+  // Numbered names stem+k (k >= 2 written without leading zeros, as allocScopedName writes its
+  // suffixes): the first k >= from that is not certainly taken for a scope whose outermost part,
+  // lines [0, topEnd), sees the top-level locals declared there, and whose lines [useFrom, end of
+  // the list) are read for uses. A number skipped is taken by a top-level local above topEnd or
+  // used at or after useFrom; the number given back still has to be checked. topEnd INT_MIN and
+  // useFrom INT_MAX ask for no skipping of that kind.
+  int firstUntaken(std::string_view stem, int from, int topEnd, int useFrom) const;
 
  private:
   // The names one line uses and declares (sorted): what the index holds for it.
@@ -161,12 +173,29 @@ class ScopedNameIndex {
   LineNames namesOf(std::string_view text) const;
   void addNames(int line, const LineNames& names);
   void dropNames(int line, const LineNames& names);
+  // Brings the numbered-name summaries that hold `name` (read as stem+k) up to date.
+  void refreshNumbered(std::string_view name);
+
+  // For one stem asked about by firstUntaken, numbers k in [0, cap): a tree whose leaf k holds
+  // (first line declaring stem+k as a local at indentation 0, or INT_MAX; last line using it, or
+  // -1), and each inner node the greatest first line and the least last line below it, so that a
+  // run of taken numbers is passed over in one descent. Built on the first question about the stem
+  // and widened when a search reaches its end.
+  struct NumberedStem {
+    int cap = 0;
+    std::vector<int> maxFirst, minLast;  // 2 * cap nodes, node 1 the root
+    void set(int k, std::pair<int, int> value);
+    int find(int node, int lo, int hi, int from, int topEnd, int useFrom) const;
+  };
+  std::pair<int, int> numberedValue(std::string_view name) const;
+  void widen(NumberedStem& s, std::string_view stem, int need) const;
 
   std::string prefix_;
   IndentIndex layout_;
   Postings uses_;
   Declarations decls_;
   std::vector<LineNames> names_;  // per line
+  mutable std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
 };
 
 // A free name for `name` where a variable declared at line `start` (depth: the indentation of its

@@ -39,6 +39,7 @@ bool readsAfterEq(std::string_view trimmed, std::string_view name) {
 IndexedLines::IndexedLines(Lines& lines, std::string_view prefix)
     : lines_(lines), prefix_(prefix), layout_(lines) {
   isFunc_.assign(lines.size(), 0);
+  isCont_.assign(lines.size(), 0);
   isLocal_.assign(lines.size(), 0);
   for (int j = 0; j < size(); ++j) indexLine(j);
 }
@@ -75,13 +76,20 @@ void IndexedLines::indexLine(int j) {
       p = s.find(prefix_, b);
     }
   }
-  const bool func = s.find("function") != std::string::npos;
-  if (func && !isFunc_[static_cast<size_t>(j)]) {
-    funcLines_.insert(std::lower_bound(funcLines_.begin(), funcLines_.end(), j), j);
-  } else if (!func && isFunc_[static_cast<size_t>(j)]) {
-    funcLines_.erase(std::lower_bound(funcLines_.begin(), funcLines_.end(), j));
-  }
-  isFunc_[static_cast<size_t>(j)] = func;
+  // A line that gains or loses a word joins or leaves its list (lines arrive in ascending order
+  // while the index is built, so those are appends).
+  auto track = [j](bool has, std::vector<char>& flags, std::vector<int>& list) {
+    char& flag = flags[static_cast<size_t>(j)];
+    if (has == static_cast<bool>(flag)) return;
+    if (has) {
+      list.insert(std::lower_bound(list.begin(), list.end(), j), j);
+    } else {
+      list.erase(std::lower_bound(list.begin(), list.end(), j));
+    }
+    flag = has;
+  };
+  track(s.find("function") != std::string::npos, isFunc_, funcLines_);
+  track(s.find("continue") != std::string::npos, isCont_, contLines_);
   const int ind = layout_.indent(j);
   const bool local = !layout_.blank(j) && beginsLocal(s, ind);
   if (local != static_cast<bool>(isLocal_[static_cast<size_t>(j)])) {
@@ -115,6 +123,27 @@ std::vector<int> IndexedLines::mentions(std::string_view name, int from, int to)
   if (it == mentions_.end()) return out;
   const std::vector<int>& v = it->second;
   for (auto p = std::lower_bound(v.begin(), v.end(), from); p != v.end() && *p < to; ++p)
+    out.push_back(*p);
+  return out;
+}
+
+int IndexedLines::lastMention(std::string_view name, int from, int before) const {
+  from = std::max(from, 0);
+  before = std::min(before, size());
+  if (from >= before) return -1;
+  if (!isGeneratedReg(name, prefix_)) return before - 1;
+  auto it = mentions_.find(name);
+  if (it == mentions_.end()) return -1;
+  const std::vector<int>& v = it->second;
+  auto p = std::lower_bound(v.begin(), v.end(), before);
+  if (p == v.begin() || *(p - 1) < from) return -1;
+  return *(p - 1);
+}
+
+std::vector<int> IndexedLines::continueLines(int from, int to) const {
+  std::vector<int> out;
+  for (auto p = std::lower_bound(contLines_.begin(), contLines_.end(), from);
+       p != contLines_.end() && *p < to; ++p)
     out.push_back(*p);
   return out;
 }
@@ -157,15 +186,11 @@ bool canPromoteIndexed(const IndexedLines& L, int i, int depth, std::string_view
   // 2. The declaration: the nearest line of the same block, at the same depth, declaring it.
   const int outer = layout.lastShallower(i, depth);
   int decl = -1;
-  {
-    std::vector<int> cands = L.mentions(name, outer + 1, i);
-    for (auto it = cands.rbegin(); it != cands.rend(); ++it) {
-      int j = *it;
-      if (layout.blank(j) || layout.indent(j) != depth) continue;
-      if (declaresName(trimSpace(L[j]), name)) {
-        decl = j;
-        break;
-      }
+  for (int j = L.lastMention(name, outer + 1, i); j >= 0; j = L.lastMention(name, outer + 1, j)) {
+    if (layout.blank(j) || layout.indent(j) != depth) continue;
+    if (declaresName(trimSpace(L[j]), name)) {
+      decl = j;
+      break;
     }
   }
   if (decl < 0) return false;
@@ -263,9 +288,8 @@ bool canPromoteIndexed(const IndexedLines& L, int i, int depth, std::string_view
   const int end = layout.blockEnd(i, depth);
   if (depth > 0 && end > i + 1 && end <= n && startsWith(trimSpace(L[end - 1]), "until") &&
       identInText(L[end - 1], name)) {
-    for (int k = outer + 1; k < i; ++k) {
+    for (int k : L.continueLines(outer + 1, i)) {
       std::vector<std::string> t;
-      if (L[k].find("continue") == std::string::npos) continue;
       tokenizeInto(L[k], t);
       if (std::find(t.begin(), t.end(), "continue") != t.end()) return false;
     }

@@ -2,6 +2,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
@@ -206,78 +207,172 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
       if (kept == name) insertSorted(decls_[name].lines, line);
     }
   }
+  for (const LineNames* changed : {&gone, &added}) {
+    for (const std::string& name : changed->uses) refreshNumbered(name);
+    for (const auto& decl : changed->decls) refreshNumbered(decl.first);
+  }
+}
+
+// ---- Numbered names --------------------------------------------------------------------
+
+std::pair<int, int> ScopedNameIndex::numberedValue(std::string_view name) const {
+  std::pair<int, int> v{INT_MAX, -1};
+  if (auto d = decls_.find(name); d != decls_.end()) {
+    auto top = d->second.locals.find(0);
+    if (top != d->second.locals.end() && !top->second.empty()) v.first = top->second.front();
+  }
+  if (auto u = uses_.find(name); u != uses_.end() && !u->second.empty())
+    v.second = u->second.back();
+  return v;
+}
+
+void ScopedNameIndex::refreshNumbered(std::string_view name) {
+  if (stems_.empty() || name.empty() || name.back() < '0' || name.back() > '9') return;
+  // Every split into a stem and a number of at most six digits without a leading zero.
+  for (size_t p = name.size(); p > 0 && name.size() - p < 6;) {
+    --p;
+    if (name[p] < '0' || name[p] > '9') break;
+    if (p == 0 || name[p] == '0') continue;
+    auto it = stems_.find(name.substr(0, p));
+    if (it == stems_.end()) continue;
+    int k = 0;
+    for (size_t q = p; q < name.size(); ++q) k = k * 10 + (name[q] - '0');
+    if (k < it->second.cap) it->second.set(k, numberedValue(name));
+  }
+}
+
+void ScopedNameIndex::NumberedStem::set(int k, std::pair<int, int> value) {
+  size_t node = static_cast<size_t>(cap + k);
+  maxFirst[node] = value.first;
+  minLast[node] = value.second;
+  for (node /= 2; node >= 1; node /= 2) {
+    maxFirst[node] = std::max(maxFirst[2 * node], maxFirst[2 * node + 1]);
+    minLast[node] = std::min(minLast[2 * node], minLast[2 * node + 1]);
+  }
+}
+
+void ScopedNameIndex::widen(NumberedStem& s, std::string_view stem, int need) const {
+  const int old = s.cap;
+  int cap = std::max(old, 64);
+  while (cap <= need) cap *= 2;
+  std::vector<int> maxFirst(2 * static_cast<size_t>(cap), INT_MAX);
+  std::vector<int> minLast(2 * static_cast<size_t>(cap), -1);
+  for (int k = 0; k < old; ++k) {
+    maxFirst[static_cast<size_t>(cap + k)] = s.maxFirst[static_cast<size_t>(old + k)];
+    minLast[static_cast<size_t>(cap + k)] = s.minLast[static_cast<size_t>(old + k)];
+  }
+  std::string name(stem);
+  for (int k = std::max(old, 2); k < cap; ++k) {
+    name.resize(stem.size());
+    name += std::to_string(k);
+    std::pair<int, int> v = numberedValue(name);
+    maxFirst[static_cast<size_t>(cap + k)] = v.first;
+    minLast[static_cast<size_t>(cap + k)] = v.second;
+  }
+  for (size_t node = static_cast<size_t>(cap) - 1; node >= 1; --node) {
+    maxFirst[node] = std::max(maxFirst[2 * node], maxFirst[2 * node + 1]);
+    minLast[node] = std::min(minLast[2 * node], minLast[2 * node + 1]);
+  }
+  s.cap = cap;
+  s.maxFirst = std::move(maxFirst);
+  s.minLast = std::move(minLast);
+}
+
+// The first k in [max(lo, from), hi) below node that is neither declared at the top level before
+// topEnd nor used at or after useFrom, or -1. A segment whose every number is declared before
+// topEnd (greatest first line below it) or used at or after useFrom (least last line) is passed
+// over whole.
+int ScopedNameIndex::NumberedStem::find(int node, int lo, int hi, int from, int topEnd,
+                                        int useFrom) const {
+  const size_t at = static_cast<size_t>(node);
+  if (hi <= from || maxFirst[at] < topEnd || minLast[at] >= useFrom) return -1;
+  if (hi - lo == 1) return lo;
+  const int mid = lo + (hi - lo) / 2;
+  int found = find(2 * node, lo, mid, from, topEnd, useFrom);
+  return found >= 0 ? found : find(2 * node + 1, mid, hi, from, topEnd, useFrom);
+}
+
+int ScopedNameIndex::firstUntaken(std::string_view stem, int from, int topEnd, int useFrom) const {
+  // Numbers past six digits are never summed up: they are tried one by one.
+  constexpr int kMaxNumber = 999999;
+  if (from > kMaxNumber / 2) return from;
+  auto it = stems_.find(stem);
+  if (it == stems_.end()) it = stems_.emplace(std::string(stem), NumberedStem()).first;
+  NumberedStem& s = it->second;
+  while (true) {
+    if (from >= s.cap) {
+      if (s.cap > kMaxNumber / 2) return from;
+      widen(s, stem, from);
+    }
+    int found = s.find(1, 0, s.cap, from, topEnd, useFrom);
+    if (found >= 0) return found;
+    from = s.cap;  // every number below the end is taken: look further
+  }
 }
 
 namespace {
 
-// Calls visit(entry) for the entries of a name-keyed map that allocScopedName can ever ask about:
-// the name itself and the name followed by digits or by "_" and digits. Every other name that
-// begins with it (ipairs for i, instance7 for i) can never be chosen, so it is passed over, which
-// keeps a search for i from visiting every name that starts with an i.
-template <typename Map, typename Visit>
-void forEachSuffixed(const Map& map, std::string_view name, Visit&& visit) {
-  auto exact = map.find(name);
-  if (exact != map.end()) visit(*exact);
-  for (std::string_view sep : {std::string_view(), std::string_view("_")}) {
-    std::string head(name);
-    head += sep;
-    for (auto it = map.lower_bound(head + "0");
-         it != map.end() && startsWith(it->first, head) && it->first.size() > head.size() &&
-         it->first[head.size()] >= '0' && it->first[head.size()] <= '9';
-         ++it)
-      visit(*it);
+// What the index knows of a scope for allocScopedName: lines [start, last) are read for uses, and
+// the spine of enclosing blocks above start for declarations.
+class IndexedScope {
+ public:
+  IndexedScope(const ScopedNameIndex& index, int start, int last, int depth)
+      : index_(index), start_(start), last_(last) {
+    // Walking up from `start`, the current depth drops at each line indented less than it (the
+    // openers of the enclosing blocks). Between two such lines every line stands at least as deep
+    // as the current depth, and a local there is seen only at exactly that depth; on an opener
+    // line every name it declares is seen.
+    const IndentIndex& layout = index.layout();
+    for (int hi = start, cur = depth;;) {
+      int o = layout.lastShallower(hi, cur);
+      spine_.push_back({o, hi, cur});
+      if (o < 0) break;
+      hi = o;
+      cur = layout.indent(o);
+    }
   }
-}
 
-// The clash set of allocScopedName from the index: names beginning with `name` that lines
-// [start, last) use, and those that lines above `start` declare where the scope can see them.
-void indexedClashes(const ScopedNameIndex& index, std::string_view name, int start, int last,
-                    int depth, std::unordered_set<std::string>& clash) {
-  forEachSuffixed(index.uses(), name, [&](const auto& entry) {
-    auto p = std::lower_bound(entry.second.begin(), entry.second.end(), start);
-    if (p != entry.second.end() && *p < last) clash.insert(entry.first);
-  });
-  // Walking up from `start`, the current depth drops at each line indented less than it (the
-  // openers of the enclosing blocks). Between two such lines every line stands at least as deep
-  // as the current depth, and a local there is seen only at exactly that depth; on an opener line
-  // every name it declares is seen.
-  const auto& decls = index.declarations();
-  {
-    auto first = decls.lower_bound(name);
-    if (first == decls.end() || !startsWith(first->first, name)) return;
+  // Whether `name` clashes: lines [start, last) use it, or a line above start declares it where
+  // the scope can see it.
+  bool clashes(std::string_view name) const {
+    const auto& uses = index_.uses();
+    if (auto u = uses.find(name); u != uses.end()) {
+      auto p = std::lower_bound(u->second.begin(), u->second.end(), start_);
+      if (p != u->second.end() && *p < last_) return true;
+    }
+    const auto& decls = index_.declarations();
+    auto it = decls.find(name);
+    if (it == decls.end()) return false;
+    const ScopedNameIndex::Declared& d = it->second;
+    auto anyIn = [](const std::vector<int>& v, int lo, int hi) {  // some element in (lo, hi)
+      auto p = std::upper_bound(v.begin(), v.end(), lo);
+      return p != v.end() && *p < hi;
+    };
+    for (const Segment& seg : spine_) {
+      auto locals = d.locals.find(seg.depth);
+      if (locals != d.locals.end() && anyIn(locals->second, seg.opener, seg.end)) return true;
+      if (seg.opener >= 0 && std::binary_search(d.lines.begin(), d.lines.end(), seg.opener))
+        return true;
+    }
+    return false;
   }
+
+  // The arguments of ScopedNameIndex::firstUntaken that pass over what clashes() would find:
+  // the outermost segment of the spine sees the top-level locals above its end, and a scope that
+  // reaches the end of the list clashes with every name used at or after start.
+  int topEnd() const { return spine_.back().depth == 0 ? spine_.back().end : INT_MIN; }
+  int useFrom() const { return last_ == index_.size() ? start_ : INT_MAX; }
+
+ private:
   struct Segment {
     int opener;  // -1 at the top of the list
     int end;     // lines (opener, end)
     int depth;
   };
-  std::vector<Segment> spine;
-  const IndentIndex& layout = index.layout();
-  for (int hi = start, cur = depth;;) {
-    int o = layout.lastShallower(hi, cur);
-    spine.push_back({o, hi, cur});
-    if (o < 0) break;
-    hi = o;
-    cur = layout.indent(o);
-  }
-  auto anyIn = [](const std::vector<int>& v, int lo, int hi) {  // some element in (lo, hi)
-    auto p = std::upper_bound(v.begin(), v.end(), lo);
-    return p != v.end() && *p < hi;
-  };
-  forEachSuffixed(decls, name, [&](const auto& entry) {
-    const ScopedNameIndex::Declared& d = entry.second;
-    for (const Segment& seg : spine) {
-      auto locals = d.locals.find(seg.depth);
-      bool seen =
-          (locals != d.locals.end() && anyIn(locals->second, seg.opener, seg.end)) ||
-          (seg.opener >= 0 && std::binary_search(d.lines.begin(), d.lines.end(), seg.opener));
-      if (seen) {
-        clash.insert(entry.first);
-        break;
-      }
-    }
-  });
-}
+  const ScopedNameIndex& index_;
+  int start_, last_;
+  std::vector<Segment> spine_;
+};
 
 }  // namespace
 
@@ -295,10 +390,28 @@ std::string allocScopedName(std::string_view name, const Lines& lines, int start
       index != nullptr ? index->layout().blockEnd(start, depth) : blockEnd(lines, start, depth);
   const int last = std::clamp(std::max(end, blockLast), start, n);
 
-  std::unordered_set<std::string> clash;
+  std::string wanted(name);
+  const std::string sep = isGeneratedReg(wanted + "2", prefix) ? "_" : "";
   if (index != nullptr) {
-    indexedClashes(*index, name, start, last, depth, clash);
-  } else {
+    // Each candidate is looked up by itself; runs of numbers taken above or below are passed over
+    // through the index, so a name taken hundreds of times costs no more than one taken once.
+    const IndexedScope scope(*index, start, last, depth);
+    if (!scope.clashes(wanted)) return wanted;
+    const std::string stem = wanted + sep;
+    const int topEnd = scope.topEnd(), useFrom = scope.useFrom();
+    for (int suffix = 2;; ++suffix) {
+      // The first few numbers are tried as they come; past them the stem's numbers are summed up.
+      if (suffix >= 8) suffix = index->firstUntaken(stem, suffix, topEnd, useFrom);
+      std::string candidate = stem + std::to_string(suffix);
+      if (!scope.clashes(candidate) && !isLuauKeyword(candidate) &&
+          !isGeneratedReg(candidate, prefix)) {
+        return candidate;
+      }
+    }
+  }
+
+  std::unordered_set<std::string> clash;
+  {
     Lines scope;
     for (int l = start; l < last; ++l) {
       const std::string& line = lines[static_cast<size_t>(l)];
@@ -345,9 +458,7 @@ std::string allocScopedName(std::string_view name, const Lines& lines, int start
     }
   }
 
-  std::string wanted(name);
   if (clash.count(wanted) == 0) return wanted;
-  const std::string sep = isGeneratedReg(wanted + "2", prefix) ? "_" : "";
   for (int suffix = 2;; ++suffix) {
     std::string candidate = wanted + sep + std::to_string(suffix);
     if (clash.count(candidate) == 0 && !isLuauKeyword(candidate) &&

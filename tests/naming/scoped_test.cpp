@@ -151,6 +151,120 @@ TEST(ScopedNames, IndexAgreesWithTheWalk) {
   }
 }
 
+// Many numbered names taken: the index passes over runs of taken numbers and must land on the
+// same name as the walk.
+TEST(ScopedNames, ManyNumberedNames) {
+  // Lines declaring or using stem+k for k in [2, count] except the multiples of `gap`, each
+  // line written by `form` with the name for "@" (indentation included).
+  auto numbered = [](const std::string& stem, int count, int gap, const std::string& form) {
+    Lines out;
+    for (int k = 2; k <= count; ++k) {
+      if (gap > 0 && k % gap == 0) continue;
+      std::string text = form;
+      text.replace(text.find('@'), 1, stem + std::to_string(k));
+      out.push_back(text);
+    }
+    return out;
+  };
+  auto join = [](std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Lines query = {"local r5 = f()", "print(r5, item)"};
+  const Lines nestedQuery = {"local function g()", "    local r5 = f()", "    print(r5, item)",
+                             "end"};
+  // Functions nested 38 deep, with parameters item2..item40 but item13, and a local in the last.
+  Lines nestedParams;
+  size_t deep = 0;
+  for (int k = 2; k <= 40; ++k) {
+    if (k == 13) continue;
+    nestedParams.push_back(std::string(4 * deep++, ' ') + "local function h(item" +
+                           std::to_string(k) + ")");
+  }
+  nestedParams.push_back(std::string(4 * deep, ' ') + "local r5 = item");
+  while (deep-- > 0) nestedParams.push_back(std::string(4 * deep, ' ') + "end");
+  struct Case {
+    const char* what;
+    Lines lines;
+    int start;  // -1: the line before the last two (the query's declaration)
+    int depth;
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"top-level locals, a gap at 37", join({numbered("item", 300, 37, "local @ = 1"), query}), -1,
+       0, "item", "item37"},
+      {"top-level locals, no gap", join({numbered("item", 300, 0, "local @ = 1"), query}), -1, 0,
+       "item", "item301"},
+      {"seen from a nested function", join({numbered("item", 300, 0, "local @ = 1"), nestedQuery}),
+       300, 4, "item", "item301"},
+      {"locals of a sibling block are not seen",
+       join({{"do"}, numbered("item", 300, 0, "    local @ = 1"), {"end"}, query}), 301, 0, "item",
+       "item2"},
+      {"locals of the enclosing block are",
+       join({{"do", "    local item = 0"},
+             numbered("item", 300, 151, "    local @ = 1"),
+             {"    local r5 = f()"},
+             {"end"}}),
+       300, 4, "item", "item151"},
+      {"used below, declared nowhere", join({query, numbered("item", 300, 0, "print(@)")}), 0, 0,
+       "item", "item301"},
+      {"used above only", join({numbered("item", 300, 0, "print(@)"), query}), -1, 0, "item",
+       "item2"},
+      {"parameters of enclosing functions", nestedParams, 38, 4 * 38, "item", "item13"},
+      {"the register prefix takes _N",
+       join({numbered("r_", 300, 0, "local @ = 1"), {"local r5 = r", "print(r5)"}}), -1, 0, "r",
+       "r_301"},
+      {"other stems and longer numbers do not count",
+       join({numbered("item1", 300, 0, "local @ = 1"), numbered("items", 300, 0, "local @ = 1"),
+             query}),
+       -1, 0, "item", "item2"},
+      {"numbers of a longer stem",
+       join({numbered("item1", 300, 0, "local @ = 1"), {"local r5 = f()", "print(r5, item1)"}}), -1,
+       0, "item1", "item1301"},
+  };
+  for (const Case& c : cases) {
+    const int start = c.start >= 0 ? c.start : size(c.lines) - 2;
+    EXPECT_EQ(alloc(c.name, c.lines, start, size(c.lines), c.depth), c.want) << c.what;
+  }
+}
+
+TEST(ScopedNames, NumberedNamesFollowEdits) {
+  // Top-level locals item, item2..item201, renamed away and back; the index must agree with the
+  // walk after each edit.
+  Lines lines = {"local item = 0"};
+  for (int k = 2; k <= 201; ++k) lines.push_back("local item" + std::to_string(k) + " = 1");
+  lines.push_back("local r5 = f()");
+  const int start = size(lines) - 1;
+  ScopedNameIndex index(lines, "r");
+  auto check = [&](const char* want) {
+    std::string plain = allocScopedName("item", lines, start, size(lines), 0, "r");
+    EXPECT_EQ(allocScopedName("item", lines, start, size(lines), 0, "r", &index), plain);
+    if (want != nullptr) {
+      EXPECT_EQ(plain, want);
+    }
+  };
+  check("item202");
+  for (int k : {150, 7, 100}) {
+    lines[static_cast<size_t>(k - 1)] = "local other" + std::to_string(k) + " = 1";
+    index.update(lines, k - 1);
+    check(nullptr);
+  }
+  check("item7");
+  lines[6] = "local item7 = 1";
+  index.update(lines, 6);
+  check("item100");
+  // A use at or below the scope's start takes the number, too.
+  lines.back() = "local r5 = item100";
+  index.update(lines, start);
+  check("item150");
+  // A nested function sees the top-level locals above it.
+  lines.back() = "local function g()";
+  index.update(lines, start);
+  EXPECT_EQ(allocScopedName("item", lines, start, size(lines), 4, "r", &index), "item100");
+}
+
 TEST(ScopedNames, ReplaceInScope) {
   Lines lines = {
       "local r5 = f()",                       // 0
