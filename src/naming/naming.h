@@ -232,6 +232,15 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
 std::string stripTrailingDigits(std::string_view name, std::string_view prefix);
 // Index of the ")" closing the "(" at `open` (only parentheses counted), or -1.
 int findMatchingParen(std::string_view line, size_t open);
+// The first call head at or after `pos` of line: a name, plain or dotted ("f", "a.b.c"), that
+// begins at a word boundary (the byte before it, even one before pos, is no letter, digit or "_")
+// and is followed at once by "(". begin/open are where the name begins and where its "(" stands;
+// open is npos when there is no call head.
+struct CallHead {
+  size_t begin = 0;
+  size_t open = std::string_view::npos;
+};
+CallHead findCallHead(std::string_view line, size_t pos);
 
 // ============================================================================
 // Usage evidence of locals (usage.cpp)

@@ -2,6 +2,7 @@
 #include "naming/refine.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "naming/refine_internal.h"
@@ -105,21 +106,55 @@ Lines refineSemanticNames(Lines lines, std::string_view prefix) {
   Lines out = std::move(lines);
   RefineText text(out, prefix);
   if (!text.anyRegister()) return out;
+  // Every pass reads nothing but the text and the signatures it is given, and reports whether it
+  // changed the text. The text gets a new version at each change; a pass that found nothing to do
+  // in some text with some signatures finds nothing again while both stay the same, and is not
+  // run.
+  enum Pass { Promote, Params, Locals, Results, Loops, Fallback, kPasses };
+  int version = 0;
+  FuncSignatures signatures;
+  int signaturesAt = -1;  // the version the signatures were built from
+  // The signatures of the text as it is now (rebuilt only after a change).
+  auto currentSignatures = [&]() -> const FuncSignatures& {
+    if (signaturesAt != version) {
+      signatures = buildFuncSignatures(out);
+      signaturesAt = version;
+    }
+    return signatures;
+  };
+  std::array<std::pair<int, int>, kPasses> idleAt;  // (text, signatures) versions
+  idleAt.fill({-1, -1});
+  auto run = [&](Pass pass, bool withSignatures, auto&& body) {
+    const std::pair<int, int> at{version, withSignatures ? signaturesAt : 0};
+    if (idleAt[pass] == at) return false;
+    if (body()) {
+      ++version;
+      return true;
+    }
+    idleAt[pass] = at;
+    return false;
+  };
   // The parameters left over are named from their roles once the evidence is used up (or the
   // rounds are); one more round then lets the names given feed the rules of the rest.
   bool fellBack = false;
   for (int round = 0; round < kMaxRounds + (fellBack ? 1 : 0); ++round) {
-    const FuncSignatures signatures = buildFuncSignatures(out);
-    const bool a = promoteDeadSemanticAssigns(text);
-    const bool b = renameParamsByUsage(text, signatures, ParamPass::Evidence);
-    const bool c = renameLocalsByUsage(text, signatures);
-    const bool e = renameCallResults(text);
-    const bool d = renameLoopVarsByUsage(text);
+    // A round's passes share the signatures of the text it starts with.
+    const FuncSignatures& roundSignatures = currentSignatures();
+    const bool a = run(Promote, false, [&] { return promoteDeadSemanticAssigns(text); });
+    const bool b = run(Params, true, [&] {
+      return renameParamsByUsage(text, roundSignatures, ParamPass::Evidence);
+    });
+    const bool c = run(Locals, true, [&] { return renameLocalsByUsage(text, roundSignatures); });
+    const bool e = run(Results, false, [&] { return renameCallResults(text); });
+    const bool d = run(Loops, false, [&] { return renameLoopVarsByUsage(text); });
     const bool last = round + 1 >= kMaxRounds + (fellBack ? 1 : 0);
     if ((a || b || c || d || e) && !last) continue;
     if (fellBack) break;
     fellBack = true;
-    if (!renameParamsByUsage(text, buildFuncSignatures(out), ParamPass::Fallback)) break;
+    currentSignatures();
+    if (!run(Fallback, true,
+             [&] { return renameParamsByUsage(text, signatures, ParamPass::Fallback); }))
+      break;
   }
   return out;
 }

@@ -25,12 +25,38 @@ const RE2& aliasPattern() {
   return kPattern;
 }
 
-const RE2& callPattern() {
-  static const LazyRegex kPattern(R"(\b([A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*)\()");
-  return kPattern;
+bool wordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool nameStartByte(char c) { return wordByte(c) && !(c >= '0' && c <= '9'); }
+
+// Where the dotted name that begins at `at` (a name start byte) ends.
+size_t dottedNameEnd(std::string_view line, size_t at) {
+  size_t e = at;
+  while (true) {
+    while (e < line.size() && wordByte(line[e])) ++e;
+    if (e + 1 < line.size() && line[e] == '.' && nameStartByte(line[e + 1])) {
+      ++e;
+      continue;
+    }
+    return e;
+  }
 }
 
 }  // namespace
+
+CallHead findCallHead(std::string_view line, size_t pos) {
+  // Every call head ends in "(": none is left past the last one.
+  const size_t lastOpen = line.rfind('(');
+  if (lastOpen == std::string_view::npos) return {};
+  for (size_t at = pos; at < lastOpen; ++at) {
+    if (!nameStartByte(line[at]) || (at > 0 && wordByte(line[at - 1]))) continue;
+    const size_t end = dottedNameEnd(line, at);
+    if (end < line.size() && line[end] == '(') return {at, end};
+  }
+  return {};
+}
 
 FuncSignatures buildFuncSignatures(const Lines& lines) {
   FuncSignatures signatures;
@@ -111,14 +137,13 @@ nameCandidate inferFromCallSites(const Lines& lines, int from, int to, std::stri
        it != lineList->end() && *it < n; ++it) {
     std::string_view line = lines[static_cast<size_t>(*it)];
     if (line.find(v) == std::string_view::npos) continue;
-    re2::StringPiece input(line.data(), line.size());
-    re2::StringPiece match[2];
     size_t pos = 0;
-    while (pos < line.size() &&
-           callPattern().Match(input, pos, input.size(), RE2::UNANCHORED, match, 2)) {
-      const size_t open = static_cast<size_t>(match[0].data() - line.data()) + match[0].size() - 1;
+    while (pos < line.size()) {
+      const CallHead head = findCallHead(line, pos);
+      if (head.open == std::string_view::npos) break;
+      const size_t open = head.open;
       pos = open + 1;
-      auto it = signatures.find(std::string(match[1].data(), match[1].size()));
+      auto it = signatures.find(std::string(line.substr(head.begin, open - head.begin)));
       if (it == signatures.end() || it->second.empty()) continue;
       const int close = findMatchingParen(line, open);
       if (close < 0 || static_cast<size_t>(close) <= open) continue;

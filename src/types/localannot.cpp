@@ -61,6 +61,11 @@ bool closesFunction(std::string_view t) {
 
 Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
   if (detector == nullptr || lines.empty()) return lines;
+  // Only a bare declaration gets an annotation: without a line that may be one, nothing changes.
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return startsWith(trimSpace(l), "local ") && l.find_first_of("=(,") == std::string::npos;
+      }))
+    return lines;
   const int n = static_cast<int>(lines.size());
 
   std::vector<std::string_view> trimmed(static_cast<size_t>(n));
@@ -147,7 +152,9 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
       }
     }
   }
-  if (bindings.empty()) return lines;
+  if (std::none_of(bindings.begin(), bindings.end(),
+                   [](const smartLocalBinding& b) { return b.bare; }))
+    return lines;
   scopes.finish();
 
   for (int g = 0; g < n; ++g) {

@@ -1,5 +1,6 @@
 // Function signatures of the script and names from the parameters a variable is passed to.
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include "naming/naming.h"
 
@@ -93,6 +94,58 @@ TEST(Signatures, Helpers) {
   EXPECT_EQ(findMatchingParen("f(a(b), c", 1), -1);
   EXPECT_EQ(findMatchingParen("f(a)", 0), -1);
   EXPECT_EQ(findMatchingParen("f(a)", 10), -1);
+}
+
+// Every call head of a line, in order, as (begin, open) pairs: the scanner and the pattern it
+// stands for agree.
+TEST(Signatures, FindCallHeadMatchesPattern) {
+  const RE2 pattern(R"(\b([A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*)\()");
+  const std::vector<std::string> texts = {
+      "",
+      "f(x)",
+      "local r1 = give(r2, take(r3))",
+      "a.b.c(r5)",
+      "obj:method(r5)",     // the method name after ":" is a head of its own
+      "a.b c(r5)",          // a space breaks the name
+      "x.5y(r5)",           // no name after the dot: "y" follows a digit
+      "9f(r5)",             // a digit before the name: no boundary
+      "_g(r5) + h2(r6)",    // "_" and digits inside names
+      "a.(r5)",             // a dot with no name after it
+      "t[1](r5)",           // no name right before "("
+      "f (r5)",             // a space before "("
+      "print(\"f(\", r5)",  // strings are not told apart
+      "a..b(r5)",           // concatenation: "b" begins a head
+      "\xc3\xa9"
+      "f(r5)",        // a byte above 0x7f is no word byte
+      "foo.bar.baz",  // no "(" at all
+      "(((",          // brackets only
+      "f(g(h(i(r5))))",
+      "x = y.z(",  // the "(" ends the text
+  };
+  for (const std::string& text : texts) {
+    std::vector<std::pair<size_t, size_t>> want, got;
+    re2::StringPiece input(text);
+    re2::StringPiece match[2];
+    size_t pos = 0;
+    while (pos < text.size() &&
+           pattern.Match(input, pos, input.size(), RE2::UNANCHORED, match, 2)) {
+      const size_t begin = static_cast<size_t>(match[1].data() - text.data());
+      const size_t open = begin + match[1].size();
+      want.emplace_back(begin, open);
+      pos = open + 1;
+    }
+    pos = 0;
+    while (pos < text.size()) {
+      const CallHead head = findCallHead(text, pos);
+      if (head.open == std::string_view::npos) break;
+      got.emplace_back(head.begin, head.open);
+      pos = head.open + 1;
+    }
+    EXPECT_EQ(got, want) << text;
+  }
+  // The byte before pos still counts for the boundary.
+  EXPECT_EQ(findCallHead("ab(x)", 1).open, std::string_view::npos);
+  EXPECT_EQ(findCallHead("a.b(x)", 2).begin, 2u);
 }
 
 }  // namespace
