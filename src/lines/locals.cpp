@@ -18,6 +18,26 @@ bool nameOrder(const std::string& a, const std::string& b) {
 
 bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
 
+bool startsWord(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// True when some identifier word of the raw line is in `wanted`. Masking strings and stripping
+// parameter lists neither join nor split such words, so every identifier token of the line is
+// one of them: a line without a wanted word can neither use nor bind a wanted name.
+bool anyWantedWord(std::string_view line, const std::unordered_set<std::string_view>& wanted) {
+  const size_t n = line.size();
+  size_t i = 0;
+  while (i < n) {
+    if (!startsWord(line[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < n && isIdentChar(static_cast<unsigned char>(line[i]))) ++i;
+    if (wanted.count(line.substr(start, i - start)) != 0) return true;
+  }
+  return false;
+}
+
 Lines groupExactImpl(Lines lines);
 
 }  // namespace
@@ -114,6 +134,9 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   NameSet untilNames;
   // Every token of every line is looked up: hashed, not ordered.
   const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
+  // With identifier names only, lines without a wanted word are not tokenized.
+  const bool prefilter = std::all_of(names.begin(), names.end(),
+                                     [](const std::string& s) { return isIdentString(s); });
   size_t remaining = names.size();
   for (int i = 0; i < n; ++i) {
     for (; nextLeave < loopLeave.size() && loopLeave[nextLeave].first <= i; ++nextLeave) {
@@ -129,9 +152,10 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     const std::string& line = lines[static_cast<size_t>(i)];
     if (isBlankLine(line)) continue;
     const int ind = indentOf(line);
+    const bool skipTokens = prefilter && !anyWantedWord(line, wanted);
     // Without "function" the stripped line is the masked line, which tokenizing masks anyway.
     StrippedParams sp;
-    const bool hasFunction = line.find("function") != std::string::npos;
+    const bool hasFunction = !skipTokens && line.find("function") != std::string::npos;
     if (hasFunction) sp = stripParameters(line);
     const std::string_view code = hasFunction ? std::string_view(sp.line) : std::string_view(line);
 
@@ -144,6 +168,15 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
       });
       active.insert(pos, b);
       for (const std::string& v : store[static_cast<size_t>(b)].bound) ++activeBound[v];
+    }
+    if (skipTokens) {
+      // Only the scopes that end here matter: no name of the line is wanted.
+      while (!active.empty() && store[static_cast<size_t>(active.back())].level > ind) {
+        for (const std::string& v : store[static_cast<size_t>(active.back())].bound)
+          --activeBound[v];
+        active.pop_back();
+      }
+      continue;
     }
     untilNames.clear();
     const bool untilLine = code.substr(static_cast<size_t>(ind), 5) == "until";
