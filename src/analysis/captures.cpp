@@ -237,7 +237,7 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
       }
       const regMask R = f.exposedIn[c] & closed[c] & (W | U);
       if (R.isZero()) continue;
-      f.reusedAtClose.at(c) = R;
+      f.reusedAtClose.set(c, R);
       f.reusedClosePCs.push_back(c);
       f.reused |= R;
     }

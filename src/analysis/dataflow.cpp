@@ -162,78 +162,129 @@ std::vector<int> reachable(const PcLists& successors, int start, int low, int st
   return result;
 }
 
+namespace {
+
+// The first W words of a register set: liveness works on as many words as the uses need.
+template <size_t W>
+struct liveWords {
+  std::array<uint64_t, W> w{};
+  static liveWords of(const regMask& m) {
+    liveWords r;
+    for (size_t i = 0; i < W; ++i) r.w[i] = m.w[i];
+    return r;
+  }
+  regMask mask() const {
+    regMask m;
+    for (size_t i = 0; i < W; ++i) m.w[i] = w[i];
+    return m;
+  }
+  bool operator==(const liveWords&) const = default;
+};
+
+// Backward liveness to a fixpoint over positions, with W words per set (every live register is
+// used somewhere, so no live set has a bit past the highest word the uses touch). Only the
+// live-in sets are kept while iterating: each position's live-out, the union of its successors'
+// live-in less the edge's kill, is computed once at the end from the final live-in sets.
+template <size_t W>
+std::pair<PcVector<regMask>, PcVector<regMask>> solveLiveness(
+    std::span<const int> nodes, const PcLists& successors, const PosGraph& succ,
+    const PosGraph& pred, const PcVector<regMask>& uses, const PcVector<regMask>& defs,
+    const std::vector<std::pair<edgeKey, regMask>>& kills) {
+  const size_t n = nodes.size();
+  // Kill set per successor edge, aligned with succ.to.
+  std::vector<liveWords<W>> edgeKill;
+  if (!kills.empty()) {
+    edgeKill.resize(succ.to.size());
+    for (size_t p = 0; p < n; ++p) {
+      size_t k = succ.off[p];
+      for (int32_t q : succ.at(p)) {
+        const edgeKey key{nodes[p], nodes[static_cast<size_t>(q)]};
+        auto it = std::lower_bound(kills.begin(), kills.end(), key,
+                                   [](const auto& e, const edgeKey& x) { return e.first < x; });
+        if (it != kills.end() && it->first == key) edgeKill[k] = liveWords<W>::of(it->second);
+        ++k;
+      }
+    }
+  }
+  auto liveOutOf = [&](const std::vector<liveWords<W>>& in, size_t p) {
+    liveWords<W> o;
+    for (uint32_t k = succ.off[p]; k < succ.off[p + 1]; ++k) {
+      const liveWords<W>& li = in[static_cast<size_t>(succ.to[k])];
+      for (size_t i = 0; i < W; ++i)
+        o.w[i] |= edgeKill.empty() ? li.w[i] : li.w[i] & ~edgeKill[k].w[i];
+    }
+    return o;
+  };
+  std::vector<liveWords<W>> in(n);
+  {
+    std::vector<int32_t> stack(n);
+    std::vector<char> queued(n, 1);
+    for (size_t i = 0; i < n; ++i) stack[i] = static_cast<int32_t>(i);
+    while (!stack.empty()) {
+      const size_t p = static_cast<size_t>(stack.back());
+      stack.pop_back();
+      queued[p] = 0;
+      const liveWords<W> o = liveOutOf(in, p);
+      const liveWords<W> u = liveWords<W>::of(uses[nodes[p]]);
+      const liveWords<W> d = liveWords<W>::of(defs[nodes[p]]);
+      liveWords<W> i2;
+      for (size_t i = 0; i < W; ++i) i2.w[i] = u.w[i] | (o.w[i] & ~d.w[i]);
+      if (i2 == in[p]) continue;
+      in[p] = i2;
+      for (int32_t q : pred.at(p)) {
+        if (!queued[static_cast<size_t>(q)]) {
+          queued[static_cast<size_t>(q)] = 1;
+          stack.push_back(q);
+        }
+      }
+    }
+  }
+  PcVector<regMask> liveIn, liveOut;
+  liveIn.resize(successors.size());
+  liveOut.resize(successors.size());
+  for (size_t p = 0; p < n; ++p) {
+    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
+    liveIn.set(nodes[p], in[p].mask());
+    liveOut.set(nodes[p], liveOutOf(in, p).mask());
+  }
+  return {std::move(liveIn), std::move(liveOut)};
+}
+
+}  // namespace
+
 std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
     std::span<const int> nodes, const PcLists& successors, const PcLists& predecessors,
     const PcVector<regMask>& uses, const PcVector<regMask>& defs,
     const std::vector<std::pair<edgeKey, regMask>>& kills) {
-  PcVector<regMask> liveIn, liveOut;
-  const size_t n = nodes.size();
-  if (n == 0) {
+  // Words the uses need: no live set reaches past them.
+  size_t words = 0;
+  for (int pc : nodes) {
+    const regMask u = uses[pc];
+    for (size_t i = 4; i > words; --i)
+      if (u.w[i - 1]) {
+        words = i;
+        break;
+      }
+  }
+  if (nodes.empty() || words == 0) {
+    PcVector<regMask> liveIn, liveOut;
     liveIn.resize(successors.size());
     liveOut.resize(successors.size());
     return {std::move(liveIn), std::move(liveOut)};
   }
   Positions pos(nodes, successors.size());
-  PosGraph succ = positionsOf(nodes, successors, pos);
-  PosGraph pred = positionsOf(nodes, predecessors, pos);
-  // Kill set per successor edge, aligned with succ.to.
-  std::vector<regMask> edgeKill;
-  if (!kills.empty()) {
-    edgeKill.resize(succ.to.size());
-    for (size_t p = 0; p < n; ++p) {
-      size_t k = succ.off[p];
-      for (int s : successors[nodes[p]]) {
-        if (pos(s) < 0) continue;
-        auto it = std::lower_bound(kills.begin(), kills.end(), edgeKey{nodes[p], s},
-                                   [](const auto& e, const edgeKey& key) { return e.first < key; });
-        if (it != kills.end() && it->first == edgeKey{nodes[p], s}) edgeKill[k] = it->second;
-        ++k;
-      }
-    }
+  const PosGraph succ = positionsOf(nodes, successors, pos);
+  const PosGraph pred = positionsOf(nodes, predecessors, pos);
+  switch (words) {
+    case 1:
+      return solveLiveness<1>(nodes, successors, succ, pred, uses, defs, kills);
+    case 2:
+      return solveLiveness<2>(nodes, successors, succ, pred, uses, defs, kills);
+    case 3:
+      return solveLiveness<3>(nodes, successors, succ, pred, uses, defs, kills);
+    default:
+      return solveLiveness<4>(nodes, successors, succ, pred, uses, defs, kills);
   }
-  std::vector<regMask> in(n), out(n);
-  std::vector<int32_t> stack(n);
-  std::vector<char> queued(n, 1);
-  for (size_t i = 0; i < n; ++i) stack[i] = static_cast<int32_t>(i);
-  while (!stack.empty()) {
-    const size_t p = static_cast<size_t>(stack.back());
-    stack.pop_back();
-    queued[p] = 0;
-    regMask o;
-    for (uint32_t k = succ.off[p]; k < succ.off[p + 1]; ++k) {
-      const regMask& li = in[static_cast<size_t>(succ.to[k])];
-      o |= edgeKill.empty() ? li : li.andNot(edgeKill[k]);
-    }
-    out[p] = o;
-    regMask i2 = uses[nodes[p]] | o.andNot(defs[nodes[p]]);
-    if (i2 == in[p]) continue;
-    in[p] = i2;
-    for (int32_t q : pred.at(p)) {
-      if (!queued[static_cast<size_t>(q)]) {
-        queued[static_cast<size_t>(q)] = 1;
-        stack.push_back(q);
-      }
-    }
-  }
-  // The result tables are filled one at a time once the work tables are freed, each compacted
-  // before the next is widened.
-  std::vector<regMask>().swap(edgeKill);
-  std::vector<int32_t>().swap(stack);
-  std::vector<char>().swap(queued);
-  succ = PosGraph{};
-  pred = PosGraph{};
-  auto fill = [&](PcVector<regMask>& table, std::vector<regMask>& work) {
-    table.resize(successors.size());
-    for (size_t p = 0; p < n; ++p) {
-      if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
-      table.at(nodes[p]) = work[p];
-    }
-    std::vector<regMask>().swap(work);
-    table.compact();
-  };
-  fill(liveIn, in);
-  fill(liveOut, out);
-  return {std::move(liveIn), std::move(liveOut)};
 }
 
 std::pair<PcVector<regMask>, PcVector<regMask>> exposure(std::span<const int> nodes,
@@ -259,13 +310,13 @@ std::pair<PcVector<regMask>, PcVector<regMask>> exposure(std::span<const int> no
     }
     regMask in;
     for (int p : predecessors[d]) in |= exposedOut[p];
-    exposedIn.at(d) = in;
+    exposedIn.set(d, in);
     regMask out = in.andNot(kill[d]) | gen[d];
     if (out == exposedOut[d]) {
       stack.pop_back();
       continue;
     }
-    exposedOut.at(d) = out;
+    exposedOut.set(d, out);
     stack.pop_back();
     for (int s : successors[d]) stack.push_back(s);
   }

@@ -102,9 +102,9 @@ Status registerEffects(const AnalysisContext& e, const Proto& P, const DecodedIn
   f.writes.resize(slots);
   for (const Instruction& i : ins.list) {
     KR_ASSIGN_OR_RETURN(RegEffects fx, e.usage(closures, P, i));
-    f.uses.at(i.PC) = fx.uses;
-    f.defs.at(i.PC) = fx.defs;
-    f.writes.at(i.PC) = fx.writes;
+    f.uses.set(i.PC, fx.uses);
+    f.defs.set(i.PC, fx.defs);
+    f.writes.set(i.PC, fx.writes);
   }
   return Status::Ok();
 }
@@ -197,7 +197,7 @@ void loopKills(const AnalysisContext& e, const Proto& P, facts& f, bool keepLatc
       K = maskBits(prep.A + 3, static_cast<int>(L->Aux & 255));
       f.kills.push_back({edgeKey{L->PC, back}, K});
     }
-    f.writes.at(L->PC) |= K;
+    f.writes.set(L->PC, f.writes[L->PC] | K);
   }
   std::sort(f.kills.begin(), f.kills.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -442,7 +442,7 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   f->writes.compact();
   // 9. Touches.
   f->touches.resize(slots);
-  for (int pc : f->pcOrder) f->touches.at(pc) = f->uses[pc] | f->writes[pc];
+  for (int pc : f->pcOrder) f->touches.set(pc, f->uses[pc] | f->writes[pc]);
   f->touches.compact();
   // 10. Liveness.
   {

@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -162,20 +163,21 @@ class BackEdges {
   std::vector<std::vector<Instruction>> lists_;
 };
 
-// pc -> register set. Filled like any PcVector (resize, then at()); compact() then keeps only
-// the words any slot uses (most prototypes name fewer than 64 registers, and a table that is
-// empty everywhere keeps none), so a finished record stores a few bytes per pc instead of 32.
-// Slots read by value. A resized table is compact and empty: it takes no memory until the
-// first at(), which widens a compact table to a full regMask per slot.
+// pc -> register set. Filled like any PcVector (resize, then at()) or slot by slot with set();
+// compact() keeps only the bytes any slot uses: 1, 2 or 4 bytes per slot while every set lies in
+// registers 0..7, 0..15 or 0..31, else whole words up to the highest one used (most prototypes
+// name few registers, and a table that is empty everywhere keeps none). Slots read by value. A
+// resized table is compact and empty: it takes no memory until the first at(), which widens a
+// compact table to a full regMask per slot; set() never widens.
 template <>
 class PcVector<regMask> {
  public:
   PcVector() = default;
   void resize(size_t n) {
     std::vector<regMask>().swap(wide_);
-    std::vector<uint64_t>().swap(words_);
+    std::vector<unsigned char>().swap(bytes_);
     size_ = n;
-    stride_ = 0;
+    width_ = 0;
     compact_ = true;
   }
   size_t size() const { return size_; }
@@ -183,26 +185,84 @@ class PcVector<regMask> {
   regMask operator[](int pc) const {
     if (!inRange(pc)) return {};
     if (!compact_) return wide_[static_cast<size_t>(pc)];
-    regMask m;
-    const uint64_t* p = words_.data() + static_cast<size_t>(pc) * stride_;
-    for (size_t i = 0; i < stride_; ++i) m.w[i] = p[i];
-    return m;
+    return load(bytes_.data() + static_cast<size_t>(pc) * width_, width_);
   }
-  // Writable slot; pc must be in range.
+  // Writable slot; pc must be in range. Widens a compact table.
   regMask& at(int pc) {
     if (compact_) widen();
     return wide_[static_cast<size_t>(pc)];
   }
-  // Drops the words no slot uses; the slots read the same afterwards.
+  // Stores m at pc (in range) without widening a compact table: the slot width grows to what m
+  // needs, so a table filled this way never holds a full regMask per slot.
+  void set(int pc, const regMask& m);
+  // Drops the bytes no slot uses; the slots read the same afterwards.
   void compact();
   bool operator==(const PcVector& o) const;
 
  private:
+  // Bytes per slot that hold m: 0, 1, 2, 4, or 8 per word up to the highest nonzero word.
+  static size_t widthOf(const regMask& m) {
+    for (size_t i = 4; i > 1; --i)
+      if (m.w[i - 1]) return 8 * i;
+    const uint64_t x = m.w[0];
+    if (x == 0) return 0;
+    if (x <= 0xFF) return 1;
+    if (x <= 0xFFFF) return 2;
+    if (x <= 0xFFFFFFFF) return 4;
+    return 8;
+  }
+  static regMask load(const unsigned char* p, size_t width) {
+    regMask m;
+    switch (width) {
+      case 0:
+        break;
+      case 1:
+        m.w[0] = p[0];
+        break;
+      case 2: {
+        uint16_t x;
+        std::memcpy(&x, p, 2);
+        m.w[0] = x;
+        break;
+      }
+      case 4: {
+        uint32_t x;
+        std::memcpy(&x, p, 4);
+        m.w[0] = x;
+        break;
+      }
+      default:
+        std::memcpy(m.w.data(), p, width);
+    }
+    return m;
+  }
+  static void store(unsigned char* p, size_t width, const regMask& m) {
+    switch (width) {
+      case 0:
+        break;
+      case 1:
+        p[0] = static_cast<unsigned char>(m.w[0]);
+        break;
+      case 2: {
+        const auto x = static_cast<uint16_t>(m.w[0]);
+        std::memcpy(p, &x, 2);
+        break;
+      }
+      case 4: {
+        const auto x = static_cast<uint32_t>(m.w[0]);
+        std::memcpy(p, &x, 4);
+        break;
+      }
+      default:
+        std::memcpy(p, m.w.data(), width);
+    }
+  }
   void widen();
-  std::vector<regMask> wide_;    // while not compact
-  std::vector<uint64_t> words_;  // when compact: stride_ words per slot
+  void rewidth(size_t width);
+  std::vector<regMask> wide_;         // while not compact
+  std::vector<unsigned char> bytes_;  // when compact: width_ bytes per slot
   size_t size_ = 0;
-  size_t stride_ = 0;
+  size_t width_ = 0;
   bool compact_ = true;
 };
 

@@ -55,19 +55,13 @@ regMask maskAbove(int r, int top) {
 
 void PcVector<regMask>::compact() {
   if (compact_) return;
-  size_t stride = 0;
-  for (const regMask& m : wide_)
-    for (size_t i = 4; i > stride; --i)
-      if (m.w[i - 1]) {
-        stride = i;
-        break;
-      }
-  std::vector<uint64_t> words(wide_.size() * stride);
-  for (size_t pc = 0; pc < wide_.size(); ++pc)
-    for (size_t i = 0; i < stride; ++i) words[pc * stride + i] = wide_[pc].w[i];
-  words_ = std::move(words);
+  size_t width = 0;
+  for (const regMask& m : wide_) width = std::max(width, widthOf(m));
+  std::vector<unsigned char> bytes(wide_.size() * width);
+  for (size_t pc = 0; pc < wide_.size(); ++pc) store(bytes.data() + pc * width, width, wide_[pc]);
+  bytes_ = std::move(bytes);
   std::vector<regMask>().swap(wide_);
-  stride_ = stride;
+  width_ = width;
   compact_ = true;
 }
 
@@ -75,9 +69,28 @@ void PcVector<regMask>::widen() {
   std::vector<regMask> wide(size_);
   for (size_t pc = 0; pc < size_; ++pc) wide[pc] = (*this)[static_cast<int>(pc)];
   wide_ = std::move(wide);
-  std::vector<uint64_t>().swap(words_);
-  stride_ = 0;
+  std::vector<unsigned char>().swap(bytes_);
+  width_ = 0;
   compact_ = false;
+}
+
+void PcVector<regMask>::set(int pc, const regMask& m) {
+  if (!compact_) {
+    wide_[static_cast<size_t>(pc)] = m;
+    return;
+  }
+  const size_t need = widthOf(m);
+  if (need > width_) rewidth(need);
+  store(bytes_.data() + static_cast<size_t>(pc) * width_, width_, m);
+}
+
+void PcVector<regMask>::rewidth(size_t width) {
+  std::vector<unsigned char> bytes(size_ * width, 0);
+  if (width_ > 0)
+    for (size_t pc = 0; pc < size_; ++pc)
+      store(bytes.data() + pc * width, width, load(bytes_.data() + pc * width_, width_));
+  bytes_ = std::move(bytes);
+  width_ = width;
 }
 
 bool PcVector<regMask>::operator==(const PcVector& o) const {

@@ -2,6 +2,7 @@
 // statement that holds its first free use, by rewriting that statement when it is a plain
 // assignment to the names, else with a bare "local a, b" line in front of it.
 #include <algorithm>
+#include <cstdint>
 #include <queue>
 
 #include "core/literals.h"
@@ -17,6 +18,45 @@ bool nameOrder(const std::string& a, const std::string& b) {
 }
 
 bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
+
+bool startsWord(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// The wanted names with a cheap first test: a word whose (first byte, length) pair no wanted
+// name has is not hashed.
+class WantedWords {
+ public:
+  explicit WantedWords(const NameSet& names) : set_(names.begin(), names.end()) {
+    for (const std::string& n : names)
+      if (!n.empty()) shape_[static_cast<unsigned char>(n[0]) & 127] |= lengthBit(n.size());
+  }
+  bool contains(std::string_view w) const {
+    if (w.empty() || (shape_[static_cast<unsigned char>(w[0]) & 127] & lengthBit(w.size())) == 0)
+      return false;
+    return set_.count(w) != 0;
+  }
+  // True when some identifier word of the raw line is wanted. Masking strings and stripping
+  // parameter lists neither join nor split such words, so every identifier token of the line is
+  // one of them: a line without a wanted word can neither use nor bind a wanted name.
+  bool anyWordIn(std::string_view line) const {
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+      if (!startsWord(line[i])) {
+        ++i;
+        continue;
+      }
+      const size_t start = i;
+      while (i < n && isIdentChar(static_cast<unsigned char>(line[i]))) ++i;
+      if (contains(line.substr(start, i - start))) return true;
+    }
+    return false;
+  }
+
+ private:
+  static uint64_t lengthBit(size_t len) { return uint64_t{1} << std::min<size_t>(len, 63); }
+  std::unordered_set<std::string_view> set_;
+  uint64_t shape_[128] = {};
+};
 
 Lines groupExactImpl(Lines lines);
 
@@ -113,7 +153,10 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   std::vector<std::string> toks;
   NameSet untilNames;
   // Every token of every line is looked up: hashed, not ordered.
-  const std::unordered_set<std::string_view> wanted(names.begin(), names.end());
+  const WantedWords wanted(names);
+  // With identifier names only, lines without a wanted word are not tokenized.
+  const bool prefilter = std::all_of(names.begin(), names.end(),
+                                     [](const std::string& s) { return isIdentString(s); });
   size_t remaining = names.size();
   for (int i = 0; i < n; ++i) {
     for (; nextLeave < loopLeave.size() && loopLeave[nextLeave].first <= i; ++nextLeave) {
@@ -129,9 +172,10 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     const std::string& line = lines[static_cast<size_t>(i)];
     if (isBlankLine(line)) continue;
     const int ind = indentOf(line);
+    const bool skipTokens = prefilter && !wanted.anyWordIn(line);
     // Without "function" the stripped line is the masked line, which tokenizing masks anyway.
     StrippedParams sp;
-    const bool hasFunction = line.find("function") != std::string::npos;
+    const bool hasFunction = !skipTokens && line.find("function") != std::string::npos;
     if (hasFunction) sp = stripParameters(line);
     const std::string_view code = hasFunction ? std::string_view(sp.line) : std::string_view(line);
 
@@ -144,6 +188,15 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
       });
       active.insert(pos, b);
       for (const std::string& v : store[static_cast<size_t>(b)].bound) ++activeBound[v];
+    }
+    if (skipTokens) {
+      // Only the scopes that end here matter: no name of the line is wanted.
+      while (!active.empty() && store[static_cast<size_t>(active.back())].level > ind) {
+        for (const std::string& v : store[static_cast<size_t>(active.back())].bound)
+          --activeBound[v];
+        active.pop_back();
+      }
+      continue;
     }
     untilNames.clear();
     const bool untilLine = code.substr(static_cast<size_t>(ind), 5) == "until";
@@ -191,7 +244,7 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     if (scan) {
       for (size_t k = scanFrom; k < toks.size(); ++k) {
         const std::string& t = toks[k];
-        if (wanted.count(t) == 0 || result.count(t) != 0) continue;
+        if (!wanted.contains(t) || result.count(t) != 0) continue;
         auto ab = activeBound.find(t);
         if (ab != activeBound.end() && ab->second > 0) continue;
         if (untilNames.count(t) != 0) continue;

@@ -275,7 +275,7 @@ Result<int> continueAfterLoop(Function& fn, block& b, int end, loopInfo* loop, i
       guarded.push_back("if " + s.ranFlag + " then");
       indentLinesInto(guarded, after.lines);
       guarded.emplace_back("end");
-      b.emitLines(guarded);
+      b.emitLines(std::move(guarded));
       return s.skip;
     }
     std::string keyword;
@@ -298,7 +298,7 @@ Result<int> continueAfterLoop(Function& fn, block& b, int end, loopInfo* loop, i
   guarded.push_back("if not " + s.brokeFlag + " then");
   indentLinesInto(guarded, skipped.lines);
   guarded.emplace_back("end");
-  b.emitLines(guarded);
+  b.emitLines(std::move(guarded));
   return B;
 }
 

@@ -435,7 +435,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
       if (r.ok && r.line == "break" && (L >= end || onlyNoOps(fn, L, end)))
         trailingText = condText(negated.get());
     }
-    b.emitLines(out);
+    b.emitLines(std::move(out));
   }
   if (beyond) return outcome(BranchResume::Stop, "", 0, end);
   if (!trailingText.empty()) return outcome(BranchResume::Trailing, trailingText, L);

@@ -277,7 +277,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
       if (std::optional<loopInfo> L = findLoop(fn, pc, end, loop)) {
         KR_TRY(b.flushAll());
         KR_ASSIGN_OR_RETURN(Lines loopLines, emitLoop(fn, *L, depth));
-        b.emitLines(loopLines);
+        b.emitLines(std::move(loopLines));
         pc = L->exit;
         continue;
       }

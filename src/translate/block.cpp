@@ -1,6 +1,8 @@
 // The statement block: pending values, folding into single uses, effect order
 // and source-line placement of statements.
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "analysis/analysis.h"
 #include "core/text.h"
@@ -203,6 +205,16 @@ void block::emitLines(const std::vector<std::string>& ls) {
   lastLine = 0;
   valSnapshots.clear();
   lines.insert(lines.end(), ls.begin(), ls.end());
+}
+
+void block::emitLines(std::vector<std::string>&& ls) {
+  lastLine = 0;
+  valSnapshots.clear();
+  if (lines.empty()) {
+    lines = std::move(ls);
+    return;
+  }
+  lines.insert(lines.end(), std::make_move_iterator(ls.begin()), std::make_move_iterator(ls.end()));
 }
 
 void block::emitRaw(std::string_view text) { appendText(text); }

@@ -86,6 +86,8 @@ class block {
   Status finishReturnAt(std::string text, const std::vector<int>& effects, int first, int last);
   void emit(std::string_view text);
   void emitLines(const std::vector<std::string>& ls);
+  // The same, moving the lines in.
+  void emitLines(std::vector<std::string>&& ls);
   void emitRaw(std::string_view text);
   bool mustFlushBeforeLine(int reg, const Value& v, int line, int pc);
   Status assign(int start, const ValuePtr& v, const std::vector<int>& effects);
