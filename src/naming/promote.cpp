@@ -32,6 +32,12 @@ bool readsAfterEq(std::string_view trimmed, std::string_view name) {
   return eq != std::string_view::npos && identInText(trimmed.substr(eq + 1), name);
 }
 
+// The lines of an ascending list that lie in [from, to).
+std::vector<int> linesWithin(const std::vector<int>& lines, int from, int to) {
+  auto first = std::lower_bound(lines.begin(), lines.end(), from);
+  return std::vector<int>(first, std::lower_bound(first, lines.end(), std::max(from, to)));
+}
+
 }  // namespace
 
 // ---- IndexedLines ----------------------------------------------------------------------
@@ -141,19 +147,11 @@ int IndexedLines::lastMention(std::string_view name, int from, int before) const
 }
 
 std::vector<int> IndexedLines::continueLines(int from, int to) const {
-  std::vector<int> out;
-  for (auto p = std::lower_bound(contLines_.begin(), contLines_.end(), from);
-       p != contLines_.end() && *p < to; ++p)
-    out.push_back(*p);
-  return out;
+  return linesWithin(contLines_, from, to);
 }
 
 std::vector<int> IndexedLines::functionLines(int from, int to) const {
-  std::vector<int> out;
-  for (auto p = std::lower_bound(funcLines_.begin(), funcLines_.end(), from);
-       p != funcLines_.end() && *p < to; ++p)
-    out.push_back(*p);
-  return out;
+  return linesWithin(funcLines_, from, to);
 }
 
 int IndexedLines::countLocals(int from, int to, int depth, int limit) const {

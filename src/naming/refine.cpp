@@ -151,9 +151,9 @@ Lines refineSemanticNames(Lines lines, std::string_view prefix) {
     if ((a || b || c || d || e) && !last) continue;
     if (fellBack) break;
     fellBack = true;
-    currentSignatures();
+    const FuncSignatures& fallbackSignatures = currentSignatures();
     if (!run(Fallback, true,
-             [&] { return renameParamsByUsage(text, signatures, ParamPass::Fallback); }))
+             [&] { return renameParamsByUsage(text, fallbackSignatures, ParamPass::Fallback); }))
       break;
   }
   return out;
