@@ -57,4 +57,116 @@ const RE2& genericForHeaderPattern() {
   return re;
 }
 
+namespace {
+
+// The classes of the patterns: \s is [\t\n\f\r ], a word byte is [0-9A-Za-z_] (\b looks at
+// these only, so every byte above 0x7f is a non-word byte).
+bool isPatternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isWordByte(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+size_t skipSpace(std::string_view s, size_t i) {
+  while (i < s.size() && isPatternSpace(s[i])) ++i;
+  return i;
+}
+size_t skipWord(std::string_view s, size_t i) {
+  while (i < s.size() && isWordByte(s[i])) ++i;
+  return i;
+}
+bool wordBoundaryAt(std::string_view s, size_t i) {
+  const bool before = i > 0 && isWordByte(s[i - 1]);
+  const bool after = i < s.size() && isWordByte(s[i]);
+  return before != after;
+}
+
+// Where the name after a leading "local" and at least one space begins, or npos.
+size_t afterLocal(std::string_view line) {
+  if (line.substr(0, 5) != "local" || line.size() <= 5 || !isPatternSpace(line[5])) {
+    return std::string_view::npos;
+  }
+  return skipSpace(line, 5);
+}
+
+// NAME\s*= from i: the end of NAME when it is followed by the "=", else npos.
+size_t nameBeforeEquals(std::string_view line, size_t i) {
+  if (i >= line.size() || !isIdentStart(line[i])) return std::string_view::npos;
+  const size_t end = skipWord(line, i);
+  const size_t eq = skipSpace(line, end);
+  return eq < line.size() && line[eq] == '=' ? end : std::string_view::npos;
+}
+
+// TARGET\s*=\s*function\s*\( from i, TARGET a name start then [A-Za-z0-9_.\[\]"]*: none of
+// those bytes is a space or "=", so the target always runs as far as it can.
+bool functionAssignedAt(std::string_view line, size_t i) {
+  if (i >= line.size() || !isIdentStart(line[i])) return false;
+  size_t j = i + 1;
+  while (j < line.size() && (isWordByte(line[j]) || line[j] == '.' || line[j] == '[' ||
+                             line[j] == ']' || line[j] == '"')) {
+    ++j;
+  }
+  j = skipSpace(line, j);
+  if (j >= line.size() || line[j] != '=') return false;
+  j = skipSpace(line, j + 1);
+  if (line.substr(j, 8) != "function") return false;
+  j = skipSpace(line, j + 8);
+  return j < line.size() && line[j] == '(';
+}
+
+}  // namespace
+
+bool matchLocalName(std::string_view line, std::string_view* name) {
+  // The longest name always ends on a word boundary.
+  const size_t i = afterLocal(line);
+  if (i == std::string_view::npos || i >= line.size() || !isIdentStart(line[i])) return false;
+  if (name) *name = line.substr(i, skipWord(line, i) - i);
+  return true;
+}
+
+bool matchAssignedName(std::string_view line, std::string_view* name) {
+  // The optional "local" is tried first; without it "local" itself may be the name.
+  for (size_t i : {afterLocal(line), size_t{0}}) {
+    if (i == std::string_view::npos) continue;
+    const size_t end = nameBeforeEquals(line, i);
+    if (end == std::string_view::npos) continue;
+    if (name) *name = line.substr(i, end - i);
+    return true;
+  }
+  return false;
+}
+
+bool matchesFuncAssign(std::string_view line) {
+  const size_t i = afterLocal(line);
+  return (i != std::string_view::npos && functionAssignedAt(line, i)) ||
+         functionAssignedAt(line, 0);
+}
+
+bool matchesOneLineGuard(std::string_view line) {
+  // "." takes whole UTF-8 characters, which a byte scan does not follow: such lines go to the
+  // pattern (rare in generated code).
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return RE2::PartialMatch(re2::StringPiece(line.data(), line.size()), oneLineGuardPattern());
+  }
+  // ^if\b .* \bthen\s+(?:return|break|continue)\b .* \bend$, where "." is any byte but "\n".
+  const size_t n = line.size();
+  if (n < 3 || line.substr(0, 2) != "if" || !wordBoundaryAt(line, 2)) return false;
+  if (line.substr(n - 3) != "end" || !wordBoundaryAt(line, n - 3)) return false;
+  // The tail ".*\bend$" holds from any point after the last newline.
+  const size_t lastNewline = line.rfind('\n');
+  for (size_t t = line.find("then", 2); t != std::string_view::npos; t = line.find("then", t + 1)) {
+    if (line.substr(2, t - 2).find('\n') != std::string_view::npos) break;  // ".*" stops at "\n"
+    if (!wordBoundaryAt(line, t)) continue;
+    const size_t k = skipSpace(line, t + 4);
+    if (k == t + 4) continue;
+    for (std::string_view word : {"return", "break", "continue"}) {
+      if (line.substr(k, word.size()) != word || !wordBoundaryAt(line, k + word.size())) continue;
+      const size_t after = k + word.size();
+      if (after <= n - 3 && (lastNewline == std::string_view::npos || lastNewline < after)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace decompiler

@@ -4,6 +4,8 @@
 
 #include <re2/re2.h>
 
+#include <string_view>
+
 namespace decompiler {
 
 const RE2& identPattern();         // ^[A-Za-z_][A-Za-z0-9_]*$
@@ -17,5 +19,13 @@ const RE2& oneLineGuardPattern();  // if ... then return|break|continue ... end
 // Loop header lines: "for NAME = ... do" and "for NAME, ... in ... do" (name list, iterator).
 const RE2& numericForHeaderPattern();
 const RE2& genericForHeaderPattern();
+
+// Scans with the same answers as four of the patterns above (a partial match; `name` gets the
+// first group), for the text passes every chunk runs: a pattern costs its compilation in each
+// process that reaches it, a scan costs nothing up front.
+bool matchLocalName(std::string_view line, std::string_view* name);     // localNamePattern
+bool matchAssignedName(std::string_view line, std::string_view* name);  // assignedNamePattern
+bool matchesFuncAssign(std::string_view line);                          // funcAssignPattern
+bool matchesOneLineGuard(std::string_view line);                        // oneLineGuardPattern
 
 }  // namespace decompiler

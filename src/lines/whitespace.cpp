@@ -5,8 +5,6 @@
 // Blocks are walked with an explicit work list rather than recursion, and statement ends are
 // found by jumping between lines of equal or lower indentation, so deep or long inputs cost
 // time in proportion to their length and never exhaust the stack.
-#include <re2/re2.h>
-
 #include "core/tables.h"
 #include "core/text.h"
 #include "lines/lines.h"
@@ -39,12 +37,12 @@ std::string codeTail(std::string_view trimmed) {
   return std::string(trimSpace(masked));
 }
 
-bool headMatchUsed(const RE2& pattern, std::string_view prevHead, std::string_view head) {
-  re2::StringPiece name;
-  if (!RE2::PartialMatch(re2::StringPiece(prevHead.data(), prevHead.size()), pattern, &name)) {
-    return false;
-  }
-  std::string_view n(name.data(), name.size());
+// Whether the name the previous statement's head declares or assigns (found by `match`) is
+// read in the given head.
+bool headMatchUsed(bool (*match)(std::string_view, std::string_view*), std::string_view prevHead,
+                   std::string_view head) {
+  std::string_view n;
+  if (!match(prevHead, &n)) return false;
   if (n == "_" || n == "function") return false;
   return identInText(head, n);
 }
@@ -210,14 +208,12 @@ bool isBlockCloseOrCont(std::string_view trimmed) {
   return w == "end" || w == "else" || w == "then" || w == "until" || w == "elseif";
 }
 
-// Each pattern is tried only on a line that could match it (a pattern is compiled on first use).
 bool prevDeclaresUsedInHeader(std::string_view prevHead, std::string_view head) {
-  return startsWith(prevHead, "local") && headMatchUsed(localNamePattern(), prevHead, head);
+  return headMatchUsed(matchLocalName, prevHead, head);
 }
 
 bool prevAssignsUsedInHeader(std::string_view prevHead, std::string_view head) {
-  return prevHead.find('=') != std::string_view::npos &&
-         headMatchUsed(assignedNamePattern(), prevHead, head);
+  return headMatchUsed(matchAssignedName, prevHead, head);
 }
 
 wsStmtKind classifyStmt(const Lines& kept, int head, int end, int indent) {
@@ -225,14 +221,9 @@ wsStmtKind classifyStmt(const Lines& kept, int head, int end, int indent) {
   const bool multi = end > head + 1;
   std::string_view noAttr = withoutNativeAttr(t);
   if (startsWith(noAttr, "local function ") || startsWith(noAttr, "function ")) return wsFunction;
-  const re2::StringPiece tp(t.data(), t.size());
-  if (multi && t.find("function") != std::string_view::npos &&
-      RE2::PartialMatch(tp, funcAssignPattern()))
-    return wsFunction;
+  if (multi && matchesFuncAssign(t)) return wsFunction;
   if (t == "return" || startsWith(t, "return ")) return wsReturn;
-  if (!multi && startsWith(t, "if") && endsWith(t, "end") &&
-      RE2::PartialMatch(tp, oneLineGuardPattern()))
-    return wsGuard;
+  if (!multi && matchesOneLineGuard(t)) return wsGuard;
   if (multi && (startsWith(t, "if ") || startsWith(t, "for ") || startsWith(t, "while ") ||
                 startsWith(t, "repeat ") || startsWith(t, "do ") || t == "repeat" || t == "do")) {
     return wsBlock;

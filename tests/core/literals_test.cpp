@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/tables.h"
 
@@ -74,6 +77,88 @@ TEST(Tables, Patterns) {
   EXPECT_TRUE(RE2::PartialMatch("if x then return end", oneLineGuardPattern()));
   EXPECT_TRUE(RE2::PartialMatch("y = 1", assignedNamePattern()));
   EXPECT_FALSE(RE2::PartialMatch("  ", firstWordPattern()));
+}
+
+// The scans give the patterns' answers and groups, on lines chosen around each rule of them.
+TEST(Tables, ScansAgreeWithPatterns) {
+  const std::vector<std::string> lines = {
+      "",
+      "local",
+      "local ",
+      "local x",
+      "local x1 = 2",
+      "local  \t_y=3",
+      "localx = 1",
+      "local = 1",
+      "local   = function(",
+      "local 1 = 2",
+      "local\nx = 1",
+      "local\vx = 1",
+      "local x\xc3\xa9 = 1",
+      "local x: number = 1",
+      "x = 1",
+      "x == 1",
+      "x.y = 1",
+      "_ = f()",
+      " x = 1",
+      "x\r= 1",
+      "function = 1",
+      "t[\"a\"] = function(",
+      "t.a.b = function (a)",
+      "a.b[c] =function\t(",
+      "local t.x = function(",
+      "local f = functionx(",
+      "f = function",
+      "f = function\n(",
+      "x = y = function(",
+      "1x = function(",
+      "a[1] = function(",
+      "a b = function(",
+      "if x then return end",
+      "if x then return x end",
+      "if(x)then break end",
+      "if x then continue;end",
+      "if x then\nreturn end",
+      "if x\n then return end",
+      "if x then return\nend",
+      "if x then return x\n end",
+      "ifx then return end",
+      "if x xthen return end",
+      "if x then returns end",
+      "if x then return xend",
+      "if x then return end ",
+      "if x then return",
+      "if x thenreturn end",
+      "if then return end",
+      "if a then b() end then return end",
+      "if a then b then break end",
+      "if x then return \"\xc3\xa9\" end",
+      "if x then return \"\xff\" end",
+      "if \xff then return end",
+      "if x then return end\xc3\xa9",
+  };
+  for (const std::string& line : lines) {
+    const re2::StringPiece text(line);
+    std::string want;
+    std::string_view got;
+    const bool local = RE2::PartialMatch(text, localNamePattern(), &want);
+    EXPECT_EQ(matchLocalName(line, &got), local) << line;
+    if (local) {
+      EXPECT_EQ(got, want) << line;
+    }
+    const bool assigned = RE2::PartialMatch(text, assignedNamePattern(), &want);
+    EXPECT_EQ(matchAssignedName(line, &got), assigned) << line;
+    if (assigned) {
+      EXPECT_EQ(got, want) << line;
+    }
+    EXPECT_EQ(matchesFuncAssign(line), RE2::PartialMatch(text, funcAssignPattern())) << line;
+    EXPECT_EQ(matchesOneLineGuard(line), RE2::PartialMatch(text, oneLineGuardPattern())) << line;
+  }
+  // Each scan matches somewhere in the table, so the comparison is not only of failures.
+  EXPECT_TRUE(matchLocalName("local x1 = 2", nullptr));
+  EXPECT_TRUE(matchAssignedName("local = 1", nullptr));
+  EXPECT_TRUE(matchesFuncAssign("a.b[c] =function\t("));
+  EXPECT_TRUE(matchesOneLineGuard("if x then\nreturn end"));
 }
 
 }  // namespace
