@@ -1,39 +1,18 @@
 // Name candidates from the text of an assigned expression, and from what a declaration opens
 // (a multi-line table of class names) or what its function returns (a factory's product).
-#include <re2/re2.h>
-
 #include <algorithm>
 
-#include "core/lazyregex.h"
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
+#include "naming/shapes.h"
 #include "types/types.h"
 
 namespace decompiler {
 
 namespace {
-
-// Each compiled on first use: most texts are turned away by a cheap test first.
-struct ExprPatterns {
-  LazyRegex timeRead{
-      R"(^(?:os\.clock|os\.time|clock|tick|time|TimeNow|[A-Za-z_][A-Za-z0-9_]*TimeNow)\(\)$)"};
-  LazyRegex delayCall{R"(^(?:task\.)?delay\()"};
-  LazyRegex spawnCall{R"(^(?:task\.)?spawn\()"};
-  LazyRegex length{R"(^#([A-Za-z_][A-Za-z0-9_]*)$)"};
-  LazyRegex lengthPlusOne{R"(^#([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
-  LazyRegex halving{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*//\s*2$)"};
-  LazyRegex doubling{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\*\s*2$)"};
-  LazyRegex increment{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*\+\s*1$)"};
-  LazyRegex factoryCall{R"(^(?:Make|Create|Build|New|Get|Find|Load)([A-Z][a-z][A-Za-z0-9_]*)\()"};
-  LazyRegex difference{R"(^([A-Za-z_][A-Za-z0-9_]*)\s*-\s*([A-Za-z_][A-Za-z0-9_]*)$)"};
-};
-
-const ExprPatterns& patterns() {
-  static const ExprPatterns kPatterns;
-  return kPatterns;
-}
 
 std::string lowerAscii(std::string_view s) {
   std::string out(s);
@@ -60,12 +39,9 @@ nameCandidate candidate(std::string name, int score, const char* label) {
 
 // The noun of a factory name ("CreateButton(" -> "button"), or "".
 std::string factoryNoun(std::string_view text) {
-  std::string noun;
+  std::string_view noun;
   if (text.empty() || text.front() < 'B' || text.front() > 'N') return std::string();
-  if (!RE2::PartialMatch(re2::StringPiece(text.data(), text.size()), *patterns().factoryCall,
-                         &noun)) {
-    return std::string();
-  }
+  if (!matchFactoryCall(text, noun)) return std::string();
   std::string name = lowerCamel(noun);
   if (name.empty() || isLuauKeyword(name)) return std::string();
   return name;
@@ -76,35 +52,31 @@ std::string factoryNoun(std::string_view text) {
 nameCandidate inferRHSExprCandidate(std::string_view expr) {
   expr = trimSpace(expr);
   if (expr.empty()) return nameCandidate();
-  const ExprPatterns& p = patterns();
-  re2::StringPiece in(expr.data(), expr.size());
-  std::string a, b;
+  std::string_view a, b;
   // Each pattern is tried only when the text has the byte it cannot match without.
   const bool plus = contains(expr, "+");
-  if (endsWith(expr, "()") && RE2::FullMatch(in, *p.timeRead)) {
+  if (endsWith(expr, "()") && matchTimeRead(expr)) {
     return candidate("now", 85, "time-call");
   }
-  if (contains(expr, "delay(") && RE2::PartialMatch(in, *p.delayCall)) {
+  if (contains(expr, "delay(") && matchTaskCall(expr, "delay")) {
     return candidate("delayedThread", 90, "delay-call");
   }
-  if (contains(expr, "spawn(") && RE2::PartialMatch(in, *p.spawnCall)) {
+  if (contains(expr, "spawn(") && matchTaskCall(expr, "spawn")) {
     return candidate("thread", 80, "spawn-call");
   }
   if (expr.front() == '#') {
-    if (RE2::FullMatch(in, *p.length, &a)) return candidate("size", 85, "length-op");
-    if (plus && RE2::FullMatch(in, *p.lengthPlusOne, &a)) {
+    if (matchLengthOf(expr, a)) return candidate("size", 85, "length-op");
+    if (plus && matchNameOp(expr, "+", "1", a, nullptr, true)) {
       return candidate("nextIndex", 85, "length-plus-one");
     }
   }
-  if (contains(expr, "//") && RE2::FullMatch(in, *p.halving, &a) &&
-      contains(lowerAscii(a), "index")) {
+  if (contains(expr, "//") && matchNameOp(expr, "//", "2", a) && contains(lowerAscii(a), "index")) {
     return candidate("parentIndex", 85, "parent-index-div2");
   }
-  if (contains(expr, "*") && RE2::FullMatch(in, *p.doubling, &a) &&
-      contains(lowerAscii(a), "index")) {
+  if (contains(expr, "*") && matchNameOp(expr, "*", "2", a) && contains(lowerAscii(a), "index")) {
     return candidate("leftIndex", 85, "left-index-mul2");
   }
-  if (plus && RE2::FullMatch(in, *p.increment, &a) && startsWith(lowerAscii(a), "left")) {
+  if (plus && matchNameOp(expr, "+", "1", a) && startsWith(lowerAscii(a), "left")) {
     return candidate("rightIndex", 85, "right-index-plus1");
   }
   if (isSingleCallExpr(expr, "next")) return candidate("nextKey", 85, "next-call");
@@ -117,7 +89,7 @@ nameCandidate inferRHSExprCandidate(std::string_view expr) {
   if (endsWith(expr, ".Destroy") && contains(expr, " and ")) {
     return candidate("destroyFn", 80, "guarded-destroy-fn");
   }
-  if (contains(expr, "-") && RE2::FullMatch(in, *p.difference, &a, &b)) {
+  if (contains(expr, "-") && matchNameOp(expr, "-", "", a, &b)) {
     std::string la = lowerAscii(a), lb = lowerAscii(b);
     if ((la == "ttl" || contains(la, "expir") || contains(la, "deadline")) &&
         (lb == "now" || contains(lb, "time") || contains(lb, "clock"))) {
@@ -182,8 +154,6 @@ nameCandidate inferFactoryReturnVarName(const Lines& lines, int declIdx, int sco
 nameCandidate factoryReturnCandidate(const Lines& lines, int declIdx, int scopeEnd, int depth,
                                      std::string_view reg, const IndentIndex* layout,
                                      const std::vector<int>* lineList) {
-  static const LazyRegex kHeader(
-      R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.]*)\s*\((.*)\)(?:\s*:\s*.*)?$)");
   const int n = static_cast<int>(lines.size());
   const std::string ret = "return " + std::string(reg);
   bool found = false;
@@ -214,13 +184,11 @@ nameCandidate factoryReturnCandidate(const Lines& lines, int declIdx, int scopeE
   }
   if (opener < 0) return nameCandidate();
   std::string_view t = trimSpace(lines[static_cast<size_t>(opener)]);
-  std::string fname;
-  if (!RE2::FullMatch(re2::StringPiece(t.data(), t.size()), kHeader, &fname)) {
-    return nameCandidate();
-  }
+  std::string_view fname, params;
+  if (!matchFuncDecl(t, fname, params)) return nameCandidate();
   size_t dot = fname.rfind('.');
-  if (dot != std::string::npos) fname = fname.substr(dot + 1);
-  std::string noun = factoryNoun(fname + "(");
+  if (dot != std::string_view::npos) fname = fname.substr(dot + 1);
+  std::string noun = factoryNoun(concat(fname, "("));
   if (noun.empty()) return nameCandidate();
   return candidate(std::move(noun), 85, "factory-return-table");
 }

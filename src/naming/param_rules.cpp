@@ -11,6 +11,7 @@
 #include "core/lazyregex.h"
 #include "core/literals.h"
 #include "naming/refine.h"
+#include "naming/shapes.h"
 #include "types/types.h"
 
 namespace decompiler {
@@ -513,16 +514,11 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
     for (size_t k = 0; k < names.size(); ++k) set(k, names[k], 90, "signal-handler-param");
   };
 
-  static const LazyRegex kConnect(
-      R"(([A-Za-z_][A-Za-z0-9_]*)?\.([A-Za-z_][A-Za-z0-9_]*):(?:Connect|Once|ConnectParallel)\(\s*$)");
-  static const LazyRegex kAssigned(R"(\.([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   static const LazyRegex kSort(R"((?:^|[^A-Za-z0-9_.])table\.sort\(.*,\s*$)");
-  static const LazyRegex kMember(R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)");
-  static const LazyRegex kField(R"((?:^|[\s,{.])([A-Za-z_][A-Za-z0-9_]*)\s*=\s*$)");
   re2::StringPiece in(before.data(), before.size());
   static const LazyRegex kTagSignal(
       R"(:GetInstance(?:Added|Removed)Signal\(.*\):(?:Connect|Once|ConnectParallel)\(\s*$)");
-  std::string member, receiver;
+  std::string_view member, receiver;
   // Each pattern is tried only where its fixed text occurs (a pattern compiles on first use).
   auto holds = [&](std::string_view s) { return before.find(s) != std::string_view::npos; };
   const bool assigns = holds("=");
@@ -531,15 +527,13 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
     set(0, "instance", 90, "signal-handler-param");
     return out;
   }
-  if ((holds(":Connect") || holds(":Once")) &&
-      RE2::PartialMatch(in, kConnect, &receiver, &member)) {
+  if ((holds(":Connect") || holds(":Once")) && matchSignalConnect(before, receiver, member)) {
     handler(member, false, receiver);
     return out;
   }
-  if (fname.empty() && assigns && RE2::PartialMatch(in, kAssigned, &member)) {
+  if (fname.empty() && assigns && matchDotFieldAssignTail(before, member)) {
     handler(member, true);
-  } else if (!fname.empty() && before.empty() &&
-             RE2::PartialMatch(re2::StringPiece(fname.data(), fname.size()), kMember, &member)) {
+  } else if (!fname.empty() && before.empty() && matchMemberTail(fname, member)) {
     if (fname.find('.') != std::string_view::npos || fname.find(':') != std::string_view::npos)
       handler(member, true);
   }
@@ -558,7 +552,7 @@ std::vector<nameCandidate> inferParamContextNames(std::string_view line, int ope
       meta = std::string(fname.substr(sep + 1));
       method = fname[sep] == ':';
     }
-  } else if (assigns && RE2::PartialMatch(in, kField, &member)) {
+  } else if (assigns && matchFieldAssignTail(before, member)) {
     meta = member;
   }
   if (!startsWith(meta, "__")) return out;

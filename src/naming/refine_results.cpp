@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
+#include "naming/shapes.h"
 
 namespace decompiler {
 
@@ -269,10 +270,6 @@ ReturnNames buildReturnNames(const RefineText& text) {
     std::string key;  // "" for a function literal
   };
   std::vector<Open> open;
-  static const LazyRegex kNamed(
-      R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.:]*)\s*\()");
-  static const LazyRegex kAssigned(
-      R"(^(?:local\s+)?([A-Za-z_][A-Za-z0-9_.]*)\s*=\s*function\s*\()");
   for (int i = 0; i < text.size(); ++i) {
     if (text.layout().blank(i)) continue;
     const int ind = text.indent(i);
@@ -298,9 +295,8 @@ ReturnNames buildReturnNames(const RefineText& text) {
     if (t.find("function") == std::string_view::npos) continue;
     const std::string masked = maskStringLiterals(t);
     if (!hasWordBoundary(masked, "function")) continue;
-    re2::StringPiece in(masked.data(), masked.size());
-    std::string name;
-    if (RE2::PartialMatch(in, kNamed, &name) || RE2::PartialMatch(in, kAssigned, &name)) {
+    std::string_view name;
+    if (matchNamedFuncHead(masked, name) || matchAssignedFuncHead(masked, name)) {
       // Functions of one last name ("A.get", "B:get") share an entry: they must agree. A register
       // or numbered name stands for different functions in different places: no entry.
       std::string key(lastSegment(name));

@@ -11,6 +11,7 @@
 #include "lines/lines.h"
 #include "naming/internal.h"
 #include "naming/naming.h"
+#include "naming/shapes.h"
 
 namespace decompiler {
 
@@ -57,26 +58,17 @@ bool holdsNoCase(std::string_view s, std::string_view piece) {
 }  // namespace
 
 std::string inferNameFromRHS(std::string_view exprIn) {
-  static const LazyRegex kGetService(R"re(:GetService\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
   static const LazyRegex kGetServiceCall(
       R"re((?i)^(?:[A-Za-z_][A-Za-z0-9_]*\.)*getService\(\s*game\s*,\s*"([A-Za-z_][A-Za-z0-9_]*)"\s*\)$)re");
-  static const LazyRegex kLocalPlayer(R"re(^[A-Za-z_][A-Za-z0-9_]*\.LocalPlayer\s+or\s+)re");
   static const LazyRegex kRequireChild(
       R"re(^require\(.*:(?:WaitForChild|FindFirstChild)\("([A-Za-z_][A-Za-z0-9_]*)"\)\)$)re");
   static const LazyRegex kRequireField(R"re(^require\(.*\.([A-Za-z_][A-Za-z0-9_]*)\)$)re");
-  static const LazyRegex kInstanceNew(R"re(^Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
   static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)).* else Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
-  static const LazyRegex kFindChild(
-      R"re(:(?:FindFirstChild|WaitForChild|FindFirstChildOfClass|FindFirstChildWhichIsA)\("([A-Za-z_][A-Za-z0-9_]*)"(?:,[^)]*)?\)$)re");
-  static const LazyRegex kConnect(R"re(\.([A-Za-z_][A-Za-z0-9_]*):Connect\()re");
-  static const LazyRegex kClassNew(R"re(^([A-Z][A-Za-z0-9_]*)\.new\()re");
   static const LazyRegex kSetMetatable(
       R"re(^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$)re");
   static const LazyRegex kFastFlag(
       R"re((?:getUserFlag|GetFastFlag)\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
-  static const LazyRegex kFieldPath(
-      R"re(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)$)re");
 
   std::string_view expr = trimView(exprIn);
   if (expr.empty()) return std::string();
@@ -89,62 +81,53 @@ std::string inferNameFromRHS(std::string_view exprIn) {
   const bool quoted = endsParen && holds("\"");
   const bool required = endsParen && startsWith(expr, "require(");
   std::string a, b;
-  if (quoted && holds(":GetService(") && RE2::PartialMatch(expr, kGetService, &a)) return a;
+  std::string_view v;
+  if (quoted && holds(":GetService(") && matchGetService(expr, v)) return std::string(v);
   if (quoted && holdsNoCase(expr, "ervice(") && RE2::PartialMatch(expr, kGetServiceCall, &a))
     return a;
-  if (holds(".LocalPlayer") && RE2::PartialMatch(expr, kLocalPlayer)) return "localPlayer";
+  if (holds(".LocalPlayer") && matchLocalPlayerOr(expr)) return "localPlayer";
   if (required && quoted && RE2::PartialMatch(expr, kRequireChild, &a)) return a;
   if (required && RE2::PartialMatch(expr, kRequireField, &a)) return a;
-  if (startsWith(expr, "Instance.new(") && RE2::PartialMatch(expr, kInstanceNew, &a))
-    return lowerCamel(a);
+  if (startsWith(expr, "Instance.new(") && matchInstanceNew(expr, v)) return lowerCamel(v);
   if (startsWith(expr, "if ") && holds("Instance.new(") &&
       RE2::PartialMatch(expr, kChoiceInstance, &a, &b) && a == b)
     return lowerCamel(a);
-  if (quoted && (holds("FindFirstChild") || holds("WaitForChild")) &&
-      RE2::PartialMatch(expr, kFindChild, &a))
-    return lowerCamel(a);
+  if (quoted && (holds("FindFirstChild") || holds("WaitForChild")) && matchFindChild(expr, v))
+    return lowerCamel(v);
   if (holds(":QueryDescendants(")) return "descendants";
   if (startsWith(expr, "coroutine.create(")) return "co";
-  if (holds(":Connect(") && RE2::PartialMatch(expr, kConnect, &a)) return lowerCamel(a) + "Conn";
-  if (expr.front() >= 'A' && expr.front() <= 'Z' && holds(".new(") &&
-      RE2::PartialMatch(expr, kClassNew, &a) && !datatypeNames().count(a))
-    return lowerCamel(a);
+  if (holds(":Connect(") && matchConnectField(expr, v)) return lowerCamel(v) + "Conn";
+  if (expr.front() >= 'A' && expr.front() <= 'Z' && holds(".new(") && matchClassNew(expr, v) &&
+      !datatypeNames().count(v))
+    return lowerCamel(v);
   if (startsWith(expr, "setmetatable(") && RE2::PartialMatch(expr, kSetMetatable)) return "self";
   if (quoted && holds("Flag(\"") && RE2::PartialMatch(expr, kFastFlag, &a)) return "FFlag" + a;
-  if (!startsWith(expr, "Enum.") && holds(".") && RE2::PartialMatch(expr, kFieldPath, &a) &&
-      a.size() > 1)
-    return lowerCamel(a);
+  if (!startsWith(expr, "Enum.") && holds(".") && matchFieldPath(expr, v) && v.size() > 1)
+    return lowerCamel(v);
   return std::string();
 }
 
 bool isInstanceNewExpr(std::string_view rhs) {
-  static const LazyRegex kInstanceNew(R"re(^Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
   static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)).* else Instance\.new\("[A-Za-z_][A-Za-z0-9_]*"(?:,|\)))re");
   std::string_view expr = trimView(rhs);
   if (expr.find("Instance.new(") == std::string_view::npos) return false;
-  return RE2::PartialMatch(expr, kInstanceNew) || RE2::PartialMatch(expr, kChoiceInstance);
+  std::string_view className;
+  return matchInstanceNew(expr, className) || RE2::PartialMatch(expr, kChoiceInstance);
 }
 
 bool matchesFlagAnd(std::string_view rhs, std::string_view okVar, std::string_view resVar) {
-  static const LazyRegex kAnd(R"re(^([A-Za-z_][A-Za-z0-9_]*)\s+and\s+([A-Za-z_][A-Za-z0-9_]*)$)re");
-  std::string a, b;
-  return RE2::PartialMatch(rhs, kAnd, &a, &b) && a == okVar && b == resVar;
+  std::string_view a, b;
+  return matchNameAndName(rhs, a, b) && a == okVar && b == resVar;
 }
 
 bool tableFieldAliasInLine(std::string_view line, std::string_view name, std::string_view prefix,
                            std::string& result) {
-  static const LazyRegex kField(R"re(([A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)\b)re");
   if (name.empty() || line.find(name) == std::string_view::npos) return true;
-  size_t pos = 0;
-  re2::StringPiece groups[3];
-  re2::StringPiece text(line.data(), line.size());
-  while (pos <= line.size() && kField->Match(text, pos, line.size(), RE2::UNANCHORED, groups, 3)) {
-    size_t mStart = static_cast<size_t>(groups[0].data() - line.data());
-    size_t mEnd = mStart + groups[0].size();
-    pos = mEnd > mStart ? mEnd : mStart + 1;
-    std::string_view key(groups[1].data(), groups[1].size());
-    std::string_view value(groups[2].data(), groups[2].size());
+  size_t pos = 0, mStart = 0, mEnd = 0;
+  std::string_view key, value;
+  while (pos <= line.size() && findNameAssign(line, pos, mStart, mEnd, key, value)) {
+    pos = mEnd;
     if (value != name) continue;
     if (key == name || isLuauKeyword(key) || startsWith(key, "__") || isGeneratedReg(key, prefix))
       continue;

@@ -1,29 +1,15 @@
 // Parameter lists of the script's own functions, and names taken from the parameters a variable
 // is passed to.
-#include <re2/re2.h>
-
 #include <algorithm>
 
-#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
+#include "naming/shapes.h"
 
 namespace decompiler {
 
 namespace {
-
-const RE2& funcDeclPattern() {
-  static const LazyRegex kPattern(
-      R"(^(?:@native\s+)?(?:local\s+)?function\s+([A-Za-z_][A-Za-z0-9_.]*)\s*\((.*)\)(?:\s*:\s*.*)?$)");
-  return kPattern;
-}
-
-const RE2& aliasPattern() {
-  static const LazyRegex kPattern(
-      R"(^([A-Za-z_][A-Za-z0-9_.]*\.[A-Za-z_][A-Za-z0-9_]*)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)");
-  return kPattern;
-}
 
 bool wordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -54,21 +40,22 @@ CallHead findCallHead(std::string_view line, size_t pos) {
     if (!nameStartByte(line[at]) || (at > 0 && wordByte(line[at - 1]))) continue;
     const size_t end = dottedNameEnd(line, at);
     if (end < line.size() && line[end] == '(') return {at, end};
+    // A name starting at a later segment of this chain ends where it ends: no head in it.
+    at = end - 1;
   }
   return {};
 }
 
 FuncSignatures buildFuncSignatures(const Lines& lines) {
   FuncSignatures signatures;
-  std::string name, params, target, source;
+  std::string_view name, params, target, source;
   for (const std::string& raw : lines) {
     std::string_view t = trimSpace(raw);
     if (t.empty()) continue;
-    re2::StringPiece input(t.data(), t.size());
     const bool declHead =
         startsWith(t, "function") || startsWith(t, "local") || startsWith(t, "@native");
     if (declHead && t.find("function") != std::string_view::npos &&
-        RE2::FullMatch(input, funcDeclPattern(), &name, &params)) {
+        matchFuncDecl(t, name, params)) {
       std::vector<std::string> list;
       for (const std::string& piece : splitTopLevelParams(params)) {
         std::string_view p = trimSpace(piece);
@@ -76,7 +63,7 @@ FuncSignatures buildFuncSignatures(const Lines& lines) {
         if (colon != std::string_view::npos) p = trimSpace(p.substr(0, colon));
         list.emplace_back(p);
       }
-      signatures[name] = std::move(list);
+      signatures[std::string(name)] = std::move(list);
       continue;
     }
     // An alias begins with a dotted name and "=".
@@ -84,12 +71,11 @@ FuncSignatures buildFuncSignatures(const Lines& lines) {
     while (k < t.size() && (isIdentChar(static_cast<unsigned char>(t[k])) || t[k] == '.')) ++k;
     const bool dotted = t.substr(0, k).find('.') != std::string_view::npos;
     while (k < t.size() && (t[k] == ' ' || (t[k] >= '\t' && t[k] <= '\r'))) ++k;
-    if (dotted && k < t.size() && t[k] == '=' &&
-        RE2::FullMatch(input, aliasPattern(), &target, &source)) {
-      auto it = signatures.find(source);
+    if (dotted && k < t.size() && t[k] == '=' && matchFieldAlias(t, target, source)) {
+      auto it = signatures.find(std::string(source));
       if (it != signatures.end()) {
         std::vector<std::string> copy = it->second;
-        signatures[target] = std::move(copy);
+        signatures[std::string(target)] = std::move(copy);
       }
     }
   }

@@ -121,6 +121,13 @@ TEST(Signatures, FindCallHeadMatchesPattern) {
       "(((",          // brackets only
       "f(g(h(i(r5))))",
       "x = y.z(",  // the "(" ends the text
+      // Chains that are no call: the scan goes on past their end.
+      "a.b.c.d x(r5)",
+      "a.b.c d.e(f) g.h",
+      "a.b.c.d.e.f.g.h.i.j (k)",
+      "x.y.z(a.b.c, d.e.f(g))",
+      "a.b.9c.d(e)",
+      "a_1.b_2 .c(d)",
   };
   for (const std::string& text : texts) {
     std::vector<std::pair<size_t, size_t>> want, got;
