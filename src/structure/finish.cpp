@@ -146,7 +146,7 @@ Result<Lines> assembleBody(Function& fn, bool normal, Lines bodyLines, Lines set
 // Register locals renamed after the debug hints of the closures they hold; parameters and
 // forbidden names are kept.
 Lines renameAfterDebugHints(const Function& fn, Lines out) {
-  std::set<std::string> reserved(fn.forbidden.begin(), fn.forbidden.end());
+  std::set<std::string> reserved = fn.forbiddenNames();
   for (int j = 0; j < fn.proto.Parameters; ++j) {
     std::string p = fn.parameter(j);
     if (!p.empty() && p != "_") reserved.insert(std::move(p));

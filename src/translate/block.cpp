@@ -1,6 +1,7 @@
 // The statement block: pending values, folding into single uses, effect order
 // and source-line placement of statements.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
 
@@ -33,6 +34,29 @@ int maxEffect(const Value& v) {
   for (int e : v.Effects) m = std::max(m, e);
   return m;
 }
+
+// Per-call scratch of n elements: on the stack for the usual few operands, on the heap beyond.
+template <class T, size_t N>
+class scratch {
+ public:
+  scratch(size_t n, T init) {
+    if (n <= N) {
+      data_ = inline_.data();
+    } else {
+      heap_.resize(n);
+      data_ = heap_.data();
+    }
+    std::fill_n(data_, n, init);
+  }
+  scratch(const scratch&) = delete;
+  scratch& operator=(const scratch&) = delete;
+  T& operator[](size_t i) { return data_[i]; }
+
+ private:
+  std::array<T, N> inline_;
+  std::vector<T> heap_;
+  T* data_ = nullptr;
+};
 
 }  // namespace
 
@@ -450,7 +474,9 @@ Status block::define(int start, ValuePtr v, int pc) {
 
   if (inRegion && hasLines()) KR_TRY(flushBeforeLine(pc));
 
-  auto nv = std::make_shared<Value>(*v);
+  // A value nobody else holds is stamped in place; a shared one is copied, so that its other
+  // holders keep their own.
+  ValuePtr nv = v.use_count() == 1 ? std::move(v) : std::make_shared<Value>(*v);
   nv->Origin = pc;
   nv->LastPC = pc;
   stampLine(nv.get(), validLineOfPC(pc));
@@ -611,27 +637,42 @@ Result<std::vector<ValuePtr>> block::take(const std::vector<operand>& operands,
     }
   }
 
-  std::vector<char> isCand(operands.size(), 0);
+  const size_t n = operands.size();
+  scratch<char, 8> isCand(n, 0);
   while (true) {
     regMask candRegs;
-    std::vector<int> seq(prior.begin(), prior.end());
-    for (size_t i = 0; i < operands.size(); ++i) {
+    // The effect sequence prior, candidates' effects in operand order, then own effects: only
+    // whether it is empty, its first element and whether it is sorted matter.
+    bool any = false, ordered = true;
+    int front = 0, prev = 0;
+    auto see = [&](const std::vector<int>& list) {
+      for (int e : list) {
+        if (!any) {
+          any = true;
+          front = e;
+        } else if (e < prev) {
+          ordered = false;
+        }
+        prev = e;
+      }
+    };
+    see(prior);
+    for (size_t i = 0; i < n; ++i) {
       const operand& op = operands[i];
       auto it = pending.find(op.reg);
       isCand[i] = it != pending.end() && inlinable(op, *it->second, operands, kill);
       if (isCand[i]) {
         candRegs.add(op.reg);
-        seq.insert(seq.end(), it->second->Effects.begin(), it->second->Effects.end());
+        see(it->second->Effects);
       }
     }
-    seq.insert(seq.end(), effects.begin(), effects.end());
-    if (seq.empty()) break;
-    bool ordered = std::is_sorted(seq.begin(), seq.end());
+    see(effects);
+    if (!any) break;
     bool conflict = false;
     if (ordered) {
       for (const auto& [r, v] : pending) {
         if (candRegs.has(r) || excluded.has(r)) continue;
-        if (maxEffect(*v) >= seq.front()) {
+        if (maxEffect(*v) >= front) {
           conflict = true;
           break;
         }
@@ -651,8 +692,8 @@ Result<std::vector<ValuePtr>> block::take(const std::vector<operand>& operands,
     KR_TRY(flush(bestReg));
   }
 
-  std::vector<ValuePtr> taken(operands.size());
-  for (size_t i = 0; i < operands.size(); ++i) {
+  std::vector<ValuePtr> taken(n);
+  for (size_t i = 0; i < n; ++i) {
     if (!isCand[i]) continue;
     auto it = pending.find(operands[i].reg);
     taken[i] = it->second;
@@ -660,24 +701,29 @@ Result<std::vector<ValuePtr>> block::take(const std::vector<operand>& operands,
     pending.erase(it);
   }
 
-  std::vector<int> callee(operands.size(), -1);
-  std::vector<int> others;
-  for (size_t i = 0; i < operands.size(); ++i) {
+  scratch<int, 8> callee(n, -1);
+  // Holders of the other operands' registers (at most one per operand).
+  scratch<int, 8> others(n, 0);
+  size_t otherCount = 0;
+  for (size_t i = 0; i < n; ++i) {
     if (isCand[i]) continue;
     int h = coverOf(operands[i].reg);
     if (h < 0) continue;
     const Value& w = *pending[h];
     if (w.CalleeProto >= 0) callee[i] = w.CalleeProto;
-    if (std::find(others.begin(), others.end(), h) == others.end()) others.push_back(h);
+    if (std::find(&others[0], &others[0] + otherCount, h) == &others[0] + otherCount)
+      others[otherCount++] = h;
   }
-  std::sort(others.begin(), others.end(), [&](int a, int b) {
-    int ka = orderKey(*pending[a]), kb = orderKey(*pending[b]);
-    return ka != kb ? ka < kb : a < b;
-  });
-  for (int h : others)
-    if (pending.count(h)) KR_TRY(flush(h));
+  if (otherCount > 0) {
+    std::sort(&others[0], &others[0] + otherCount, [&](int a, int b) {
+      int ka = orderKey(*pending[a]), kb = orderKey(*pending[b]);
+      return ka != kb ? ka < kb : a < b;
+    });
+    for (size_t k = 0; k < otherCount; ++k)
+      if (pending.count(others[k])) KR_TRY(flush(others[k]));
+  }
 
-  for (size_t i = 0; i < operands.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if (isCand[i]) {
       if (!raw) taken[i] = finish(taken[i]);
       continue;

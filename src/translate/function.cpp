@@ -126,9 +126,27 @@ Result<upvalueInfo> Function::upvalue(int i) const {
   return upvalueInfo{b.name, b.kind, b.hasProto, b.protoIdx};
 }
 
+bool Function::isForbidden(const std::string& name) const {
+  if (isLuauKeyword(name)) return true;
+  if (bindings)
+    for (const upvalueBinding& b : *bindings)
+      if (b.name == name && !b.name.empty()) return true;
+  return globals && globals->count(name);
+}
+
+std::set<std::string> Function::forbiddenNames() const {
+  std::set<std::string> out;
+  for (std::string_view k : luauKeywords()) out.emplace(k);
+  if (bindings)
+    for (const upvalueBinding& b : *bindings)
+      if (!b.name.empty()) out.insert(b.name);
+  if (globals) out.insert(globals->begin(), globals->end());
+  return out;
+}
+
 bool Function::isTakenName(std::string_view n) const {
   std::string s(n);
-  return forbidden.count(s) || usedNames.count(s) || isGeneratedReg(n, prefix) ||
+  return isForbidden(s) || usedNames.count(s) || isGeneratedReg(n, prefix) ||
          reservedShape(n, prefix);
 }
 
@@ -140,7 +158,7 @@ std::string Function::allocDebugName(std::string_view n) {
     std::string sep = isGeneratedReg(std::string(n) + "2", prefix) ? "_" : "";
     // Each taken candidate is a distinct member of the finite name sets, so
     // the search ends within their size.
-    size_t limit = forbidden.size() + usedNames.size() + 2;
+    size_t limit = forbiddenNames().size() + usedNames.size() + 2;
     for (size_t d = 2; d < limit + 2; ++d) {
       std::string cand = std::string(n) + sep + std::to_string(d);
       if (!isTakenName(cand)) {
@@ -221,11 +239,7 @@ bool Function::snapshotRoom() const {
 }
 
 void Function::initDebugNames() {
-  for (std::string_view k : luauKeywords()) forbidden.insert(std::string(k));
-  if (bindings)
-    for (const auto& b : *bindings)
-      if (!b.name.empty()) forbidden.insert(b.name);
-  for (const std::string& g : emitter->protoGlobals(index)) forbidden.insert(g);
+  globals = &emitter->protoGlobals(index);
   if (mode != NamingMode::Normal || proto.LocVars.empty()) return;
 
   int stack = proto.StackSize;
@@ -370,7 +384,7 @@ std::string Function::freshDeadRegName() {
     int n = base + proto.StackSize + deadRegSeq;
     ++deadRegSeq;
     std::string nm = prefix + std::to_string(n);
-    if (!forbidden.count(nm) && !usedNames.count(nm)) {
+    if (!isForbidden(nm) && !usedNames.count(nm)) {
       usedNames.insert(nm);
       return nm;
     }

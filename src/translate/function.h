@@ -105,7 +105,10 @@ class Function {
   std::map<int, std::string> hoistedNames;
   std::unique_ptr<std::unordered_map<int, regMask>> doAfterWrites;  // made on first use
   std::unordered_set<std::string> usedNames;
-  std::unordered_set<std::string> forbidden;
+  // The globals read by the prototype and every function nested in it (the request's cache owns
+  // the set). With the keywords and the upvalue bindings' names they are the forbidden names,
+  // which debug names may not take.
+  const std::set<std::string>* globals = nullptr;
   std::map<std::string, int> firstLoadNilLine;
   std::map<coveredKey, int> valCaptureDefCap;
   std::unordered_map<int, bool> assignedRegs;
@@ -146,6 +149,9 @@ class Function {
   int lineAt(int pc) const;
   // A name is taken when debug names may not use it.
   bool isTakenName(std::string_view name) const;
+  // Keywords, upvalue bindings' names and globals (see `globals`).
+  bool isForbidden(const std::string& name) const;
+  std::set<std::string> forbiddenNames() const;
   // Room for one more local.
   bool snapshotRoom() const;
   bool normalEmission() const { return mode == NamingMode::Normal; }

@@ -183,11 +183,16 @@ Result<int> translate(block& b, const Instruction& ins) {
         KR_TRY(b.define(ins.A, literalValue(up.name), pc));
         return ins.NextPC;
       }
-      KR_ASSIGN_OR_RETURN(std::set<int> written, em.writtenUpvalues(fn.index));
+      const std::set<int>* written = em.cachedWrittenUpvalues(fn.index);
+      std::set<int> computed;
+      if (!written) {
+        KR_ASSIGN_OR_RETURN(computed, em.writtenUpvalues(fn.index));
+        written = &computed;
+      }
       std::string text = up.name;
       if (up.kind == BindingKind::Box) text += "[1]";
       ValuePtr v = newValue(std::move(text), kPrecName);
-      bool pure = up.kind == BindingKind::Value && !written.count(ins.B);
+      bool pure = up.kind == BindingKind::Value && !written->count(ins.B);
       if (pure) {
         if (up.hasProto) v->CalleeProto = up.protoIdx;
       } else {
