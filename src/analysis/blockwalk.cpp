@@ -35,7 +35,7 @@ bool isClosedAndReusedInScope(const facts& f, const PcBits& blockPcs, int blockS
   });
   for (int d : closes) {
     const Instruction* ins = f.instructionAt(d);
-    if (touchedFrom(f, ins->NextPC, blockPcs, blockStart).has(reg)) return true;
+    if (touchedFrom(f, ins->NextPC(), blockPcs, blockStart).has(reg)) return true;
   }
   return false;
 }

@@ -61,7 +61,7 @@ Result<closureCaptureInfo> AnalysisContext::captures(const DecodedInstructions& 
   closureCaptureInfo info;
   KR_ASSIGN_OR_RETURN(info.child, childProto(proto, ins));
   const int64_t k = bytecode.Protos[static_cast<size_t>(info.child)].Upvalues;
-  int pc = ins.NextPC;
+  int pc = ins.NextPC();
   for (int64_t i = 0; i < k; ++i) {
     const Instruction* cap = instructions.find(pc);
     if (!cap || cap->op != Op::CAPTURE || cap->A < kCaptureValue || cap->A > kCaptureUpvalue)
@@ -69,14 +69,14 @@ Result<closureCaptureInfo> AnalysisContext::captures(const DecodedInstructions& 
     if (cap->A == kCaptureRef && ins.op == Op::DUPCLOSURE)
       return DecompileError("DUPCLOSURE cannot capture a register by reference");
     if (cap->A == kCaptureUpvalue) {
-      if (cap->B < 0 || cap->B >= proto.Upvalues)
+      if (cap->B >= proto.Upvalues)
         return DecompileError(formatMessage("Invalid upvalue index %d", cap->B));
     } else if (cap->B >= proto.StackSize) {
       return DecompileError(
           formatMessage("Invalid register %d (stack size %d)", cap->B, proto.StackSize));
     }
     info.captures.push_back(*cap);
-    pc = cap->NextPC;
+    pc = cap->NextPC();
   }
   info.nextPC = pc;
   return info;
@@ -107,13 +107,13 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
     int top = -1;
     for (const closureCaptureInfo& info : f.closures.entries())
       for (const Instruction& cap : info.captures)
-        if (cap.A == kCaptureRef && cap.B >= 0 && cap.B <= 255) top = std::max(top, cap.B);
+        if (cap.A == kCaptureRef) top = std::max<int>(top, cap.B);
     f.captured.assign(static_cast<size_t>(top + 1), {});
   }
   for (size_t i = 0; i < f.closures.size(); ++i) {
     const int pc = f.closures.pcs()[i];
     for (const Instruction& cap : f.closures.entries()[i].captures) {
-      if (cap.A != kCaptureRef || cap.B < 0 || cap.B > 255) continue;
+      if (cap.A != kCaptureRef) continue;
       f.refs.add(cap.B);
       gen.at(pc).add(cap.B);
       f.captured[static_cast<size_t>(cap.B)].push_back(pc);
@@ -227,7 +227,7 @@ void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto) {
     };
     for (int c : starts) {
       const Instruction* ci = f.instructions.find(c);
-      const int next = ci->NextPC;
+      const int next = ci->NextPC();
       regMask W, U;
       if (valid(next)) {
         const int32_t st = stateOf(next, false);

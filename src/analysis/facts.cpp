@@ -16,7 +16,7 @@ namespace {
 
 bool sameInstruction(const Instruction& a, const Instruction& b) {
   return a.PC == b.PC && a.op == b.op && a.A == b.A && a.B == b.B && a.C == b.C && a.D == b.D &&
-         a.Aux == b.Aux && a.NextPC == b.NextPC;
+         a.Aux == b.Aux;
 }
 
 bool sameInstructions(const std::vector<Instruction>& a, const std::vector<Instruction>& b) {
@@ -53,7 +53,7 @@ Result<PcLists> buildSuccessors(const AnalysisContext& e, const Proto& P,
     while (at <= static_cast<size_t>(i.PC))
       succ.offsets[at++] = static_cast<uint32_t>(succ.items.size());
     const int t = e.jumpTarget(P, i);
-    const int n = i.NextPC;
+    const int n = i.NextPC();
     int out[2];
     int cnt = 0;
     if (i.op == Op::RETURN) {
@@ -141,7 +141,7 @@ bool loopsBackTo(const AnalysisContext& e, const Proto& P, const DecodedInstruct
 const Instruction* findLatch(const AnalysisContext& e, const Proto& P,
                              const DecodedInstructions& ins, const PcLists& preds,
                              const Instruction& prep) {
-  const int b = prep.NextPC;
+  const int b = prep.NextPC();
   const Instruction* L = nullptr;
   if (prep.op == Op::FORNPREP) {
     for (int p : preds[b]) {
@@ -184,7 +184,7 @@ void loopKills(const AnalysisContext& e, const Proto& P, facts& f, bool keepLatc
       f.latches.push_back(std::move(entry));
     }
     if (!L) continue;
-    const int b = prep.NextPC;
+    const int b = prep.NextPC();
     // The loop instruction's own edge back into the body (b, or where a
     // threaded jump at b leads).
     const int back = e.jumpTarget(P, *L);
@@ -362,8 +362,7 @@ bool BackEdges::operator==(const BackEdges& o) const {
 }
 
 bool facts::operator==(const facts& o) const {
-  if (codeSize != o.codeSize || pcOrder != o.pcOrder ||
-      !sameInstructions(instructions.list, o.instructions.list) ||
+  if (codeSize != o.codeSize || !sameInstructions(instructions.list, o.instructions.list) ||
       instructions.pcs != o.instructions.pcs || instructions.slot != o.instructions.slot)
     return false;
   if (!(successors == o.successors) || !(preds == o.preds) || !(joins == o.joins)) return false;
@@ -407,7 +406,6 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   KR_ASSIGN_OR_RETURN(f->instructions, instructionsFor(*this, index));
   if (f->instructions.empty()) return DecompileError("Empty instruction stream");
   unthreadTailReturns(f->instructions, P, roblox);
-  f->pcOrder = f->instructions.pcs;
 
   // 3. Closures and orphan captures.
   PcBits consumed;
@@ -465,12 +463,12 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
     if (callPc >= exit) continue;
     const Instruction* call = f->instructions.find(static_cast<int>(callPc));
     if (!call || !callOps.has(call->op)) continue;
-    for (int pc = i.NextPC; pc < callPc;) {
+    for (int pc = i.NextPC(); pc < callPc;) {
       const Instruction* q = f->instructions.find(pc);
       if (!q) break;
       if (q->op == Op::GETIMPORT && q->A == call->A) f->fastcallImports.set(pc);
-      if (q->NextPC <= pc) break;
-      pc = q->NextPC;
+      if (q->NextPC() <= pc) break;
+      pc = q->NextPC();
     }
   }
   // 18-20. Joins.
@@ -493,13 +491,12 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeLivenessFacts(
   if (instructions.empty()) return DecompileError("Empty instruction stream");
   // The caller's instructions may reach beyond the prototype's code words.
   int exit = static_cast<int>(P.Code.size());
-  for (const Instruction& i : instructions.list) exit = std::max(exit, i.NextPC);
+  for (const Instruction& i : instructions.list) exit = std::max(exit, i.NextPC());
   const size_t slots = static_cast<size_t>(exit) + 1;
   KR_ASSIGN_OR_RETURN(ClosureMap closures, readClosures(*this, P, instructions, slots, nullptr));
   auto f = std::make_shared<facts>();
   f->codeSize = exit;
   f->instructions = instructions;
-  f->pcOrder = instructions.pcs;
   std::vector<int> nodes = f->pcOrder;
   nodes.push_back(exit);
   KR_ASSIGN_OR_RETURN(f->successors, buildSuccessors(*this, P, f->instructions, exit));

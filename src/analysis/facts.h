@@ -421,15 +421,13 @@ struct latchEntry {
   std::optional<Instruction> loop;
 };
 
-struct facts {
+// The tables of the record (see facts).
+struct factsTables {
   // Number of code words; also the exit pc. Every pc table has codeSize + 1 slots.
   int codeSize = 0;
-  int exitPC() const { return codeSize; }
 
   // Decoded instructions after early-return unthreading (find(pc) / list / pcs).
   DecodedInstructions instructions;
-  // Instruction pcs ascending, the exit excluded (same as instructions.pcs).
-  std::vector<int> pcOrder;
   // Successors of every instruction pc (fall-through first); the exit has an empty list.
   PcLists successors;
   // Predecessors of every node, in node order.
@@ -471,8 +469,26 @@ struct facts {
   std::optional<std::vector<int>> immutableClosures;
   // Reaching-definition chains (always set by computeFacts).
   std::shared_ptr<const DefUse> defUse;
+};
+
+struct facts : factsTables {
+  facts() = default;
+  facts(const facts& o) : factsTables(o) {}
+  facts(facts&& o) noexcept : factsTables(std::move(o)) {}
+  facts& operator=(const facts& o) {
+    factsTables::operator=(o);
+    return *this;
+  }
+  facts& operator=(facts&& o) noexcept {
+    factsTables::operator=(std::move(o));
+    return *this;
+  }
+
+  // Instruction pcs ascending, the exit excluded: instructions.pcs, not a copy of it.
+  const std::vector<int>& pcOrder = instructions.pcs;
 
   // ---- accessors --------------------------------------------------------------
+  int exitPC() const { return codeSize; }
   const Instruction* instructionAt(int pc) const { return instructions.find(pc); }
   int join(int pc) const { return joins[pc]; }
   bool hasJoin(int pc) const { return joins[pc] >= 0; }

@@ -69,7 +69,7 @@ class unthreader {
         int t = target(ins);
         if (t >= 0 && t <= codeSize_) incoming_[static_cast<size_t>(t)].push_back(p);
       } else if (ins.op == Op::LOADB && ins.C != 0) {
-        int64_t t = static_cast<int64_t>(ins.NextPC) + ins.C;
+        int64_t t = static_cast<int64_t>(ins.NextPC()) + ins.C;
         if (t >= 0 && t <= codeSize_) incoming_[static_cast<size_t>(t)].push_back(p);
       }
       if (isTestOp(ins.op)) {
@@ -83,10 +83,10 @@ class unthreader {
       } else if ((ins.op == Op::JUMPBACK || ins.op == Op::JUMPX) && target(ins) <= p) {
         spans_.push_back({target(ins), p});
       } else if (ins.op == Op::FORNPREP) {
-        auto first = std::lower_bound(ins_.pcs.begin(), ins_.pcs.end(), ins.NextPC);
+        auto first = std::lower_bound(ins_.pcs.begin(), ins_.pcs.end(), ins.NextPC());
         for (size_t k = static_cast<size_t>(first - ins_.pcs.begin()); k < count_; ++k) {
           const Instruction& L = list_[k];
-          if (L.op == Op::FORNLOOP && L.A == ins.A && target(L) == ins.NextPC) {
+          if (L.op == Op::FORNLOOP && L.A == ins.A && target(L) == ins.NextPC()) {
             spans_.push_back({p, L.PC});
             break;
           }
@@ -105,11 +105,11 @@ class unthreader {
     if (r.op != Op::RETURN) return -1;
     const bool valueReturn = r.B == 2;
     if (!(r.B == 1 || (valueReturn && r.A >= proto_.Parameters))) return -1;
-    const int n = r.NextPC;
+    const int n = r.NextPC();
     const int j = lastTestOver(r.PC, n);
     const Instruction* jIns = j >= 0 ? ins_.find(j) : nullptr;
     if (!jIns) return -1;
-    const int K = jIns->NextPC;
+    const int K = jIns->NextPC();
     const Instruction* w = instructionBefore(ri, K, valueReturn);
     if (!w) return -1;
     // w is straight-line code on r's line that, for a value return, computes the value.
@@ -142,7 +142,7 @@ class unthreader {
     int expected = list_[ri].PC;
     for (size_t k = ri; k-- > 0;) {
       const Instruction& q = list_[k];
-      if (q.NextPC != expected || q.PC < K) return nullptr;
+      if (q.NextPC() != expected || q.PC < K) return nullptr;
       if (q.op == Op::CLOSEUPVALS || q.op == Op::NOP) {
         if (valueReturn) return nullptr;
         expected = q.PC;
@@ -163,7 +163,7 @@ class unthreader {
   // Walks every path from the pc after r, forward only, stamping what it reaches with gen; the
   // last pc of an equal RETURN they all reach, or -1.
   int equalReturnOnEveryPath(const Instruction& r, int gen) {
-    const int n = r.NextPC;
+    const int n = r.NextPC();
     const bool valueReturn = r.B == 2;
     int P = -1;
     stack_.assign(1, n);
@@ -186,12 +186,12 @@ class unthreader {
         next[nn++] = target(*q);
       } else if (isTestOp(q->op) || q->op == Op::FORNPREP || q->op == Op::FORNLOOP ||
                  q->op == Op::FORGLOOP) {
-        next[nn++] = q->NextPC;
+        next[nn++] = q->NextPC();
         next[nn++] = target(*q);
       } else if (q->op == Op::LOADB) {
-        next[nn++] = q->NextPC + q->C;
+        next[nn++] = q->NextPC() + q->C;
       } else {
-        next[nn++] = q->NextPC;
+        next[nn++] = q->NextPC();
       }
       for (int k = 0; k < nn; ++k) {
         if (next[k] < n) return -1;
@@ -215,11 +215,11 @@ class unthreader {
   // into [K, P], and neither [K, r) nor [n, P) holds a barrier, a table store or a call that
   // returns at most nothing.
   bool valueStaysInPlace(const Instruction& r, const Instruction& w, int j, int K, int P) const {
-    const int n = r.NextPC;
+    const int n = r.NextPC();
     int pp = positionOf(P);
     if (pp <= 0) return false;
     const Instruction& R = list_[static_cast<size_t>(pp - 1)];
-    if (R.NextPC != P || R.PC < n || !insWritesReg(R, r.A)) return false;
+    if (R.NextPC() != P || R.PC < n || !insWritesReg(R, r.A)) return false;
     if (line(P) <= 0 || line(R.PC) != line(P)) return false;
     bool moveExempt = (w.op == Op::MOVE && w.A == r.A) || (R.op == Op::MOVE && R.A == r.A);
     if (!moveExempt && !(line(j) == line(r.PC) && line(r.PC) == line(P))) return false;
@@ -229,7 +229,7 @@ class unthreader {
       if (isBranch(q.op))
         t = target(q);
       else if (q.op == Op::LOADB && q.C != 0)
-        t = static_cast<int64_t>(q.NextPC) + q.C;
+        t = static_cast<int64_t>(q.NextPC()) + q.C;
       else
         continue;
       if (t >= K && t <= P) return false;
@@ -257,12 +257,10 @@ class unthreader {
   void rewriteAsJump(size_t ri, int P) {
     Instruction& out = list_[ri];
     const int rPC = out.PC;
-    const int n = out.NextPC;
-    out.op = Op::JUMP;
+    out.op = Op::JUMP;  // one word, as the RETURN was
     out.A = out.B = out.C = 0;
     out.Aux = 0;
     out.D = P - rPC - 1;
-    out.NextPC = n;
     incoming_[static_cast<size_t>(P)].push_back(rPC);
   }
 

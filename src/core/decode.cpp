@@ -19,17 +19,6 @@ constexpr std::string_view kOpcodeNameText =
     "JUMPXEQKNIL JUMPXEQKB JUMPXEQKN JUMPXEQKS IDIV IDIVK GETUDATAKS SETUDATAKS NAMECALLUDATA "
     "NEWCLASSMEMBER CALLFB CMPPROTO FASTPCALL";
 
-// The opcodes whose instruction is followed by an AUX word.
-constexpr Op kAuxOpcodes[] = {
-    Op::GETGLOBAL,     Op::SETGLOBAL,      Op::GETIMPORT, Op::GETTABLEKS, Op::SETTABLEKS,
-    Op::NAMECALL,      Op::JUMPIFEQ,       Op::JUMPIFLE,  Op::JUMPIFLT,   Op::JUMPIFNOTEQ,
-    Op::JUMPIFNOTLE,   Op::JUMPIFNOTLT,    Op::NEWTABLE,  Op::SETLIST,    Op::FORGLOOP,
-    Op::FASTCALL3,     Op::LOADKX,         Op::FASTCALL2, Op::FASTCALL2K, Op::JUMPXEQKNIL,
-    Op::JUMPXEQKB,     Op::JUMPXEQKN,      Op::JUMPXEQKS, Op::GETUDATAKS, Op::SETUDATAKS,
-    Op::NAMECALLUDATA, Op::NEWCLASSMEMBER, Op::CALLFB,    Op::CMPPROTO,
-};
-static_assert(sizeof(kAuxOpcodes) / sizeof(kAuxOpcodes[0]) == 29);
-
 struct OpcodeTables {
   std::array<std::string_view, kOpcodeCount> names{};
   std::array<bool, 256> hasAux{};
@@ -44,7 +33,7 @@ struct OpcodeTables {
       names[static_cast<size_t>(n++)] = kOpcodeNameText.substr(start, end - start);
       start = end + 1;
     }
-    for (Op op : kAuxOpcodes) hasAux[static_cast<size_t>(op)] = true;
+    for (int i = 0; i < kOpcodeCount; ++i) hasAux[static_cast<size_t>(i)] = auxOps.has(Op(i));
     for (int i = 0; i < kOpcodeCount; ++i) byName.emplace(names[static_cast<size_t>(i)], Op(i));
   }
 };
@@ -100,12 +89,11 @@ Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) 
     Instruction ins;
     ins.PC = static_cast<int>(pc);
     ins.op = static_cast<Op>(opcode);
-    ins.A = static_cast<int>((word >> 8) & 0xFF);
-    ins.B = static_cast<int>((word >> 16) & 0xFF);
-    ins.C = static_cast<int>((word >> 24) & 0xFF);
-    ins.D = static_cast<int>(static_cast<int16_t>(static_cast<uint16_t>(word >> 16)));
+    ins.A = static_cast<uint8_t>(word >> 8);
+    ins.B = static_cast<uint8_t>(word >> 16);
+    ins.C = static_cast<uint8_t>(word >> 24);
+    ins.D = static_cast<int16_t>(static_cast<uint16_t>(word >> 16));
     ins.Aux = size == 2 ? code[pc + 1] : 0;
-    ins.NextPC = static_cast<int>(pc + size);
     out.slot[pc] = static_cast<int32_t>(out.list.size());
     out.list.push_back(ins);
     out.pcs.push_back(ins.PC);

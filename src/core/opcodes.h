@@ -52,18 +52,46 @@ std::optional<Op> opcodeByName(std::string_view name);
 bool opcodeHasAux(int opcode);
 inline bool hasAux(Op op) { return opcodeHasAux(static_cast<int>(op)); }
 
+class OpSet {
+ public:
+  constexpr OpSet() = default;
+  constexpr OpSet(std::initializer_list<Op> ops) {
+    for (Op op : ops)
+      bits_[static_cast<int>(op) >> 6] |= uint64_t(1) << (static_cast<int>(op) & 63);
+  }
+  constexpr bool has(Op op) const {
+    return (bits_[static_cast<int>(op) >> 6] >> (static_cast<int>(op) & 63)) & 1;
+  }
+
+ private:
+  uint64_t bits_[2] = {0, 0};
+};
+
+// The opcodes whose instruction is followed by an AUX word.
+inline constexpr OpSet auxOps{
+    Op::GETGLOBAL,     Op::SETGLOBAL,      Op::GETIMPORT, Op::GETTABLEKS, Op::SETTABLEKS,
+    Op::NAMECALL,      Op::JUMPIFEQ,       Op::JUMPIFLE,  Op::JUMPIFLT,   Op::JUMPIFNOTEQ,
+    Op::JUMPIFNOTLE,   Op::JUMPIFNOTLT,    Op::NEWTABLE,  Op::SETLIST,    Op::FORGLOOP,
+    Op::FASTCALL3,     Op::LOADKX,         Op::FASTCALL2, Op::FASTCALL2K, Op::JUMPXEQKNIL,
+    Op::JUMPXEQKB,     Op::JUMPXEQKN,      Op::JUMPXEQKS, Op::GETUDATAKS, Op::SETUDATAKS,
+    Op::NAMECALLUDATA, Op::NEWCLASSMEMBER, Op::CALLFB,    Op::CMPPROTO,
+};
+
+// One decoded instruction: 16 bytes, as every prototype keeps one per instruction.
 struct Instruction {
   int PC = 0;
   Op op = Op::NOP;
-  int A = 0;
-  int B = 0;
-  int C = 0;
-  int D = 0;  // signed 16-bit
+  uint8_t A = 0;
+  uint8_t B = 0;
+  uint8_t C = 0;
+  int D = 0;  // signed 16-bit as decoded; a jump that replaces a RETURN may reach further
   uint32_t Aux = 0;
-  int NextPC = 0;
+  // The pc after the instruction and its AUX word.
+  int NextPC() const { return PC + (auxOps.has(op) ? 2 : 1); }
   // The opcode's name (static storage).
   std::string_view Name() const { return opcodeName(op); }
 };
+static_assert(sizeof(Instruction) == 16);
 
 // A decoded prototype: instructions in ascending pc order and a pc index.
 struct DecodedInstructions {
@@ -86,21 +114,6 @@ struct DecodedInstructions {
 Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto);
 
 // ---- Opcode groups -----------------------------------------------------------
-
-class OpSet {
- public:
-  constexpr OpSet() = default;
-  constexpr OpSet(std::initializer_list<Op> ops) {
-    for (Op op : ops)
-      bits_[static_cast<int>(op) >> 6] |= uint64_t(1) << (static_cast<int>(op) & 63);
-  }
-  constexpr bool has(Op op) const {
-    return (bits_[static_cast<int>(op) >> 6] >> (static_cast<int>(op) & 63)) & 1;
-  }
-
- private:
-  uint64_t bits_[2] = {0, 0};
-};
 
 // The A operand of CAPTURE: what the closure captures as its next upvalue.
 inline constexpr int kCaptureValue = 0;    // the value register B holds now

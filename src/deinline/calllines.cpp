@@ -127,7 +127,7 @@ class callLinePlacer {
     const int pos = record_.pcToIdx(m.startPC);
     if (pos > 0) {
       const Instruction& P = record_.at(pos - 1);
-      if (P.NextPC == m.startPC && usable(P.PC)) {
+      if (P.NextPC() == m.startPC && usable(P.PC)) {
         for (const paramArg& a : m.paramArgs) {
           if (a.isConst) continue;
           if (insWritesReg(P, a.reg) && !liveAt(a.reg, m.exitPC) && !locals_.holds(a.reg, P.PC)) {

@@ -171,7 +171,7 @@ std::pair<int, bool> resolveCallTarget(int index, const Proto& proto, const prot
       // The write must reach the call on every path.
       if (branchLandsIn(record, proto, I.PC, call.PC)) return {0, false};
       if (I.op == Op::MOVE) return candidates.at(index, I.B, I.PC);
-      if (I.op == Op::GETUPVAL && I.B >= 0 && static_cast<size_t>(I.B) < record.origins.size() &&
+      if (I.op == Op::GETUPVAL && static_cast<size_t>(I.B) < record.origins.size() &&
           record.origins[static_cast<size_t>(I.B)].valid) {
         const upvalOrigin& o = record.origins[static_cast<size_t>(I.B)];
         return candidates.at(o.proto, o.reg, std::numeric_limits<int>::max());

@@ -259,13 +259,13 @@ std::optional<importPath> importGlobalPath(uint32_t aux, const Proto& proto) {
 
 bool isMainImmutableClosure(const DecodedInstructions& insts, int index, const Proto& child) {
   if (index < 0 || static_cast<size_t>(index) >= insts.size()) return false;
-  int p = insts.list[static_cast<size_t>(index)].NextPC;
+  int p = insts.list[static_cast<size_t>(index)].NextPC();
   for (int i = 0; i < child.Upvalues; ++i) {
     const Instruction* cap = insts.find(p);
     // A capture by reference means the local is assigned somewhere: such a closure is built
     // afresh at every level.
     if (!cap || cap->op != Op::CAPTURE || cap->A != 0) return false;
-    p = cap->NextPC;
+    p = cap->NextPC();
   }
   return true;
 }
@@ -355,7 +355,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
           } else if (name && recordReads) {
             readGlobals.emplace(*name);
           }
-          if (name && builtins.count(*name) && I.A >= 0 && I.A < 256) {
+          if (name && builtins.count(*name)) {
             table.set(I.A, *builtins.find(*name));
             roots[static_cast<size_t>(I.A)] = *builtins.find(*name);
           } else {
@@ -368,7 +368,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
           if (path && isEnvName(path->first)) s.envAccess = true;
           if (path && isFoldedLibraryConstant(path->dotted)) s.libraryConstantImport = true;
           auto it = path ? builtins.find(path->dotted) : builtins.end();
-          if (it != builtins.end() && I.A >= 0 && I.A < 256) {
+          if (it != builtins.end()) {
             table.set(I.A, *it);
             // The root is a prefix of the builtin's own (static) name.
             roots[static_cast<size_t>(I.A)] = it->substr(0, path->first.size());

@@ -347,18 +347,18 @@ bool bodyMatcher::markDeadCalleePCs() {
     if (op == Op::JUMPIFNOT && ins->D > 0 && isParam(ins->A) &&
         bound_[static_cast<size_t>(ins->A)] && args_[static_cast<size_t>(ins->A)].isConst) {
       if (isTruthyConstant(*args_[static_cast<size_t>(ins->A)].constVal))
-        push(ins->NextPC);
+        push(ins->NextPC());
       else
         push(insJumpTarget(*ins, fp_));
     } else if (jumpOps.has(op) || genericForPrepOps.has(op)) {
       push(insJumpTarget(*ins, fp_));
     } else if (isTestOp(op) || op == Op::FORNPREP || op == Op::FORNLOOP || op == Op::FORGLOOP) {
-      push(ins->NextPC);
+      push(ins->NextPC());
       push(insJumpTarget(*ins, fp_));
     } else if (op == Op::LOADB) {
-      push(ins->NextPC + ins->C);
+      push(ins->NextPC() + ins->C);
     } else {
-      push(ins->NextPC);
+      push(ins->NextPC());
     }
   }
   dead_.assign(fp_.Code.size(), false);
@@ -394,12 +394,12 @@ bool bodyMatcher::matchReturn(int i, const Instruction& F, int lastPC, bool& end
       // A jump to the next instruction closing a body whose early returns jump right past it.
       const Instruction& Y = ci_.at(k_);
       const int yl = cLine(Y.PC);
-      if (isJump(Y) && insJumpTarget(Y, cp_) == Y.NextPC && fi_.minLine <= yl &&
+      if (isJump(Y) && insJumpTarget(Y, cp_) == Y.NextPC() && fi_.minLine <= yl &&
           yl <= fi_.maxLine) {
         bool toNext = false, toSelf = false;
         for (const jumpPair& p : pairs_) {
           if (p.fTarget != -1 && p.fTarget != lastPC) continue;
-          if (p.cTarget == Y.NextPC) toNext = true;
+          if (p.cTarget == Y.NextPC()) toNext = true;
           if (p.cTarget == Y.PC) toSelf = true;
         }
         if (toNext && !toSelf) ++k_;
@@ -697,7 +697,7 @@ std::optional<inlineMatch> bodyMatcher::run(int start) {
             const Constant& K = it->second;
             const bool acceptable =
                 isTruthyConstant(K) ||
-                (F.C >= 0 && static_cast<size_t>(F.C) < fk.size() &&
+                (static_cast<size_t>(F.C) < fk.size() &&
                  constantValuesEqual(fk[static_cast<size_t>(F.C)], K, fp_, cp_));
             if (acceptable && bindParamConst(F.B, K)) {
               tk->second.erase(it);
@@ -717,7 +717,7 @@ std::optional<inlineMatch> bodyMatcher::run(int start) {
       const bool stillPresent = cl == fLine(fpc) && Y.op == Op::JUMPIFNOT;
       if (!stillPresent) {
         const int t = insJumpTarget(F, fp_);
-        const int fallLine = fLine(F.NextPC);
+        const int fallLine = fLine(F.NextPC());
         const int targetLine = fLine(t);
         const paramArg& a = args_[static_cast<size_t>(F.A)];
         const bool boundConst = bound_[static_cast<size_t>(F.A)] && a.isConst && a.constVal;
@@ -777,7 +777,7 @@ std::optional<inlineMatch> bodyMatcher::run(int start) {
   if (start > 0) {
     const Instruction& Q = ci_.at(start - 1);
     const int L = cLine(Q.PC);
-    if (Q.NextPC == startPC && L > 0 && (L < fi_.minLine || L > fi_.maxLine) &&
+    if (Q.NextPC() == startPC && L > 0 && (L < fi_.minLine || L > fi_.maxLine) &&
         (caller_ == bc_.Main || cp_.LineDefined < 1 || L >= cp_.LineDefined)) {
       for (const paramArg& a : args_)
         if (!a.isConst && insWritesReg(Q, a.reg)) {
@@ -809,7 +809,7 @@ firstOpFilter firstCallerOps(const protoInfo& callee, int parameters) {
   auto allow = [&](Op op) { out.ops.set(static_cast<size_t>(op)); };
   // Mirrors the first step of bodyMatcher::run: a bare return, or a parameter test that a
   // constant argument decided, pairs with no particular caller instruction.
-  if (F.op == Op::RETURN || (F.op == Op::JUMPIFNOT && F.D > 0 && F.A >= 0 && F.A < parameters)) {
+  if (F.op == Op::RETURN || (F.op == Op::JUMPIFNOT && F.D > 0 && F.A < parameters)) {
     out.any = true;
     return out;
   }

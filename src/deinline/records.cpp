@@ -219,12 +219,12 @@ std::optional<protoInfos> analyzeForDeinlineWithDecoded(
           def.pc = ins.PC;
           def.destReg = ins.A;
           def.isDup = ins.op == Op::DUPCLOSURE;
-          int next = ins.NextPC;
+          int next = ins.NextPC();
           while (static_cast<int>(def.captures.size()) < want) {
             const Instruction* cap = R.insts.find(next);
             if (!cap || cap->op != Op::CAPTURE) break;
             def.captures.push_back(*cap);
-            next = cap->NextPC;
+            next = cap->NextPC();
           }
           if (static_cast<int>(def.captures.size()) != want) break;
           def.endCapPC = next;

@@ -228,9 +228,9 @@ std::optional<Proto> protoRewriter::run(
       fixups.push_back(jumpFixup{here(), target, ins.op == Op::JUMPX});
     } else if (ins.op == Op::LOADB && ins.C != 0) {
       // The skip counts words, which the rewrite moves like any branch target.
-      skips.emplace_back(here(), ins.NextPC + ins.C);
+      skips.emplace_back(here(), ins.NextPC() + ins.C);
     }
-    for (int w = q; w < ins.NextPC && w < codeSize; ++w)
+    for (int w = q; w < ins.NextPC() && w < codeSize; ++w)
       emit(old_.Code[static_cast<size_t>(w)], oldLine(w));
     ++i;
   }

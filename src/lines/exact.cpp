@@ -267,7 +267,7 @@ std::pair<int, int> mainCloseOrEOFLine(const Bytecode& bytecode, bool roblox) {
   int closeLine = 0;
   if (list.size() >= 2) {
     const Instruction& before = list[list.size() - 2];
-    if (before.op == Op::CLOSEUPVALS && before.NextPC == last.PC) {
+    if (before.op == Op::CLOSEUPVALS && before.NextPC() == last.PC) {
       closeLine = lineAt(before.PC);
       if (bareReturn && returnLine < closeLine) returnLine = closeLine;
     }

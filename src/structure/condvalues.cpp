@@ -324,7 +324,7 @@ Result<pick> valueEntry(Function& fn, block& b, valueRegionShape& region, const 
 Result<pick> valuePaths(Function& fn, valueRegionShape& region, const condLeaf& leafNode,
                         const valueWalkState& state, const Instruction& ins) {
   KR_ASSIGN_OR_RETURN(pick taken, valuePath(fn, region, fn.target(ins), state));
-  KR_ASSIGN_OR_RETURN(pick fall, valuePath(fn, region, ins.NextPC, state));
+  KR_ASSIGN_OR_RETURN(pick fall, valuePath(fn, region, ins.NextPC(), state));
   return valueCombine(fn, region, leafNode, taken, ins, fall);
 }
 
@@ -385,7 +385,7 @@ Result<pick> valuePath(Function& fn, valueRegionShape& region, int start,
       } else if (in->op == Op::LOADB && in->C != 0) {
         KR_ASSIGN_OR_RETURN(ValuePtr v, load(fn, *in));
         KR_TRY(scratch.define(in->A, v, pc));
-        next = in->NextPC + in->C;
+        next = in->NextPC() + in->C;
       } else {
         KR_ASSIGN_OR_RETURN(next, translate(scratch, *in));
       }

@@ -36,7 +36,7 @@ bool branchTarget(const Function& fn, const Instruction& ins, int& t) {
     return true;
   }
   if (ins.op == Op::LOADB && ins.C != 0) {
-    t = ins.NextPC + ins.C;
+    t = ins.NextPC() + ins.C;
     return true;
   }
   return false;
@@ -86,12 +86,12 @@ Result<dispatcher> newDispatcher(Function& fn) {
     if (!ins) continue;
     if (beginsWith(ins->Name(), "JUMP")) {
       d.boundaries.set(fn.target(*ins));
-      d.boundaries.set(ins->NextPC);
+      d.boundaries.set(ins->NextPC());
     } else if (ins->op == Op::LOADB && ins->C != 0) {
-      d.boundaries.set(ins->NextPC + ins->C);
-      d.boundaries.set(ins->NextPC);
+      d.boundaries.set(ins->NextPC() + ins->C);
+      d.boundaries.set(ins->NextPC());
     } else if (ins->op == Op::RETURN) {
-      d.boundaries.set(ins->NextPC);
+      d.boundaries.set(ins->NextPC());
     } else if (forPrepOps.has(ins->op)) {
       d.boundaries.set(pc);
       d.boundaries.set(fn.target(*ins));
@@ -102,10 +102,10 @@ Result<dispatcher> newDispatcher(Function& fn) {
       // the loop below starts at the body start, which leads to the same place.
       const Instruction* latch = f.latchOf(pc);
       Op want = ins->op == Op::FORNPREP ? Op::FORNLOOP : Op::FORGLOOP;
-      if (!latch || latch->op != want || latch->A != ins->A || latch->PC < ins->NextPC)
+      if (!latch || latch->op != want || latch->A != ins->A || latch->PC < ins->NextPC())
         return DecompileError(formatMessage("Invalid for-loop latch at word %d", pc));
       d.loops.emplace(pc, *latch);
-      d.boundaries.set(latch->NextPC);
+      d.boundaries.set(latch->NextPC());
     }
   }
 
@@ -119,7 +119,7 @@ Result<dispatcher> newDispatcher(Function& fn) {
     bodies.reserve(d.loops.size());
     for (const auto& [prep, latch] : d.loops) {
       const Instruction* p = f.instructionAt(prep);
-      bodies.push_back({p->NextPC, latch.NextPC});
+      bodies.push_back({p->NextPC(), latch.NextPC()});
     }
     std::vector<int> from, to;
     for (int pc : f.pcOrder) {
@@ -232,14 +232,14 @@ Lines dispatcher::switchBlocks(const std::vector<dispatchBlock>& blocks, size_t 
 
 Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins) {
   step s;
-  s.next = ins.NextPC;
+  s.next = ins.NextPC();
   if (forPrepOps.has(ins.op)) return forLoop(end, ins);
 
   if (isTestOp(ins.op)) {
     block scratch(fn);
     KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> lf, leaf(*fn, scratch, ins));
     s.lines.push_back(pcVar + " = (" + lf->pos->Text + ") and " + num(fn->target(ins)) + " or " +
-                      num(ins.NextPC));
+                      num(ins.NextPC()));
     s.endsBlock = true;
     return s;
   }
@@ -254,7 +254,7 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
       KR_ASSIGN_OR_RETURN(std::string r, reg(ins.A));
       s.lines.push_back(r + " = " + (ins.B == 1 ? "true" : "false"));
       if (ins.C != 0) {
-        s.lines.push_back(pcVar + " = " + num(int64_t(ins.NextPC) + ins.C));
+        s.lines.push_back(pcVar + " = " + num(int64_t(ins.NextPC()) + ins.C));
         s.endsBlock = true;
         // The block ends here; the next block starts after the LOADB.
       }
@@ -268,7 +268,7 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
     }
     case Op::NAMECALL:
     case Op::NAMECALLUDATA: {
-      const Instruction* c = instructions->find(ins.NextPC);
+      const Instruction* c = instructions->find(ins.NextPC());
       if (!c || !callOps.has(c->op) || c->A != ins.A)
         return DecompileError(formatMessage("NAMECALL without matching CALL at word %d", ins.PC));
       if (boundaries[c->PC])
@@ -279,7 +279,7 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
       s.lines.push_back(self + " = " + object);
       KR_ASSIGN_OR_RETURN(Lines callLines, call(self + ":" + method, 2, *c));
       s.lines.insert(s.lines.end(), callLines.begin(), callLines.end());
-      s.next = c->NextPC;
+      s.next = c->NextPC();
       return s;
     }
     case Op::RETURN: {
@@ -333,11 +333,11 @@ Result<dispatcher::step> dispatcher::instruction(int end, const Instruction& ins
 
   // Anything else goes through the structured walk of one instruction (a
   // closure together with its captures).
-  int stop = ins.NextPC;
+  int stop = ins.NextPC();
   if (closureOps.has(ins.op)) {
     if (const closureCaptureInfo* ci = fn->F().closureAt(ins.PC)) stop = ci->nextPC;
   }
-  for (int p = ins.NextPC; p < stop; ++p)
+  for (int p = ins.NextPC(); p < stop; ++p)
     if (boundaries[p])
       return DecompileError(formatMessage("Branch splits closure captures at word %d", ins.PC));
   KR_ASSIGN_OR_RETURN(regionResult r,
@@ -424,7 +424,7 @@ Result<dispatcher::step> dispatcher::forLoop(int end, const Instruction& prep) {
   if (it == loops.end())
     return DecompileError(formatMessage("Invalid for-loop latch at word %d", prep.PC));
   const Instruction latch = it->second;
-  if (latch.NextPC > end)
+  if (latch.NextPC() > end)
     return DecompileError(formatMessage("Overlapping for-loop regions at word %d", prep.PC));
   step s;
   if (prep.op == Op::FORNPREP) {
@@ -444,7 +444,7 @@ Result<dispatcher::step> dispatcher::forLoop(int end, const Instruction& prep) {
     KR_ASSIGN_OR_RETURN(std::string g, reg(prep.A));
     KR_ASSIGN_OR_RETURN(std::string st, reg(prep.A + 1));
     KR_ASSIGN_OR_RETURN(std::string ctl, reg(prep.A + 2));
-    s.lines.push_back(pcVar + " = " + num(latch.NextPC));
+    s.lines.push_back(pcVar + " = " + num(latch.NextPC()));
     s.lines.push_back("for " + joined + " in " + g + ", " + st + ", " + ctl + " do");
     s.lines.push_back("    " + topVar + " = " + num(stackSize));
     s.lines.push_back("    " + ctl + " = " + vars[0]);
@@ -453,15 +453,15 @@ Result<dispatcher::step> dispatcher::forLoop(int end, const Instruction& prep) {
       s.lines.push_back("    " + v + " = " + vars[static_cast<size_t>(i)]);
     }
   }
-  s.lines.push_back("    " + pcVar + " = " + num(prep.NextPC));
-  KR_ASSIGN_OR_RETURN(Lines inner, region(prep.NextPC, latch.PC));
+  s.lines.push_back("    " + pcVar + " = " + num(prep.NextPC()));
+  KR_ASSIGN_OR_RETURN(Lines inner, region(prep.NextPC(), latch.PC));
   appendIndented(s.lines, inner);
   s.lines.push_back("    if " + pcVar + " ~= " + num(latch.PC) + " then break end");
   s.lines.push_back("end");
   s.lines.push_back("if " + pcVar + " == " + num(latch.PC) + " then " + pcVar + " = " +
-                    num(latch.NextPC) + " end");
+                    num(latch.NextPC()) + " end");
   s.endsBlock = true;
-  s.next = latch.NextPC;
+  s.next = latch.NextPC();
   return s;
 }
 

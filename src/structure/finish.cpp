@@ -67,7 +67,7 @@ int trimTailAndFindClosingLine(const Function& fn, bool exact, Lines& bodyLines)
       const Instruction* closer = nullptr;
       if (f.pcOrder.size() >= 2) {
         const Instruction* c = f.instructionAt(f.pcOrder[f.pcOrder.size() - 2]);
-        if (c && c->op == Op::CLOSEUPVALS && c->NextPC == lastPC) closer = c;
+        if (c && c->op == Op::CLOSEUPVALS && c->NextPC() == lastPC) closer = c;
       }
       if (closing == 0) {
         const bool use = fn.mode == NamingMode::Dispatch || f.preds[lastPC].empty() ||

@@ -104,7 +104,7 @@ Status readHeaderOperands(block& b, const Instruction& prep, forShape& s) {
 // 6. Body pcs, their writes and uses, and jumps past the exit.
 // A return's successor is the prototype's exit node (exitNode), which no break targets.
 void scanBody(const facts& F, const Instruction& prep, int end, int exitNode, forShape& s) {
-  s.bodyPCs = reachable(F.successors, prep.NextPC, prep.NextPC, s.latch.PC);
+  s.bodyPCs = reachable(F.successors, prep.NextPC(), prep.NextPC(), s.latch.PC);
   for (int pc : s.bodyPCs) {
     s.written |= F.writes[pc];
     s.read |= F.uses[pc];
@@ -144,7 +144,7 @@ Status chooseBreakFlag(Function& fn, const Instruction& prep, forShape& s) {
   bool hoist = false;
   const Instruction* at = F.instructionAt(s.exitPC);
   std::optional<std::string> constant;
-  if (!s.exitBreak && at && at->NextPC == B) constant = constantLoadText(*at);
+  if (!s.exitBreak && at && at->NextPC() == B) constant = constantLoadText(*at);
   if (constant) {
     const int r = at->A;
     hoist = !s.read.has(r) && !F.refs.has(r) && !fn.isBoxed(r) && !F.exposedIn[prep.PC].has(r) &&
@@ -153,7 +153,7 @@ Status chooseBreakFlag(Function& fn, const Instruction& prep, forShape& s) {
       const int pc = s.bodyPCs[k];
       if (!F.writes[pc].has(r)) continue;
       const Instruction* w = F.instructionAt(pc);
-      const Instruction* j = w ? F.instructionAt(w->NextPC) : nullptr;
+      const Instruction* j = w ? F.instructionAt(w->NextPC()) : nullptr;
       hoist = j && jumpOps.has(j->op) && fn.target(*j) == B;
     }
     if (hoist) {
@@ -189,7 +189,7 @@ Result<std::vector<std::string>> variableNames(Function& fn, const Instruction& 
         continue;
       }
       if (fn.mode == NamingMode::Normal && !fn.regNames.count(r)) {
-        std::string debug = fn.locVarNameAt(r, prep.NextPC);
+        std::string debug = fn.locVarNameAt(r, prep.NextPC());
         if (!debug.empty()) {
           std::string got = fn.allocDebugName(debug);
           if (!got.empty()) {
@@ -312,11 +312,11 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
 
   // 1. The loop instruction.
   const Instruction* latchPtr = F.latchOf(prep.PC);
-  if (!latchPtr || latchPtr->NextPC > end)
+  if (!latchPtr || latchPtr->NextPC() > end)
     return UnstructuredControlFlowError(
         formatMessage("Unstructured %s at word %d", std::string(prep.Name()).c_str(), prep.PC));
   s.latch = *latchPtr;
-  s.exitPC = s.latch.NextPC;
+  s.exitPC = s.latch.NextPC();
 
   // 2. Skip target.
   s.skip = fn.target(prep);
@@ -357,7 +357,7 @@ Result<int> forLoop(Function& fn, block& b, int end, loopInfo* loop, int depth,
   info.altFlag = s.brokeFlag;
   regMask kept;
   for (int r : s.vars) kept.add(r);
-  auto walked = body(fn, prep.NextPC, s.latch.PC, &info, depth + 1, -1, kept,
+  auto walked = body(fn, prep.NextPC(), s.latch.PC, &info, depth + 1, -1, kept,
                      s.direct ? names : std::vector<std::string>{}, std::move(given));
   restoreNames(fn, saved);
   if (!walked.ok()) return std::move(walked).error();

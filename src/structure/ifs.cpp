@@ -227,8 +227,8 @@ bool onlyNoOps(const Function& fn, int from, int to) {
   while (pc < to) {
     const Instruction* ins = fn.F().instructionAt(pc);
     if (!ins || (ins->op != Op::NOP && ins->op != Op::CLOSEUPVALS)) return false;
-    if (ins->NextPC <= pc) return false;
-    pc = ins->NextPC;
+    if (ins->NextPC() <= pc) return false;
+    pc = ins->NextPC();
   }
   return pc == to;
 }
@@ -272,7 +272,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
   const facts& F = fn.F();
   const Instruction& last = chain.back();
   const int target = fn.target(last);
-  const int after = last.NextPC;
+  const int after = last.NextPC();
   auto lineOf = [&](int pc) { return fn.hasLineInfo() ? fn.lineAt(pc) : 0; };
   const int firstLine = lineOf(chain.front().PC);
   const int lastLine = lineOf(last.PC);
@@ -316,7 +316,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
   if (target < end) {
     const Instruction* first = F.instructionAt(after);
     const Instruction* second = F.instructionAt(target);
-    if (first && second && first->op == Op::LOADB && first->C == 1 && first->NextPC == target &&
+    if (first && second && first->op == Op::LOADB && first->C == 1 && first->NextPC() == target &&
         second->op == Op::LOADB && second->C == 0 && second->A == first->A &&
         (first->B == 0 || first->B == 1) && second->B == 1 - first->B &&
         allInChain(F, after, chain) && allInChain(F, target, chain)) {
@@ -326,7 +326,7 @@ Result<branchOutcome> shape(Function& fn, block& b, const condPtr& cond,
         for (int r : v->Regs.members())
           if (b.pending.count(r)) KR_TRY(b.flush(r));
         KR_TRY(b.define(first->A, v, target));
-        return outcome(BranchResume::Next, "", second->NextPC);
+        return outcome(BranchResume::Next, "", second->NextPC());
       }
     }
   }

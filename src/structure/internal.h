@@ -43,7 +43,7 @@ inline Lines groupBareLocals(const Function& fn, const Lines& lines) {
 const regMask& doAfterWritesOf(Function& fn, int pc);
 
 // Pushes / pops a scope entry built from a block's pcs and registers.
-void pushScope(Function& fn, const PcBits& pcs, int start, bool hasRegs, const regMask& regs);
+void pushScope(Function& fn, PcBits pcs, int start, bool hasRegs, const regMask& regs);
 void popScope(Function& fn);
 
 // The members of a PcBits set, ascending.

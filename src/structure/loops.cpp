@@ -38,7 +38,7 @@ std::optional<loopInfo> findLoop(const Function& fn, int head, int end, const lo
   if (enclosing && enclosing->hasHead && enclosing->head == head) return std::nullopt;
   const Instruction* latch = nullptr;
   for (const Instruction& ins : fn.F().backedgesTo(head)) {
-    if (ins.NextPC > end) continue;
+    if (ins.NextPC() > end) continue;
     if (!latch || ins.PC > latch->PC) latch = &ins;
   }
   if (!latch) return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<loopInfo> findLoop(const Function& fn, int head, int end, const lo
   loop.head = head;
   loop.hasLatch = true;
   loop.latch = latch->PC;
-  loop.exit = latch->NextPC;
+  loop.exit = latch->NextPC();
   if (latch->op == Op::JUMPBACK) {
     loop.kind = LoopKind::While;
     loop.continues = {head, latch->PC};

@@ -167,17 +167,17 @@ Result<int> unconditionalJump(regionWalk& w, const Instruction& ins, int pc) {
   if (isLoadB) {
     KR_ASSIGN_OR_RETURN(ValuePtr v, load(fn, ins));
     KR_TRY(b.define(ins.A, std::move(v), pc));
-    t = ins.NextPC + ins.C;
+    t = ins.NextPC() + ins.C;
   } else {
     t = fn.target(ins);
   }
   // The end of a shared else branch: set its flag and leave.
   if (fn.sharedJoin > 0 && t == fn.sharedJoin && end == fn.sharedEnd && fn.sharedEnd == J &&
-      dead(fn, ins.NextPC, end)) {
+      dead(fn, ins.NextPC(), end)) {
     KR_TRY(b.flushAll());
     b.emit(fn.sharedFlag + " = false");
     w.stopped = true;
-    w.stopPC = ins.NextPC;
+    w.stopPC = ins.NextPC();
     return pc;
   }
   const bool loopTarget = loop && (loop->isExit(t) || loop->isContinue(t));
@@ -187,7 +187,7 @@ Result<int> unconditionalJump(regionWalk& w, const Instruction& ins, int pc) {
     // The jump over the other branch of a conditional.
     KR_TRY(b.flushAll());
     w.stopped = true;
-    w.stopPC = ins.NextPC;
+    w.stopPC = ins.NextPC();
     return pc;
   }
   if (loopTarget) {
@@ -203,11 +203,11 @@ Result<int> unconditionalJump(regionWalk& w, const Instruction& ins, int pc) {
       b.emit("continue");
     }
     w.stopped = true;
-    w.stopPC = ins.NextPC;
+    w.stopPC = ins.NextPC();
     w.terminated = true;
     return pc;
   }
-  if (pc < t && t <= end && dead(fn, ins.NextPC, t)) {
+  if (pc < t && t <= end && dead(fn, ins.NextPC(), t)) {
     // Code that nothing else enters is skipped.
     return t;
   }
@@ -302,7 +302,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
     if (ins.op == Op::RETURN) {
       KR_TRY(returnValues(b, ins));
       w.stopped = true;
-      w.stopPC = ins.NextPC;
+      w.stopPC = ins.NextPC();
       w.terminated = true;
       break;
     }
@@ -311,7 +311,7 @@ Result<regionResult> region(Function& fn, int start, int end, loopInfo* loop, in
     if (next > end)
       return DecompileError(formatMessage("Closure captures cross a branch at word %d", pc));
     // Translation always moves forward; guard against a stuck walk all the same.
-    pc = next > pc ? next : ins.NextPC;
+    pc = next > pc ? next : ins.NextPC();
   }
 
   return regionOutcome(w, guard);

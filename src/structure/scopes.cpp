@@ -47,8 +47,7 @@ int lifetimeStart(const facts& f, int from, int r) {
 
 regMask declaredByOpenScopes(const Function& fn) {
   regMask m;
-  for (const scopeEntry& s : openScopes(fn))
-    for (int r : s.regs) m.add(r);
+  for (const scopeEntry& s : openScopes(fn)) m |= s.regs;
   return m;
 }
 
@@ -60,11 +59,11 @@ std::vector<int> bitsMembers(const PcBits& b) {
   return out;
 }
 
-void pushScope(Function& fn, const PcBits& pcs, int start, bool hasRegs, const regMask& regs) {
+void pushScope(Function& fn, PcBits pcs, int start, bool hasRegs, const regMask& regs) {
   scopeEntry entry;
-  pcs.forEach([&](int pc) { entry.pcs.insert(entry.pcs.end(), pc); });
+  entry.pcs = std::move(pcs);
   entry.start = start;
-  if (hasRegs) regs.forEach([&](int r) { entry.regs.insert(r); });
+  if (hasRegs) entry.regs = regs;
   fn.scopes.push_back(std::move(entry));
 }
 
@@ -94,7 +93,7 @@ PcBits reach(const Function& fn, int from, const PcBits* allowed, int stop) {
 
 Result<Instruction> at(const Function& fn, int pc, int end) {
   const Instruction* ins = factsOf(fn).instructionAt(pc);
-  if (!ins || ins->NextPC > end)
+  if (!ins || ins->NextPC() > end)
     return DecompileError(formatMessage("Branch splits an instruction at word %d", pc));
   return *ins;
 }
@@ -212,10 +211,10 @@ scopeResult scope(Function& fn, int start, int end, const regMask& kept) {
     if (!ins || ins->op != Op::CLOSEUPVALS) continue;
     regMask closed = maskAbove(ins->A, proto.StackSize) & f.exposedIn[c] & cand;
     if (closed.isZero()) continue;
-    regMask after = touchedFrom(f, ins->NextPC, out.pcs, start);
+    regMask after = touchedFrom(f, ins->NextPC(), out.pcs, start);
     closed.forEach([&](int r) {
       if (!after.has(r)) return;
-      if (isNestedClosedLifetime(fn, start, out.pcs, c, ins->NextPC, r)) return;
+      if (isNestedClosedLifetime(fn, start, out.pcs, c, ins->NextPC(), r)) return;
       cand = cand.andNot(maskBit(r));
     });
   }
@@ -256,7 +255,7 @@ std::optional<int> findDoBlock(Function& fn, int s, int regionStart, int regionE
     if (c < s || c >= regionEnd) continue;
     const Instruction* closeIns = f.instructionAt(c);
     if (!closeIns) continue;
-    int e = closeIns->NextPC;
+    int e = closeIns->NextPC();
     if (e > regionEnd) continue;
     if (s == regionStart && e == regionEnd) continue;
     // 2. The do registers.
@@ -337,7 +336,7 @@ Result<regionResult> body(Function& fn, int start, int end, loopInfo* loop, int 
                           const regMask& kept, const std::vector<std::string>& excluded,
                           Lines given) {
   scopeResult sc = scope(fn, start, end, kept);
-  pushScope(fn, sc.pcs, start, sc.hasRegs, sc.regs);
+  pushScope(fn, std::move(sc.pcs), start, sc.hasRegs, sc.regs);
   Result<regionResult> walked = region(fn, start, end, loop, depth, true, join, nullptr);
   popScope(fn);
   if (!walked.ok()) return std::move(walked).error();

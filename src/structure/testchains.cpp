@@ -168,12 +168,12 @@ Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& l
   const std::optional<chainStep> kNone;
   const facts& F = fn.F();
   block scratch(&fn);
-  int pc = last.NextPC;
+  int pc = last.NextPC();
   int prev = -1;
   while (true) {
     if (pc >= end) return kNone;
     const Instruction* ins = F.instructionAt(pc);
-    if (!ins || ins->NextPC > end) return kNone;
+    if (!ins || ins->NextPC() > end) return kNone;
     if (F.isLoopHead(pc)) return kNone;
     for (int p : F.preds[pc]) {
       if (prev < 0 ? !inChain[p] : p != prev) return kNone;
@@ -198,12 +198,12 @@ Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& l
     }
     const int np = next.value();
     if (np <= ins->PC) return kNone;  // no progress: nothing to chain
-    if (np == ins->NextPC) {
+    if (np == ins->NextPC()) {
       prev = ins->PC;
     } else {
-      auto ps = F.preds[ins->NextPC];
+      auto ps = F.preds[ins->NextPC()];
       if (ps.size() != 1 || ps[0] != ins->PC) return kNone;
-      prev = ins->NextPC;
+      prev = ins->NextPC();
     }
     pc = np;
   }
@@ -264,7 +264,7 @@ class TestParser {
     if (j == i + 1) {
       result = add(parseNode{parseNode::Leaf, i, -1, -1, false});
     } else {
-      const int success = chain_[static_cast<size_t>(j - 1)].NextPC;
+      const int success = chain_[static_cast<size_t>(j - 1)].NextPC();
       for (int d = j - 1; d >= i + 1 && result < 0; --d) {
         if (--budget_ < 0) break;
         const int t = targets_[static_cast<size_t>(d - 1)];

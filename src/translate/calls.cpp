@@ -214,7 +214,7 @@ Status call(block& b, const std::string& method, int extraPC, const Instruction&
 Result<int> namecall(block& b, const Instruction& ins) {
   Function& fn = *b.fn;
   const int pc = ins.PC;
-  const Instruction* next = fn.F().instructions.find(ins.NextPC);
+  const Instruction* next = fn.F().instructions.find(ins.NextPC());
   if (!next || !callOps.has(next->op) || next->A != ins.A)
     return DecompileError(formatMessage("NAMECALL without matching CALL at word %d", pc));
   KR_ASSIGN_OR_RETURN(std::string method, fn.emitter->methodName(fn.proto, ins));
@@ -235,7 +235,7 @@ Result<int> namecall(block& b, const Instruction& ins) {
   }
   KR_TRY(b.define(ins.A + 1, vals[0], pc));
   KR_TRY(call(b, method, pc, *next));
-  return next->NextPC;
+  return next->NextPC();
 }
 
 Status returnValues(block& b, const Instruction& ins) {

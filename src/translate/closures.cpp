@@ -190,7 +190,7 @@ Status bindRefCapture(Function& fn, block& b, closureWork& w, int r, upvalueBind
     bind.name = n;
     bind.kind = BindingKind::Shared;
     for (const scopeEntry& sc : fn.scopes) {
-      if (!sc.regs.count(r)) continue;
+      if (!sc.regs.has(r)) continue;
       if (isClosedAndReusedInScope(fn.F(), sc.pcs, sc.start, ins.PC, r)) continue;
       fn.covered.insert(coveredKey{ins.PC, r});
       break;

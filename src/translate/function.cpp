@@ -197,14 +197,14 @@ std::string Function::locVarNameAtDef(int reg, int lastPC, int origin,
   const DecodedInstructions& ins = F().instructions;
   std::string n;
   if (const Instruction* i = ins.find(p)) {
-    n = locVarNameAt(reg, i->NextPC);
+    n = locVarNameAt(reg, i->NextPC());
     if (!n.empty()) return n;
   }
   n = locVarNameAt(reg, p);
   if (!n.empty()) return n;
   if (origin != p) {
     if (const Instruction* i = ins.find(origin)) {
-      n = locVarNameAt(reg, i->NextPC);
+      n = locVarNameAt(reg, i->NextPC());
       if (!n.empty()) return n;
     }
     n = locVarNameAt(reg, origin);
@@ -299,7 +299,7 @@ void Function::initDebugNames() {
       bool covered = true;
       for (int p : defPCs[static_cast<size_t>(k)]) {
         const Instruction* ins = f.instructions.find(p);
-        int q = ins ? ins->NextPC : p + 1;
+        int q = ins ? ins->NextPC() : p + 1;
         bool any = false;
         for (const LocVar* r : recs) {
           if (r->EndPC == 0 || (r->StartPC <= p && p < r->EndPC) ||
@@ -349,7 +349,7 @@ bool Function::lexical(int reg, int pc, int startPC) {
   const facts& f = F();
   const scopeEntry* scope = nullptr;
   for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
-    if (it->regs.count(reg)) {
+    if (it->regs.has(reg)) {
       scope = &*it;
       break;
     }
@@ -366,7 +366,7 @@ bool Function::lexical(int reg, int pc, int startPC) {
     int p = reachStack.back();
     reachStack.pop_back();
     if (p < 0 || static_cast<size_t>(p) >= n) continue;
-    if (scope && (p == scope->start || !scope->pcs.count(p))) continue;
+    if (scope && (p == scope->start || !scope->pcs[p])) continue;
     if (reachStamp[static_cast<size_t>(p)] == reachGen) continue;
     reachStamp[static_cast<size_t>(p)] = reachGen;
     if (f.writes[p].has(reg)) return false;

@@ -42,9 +42,9 @@ struct upvalueBinding {
 
 // One open block on the scope stack (pushed by the structurer).
 struct scopeEntry {
-  std::set<int> pcs;
+  PcBits pcs;
   int start = 0;
-  std::set<int> regs;  // registers the block declares local (empty outside mode Normal)
+  regMask regs;  // registers the block declares local (empty outside mode Normal)
 };
 
 // What translation needs of the request beyond the chunk's analysis: the request's options and

@@ -68,7 +68,7 @@ bool block::hasPendingTableStore(int reg, int pc) const {
       if (t <= p) return false;
       reach = std::max(reach, t);
     } else if (ins->op == Op::LOADB && ins->C != 0) {
-      reach = std::max(reach, ins->NextPC + ins->C);
+      reach = std::max(reach, ins->NextPC() + ins->C);
     }
   }
   return false;
@@ -161,10 +161,10 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
     if (ui->op == Op::SETGLOBAL || ui->op == Op::SETUPVAL) return false;
     regMask D = f.defs[u];
     if (isTestOp(ui->op)) {
-      const Instruction* next = f.instructions.find(ui->NextPC);
+      const Instruction* next = f.instructions.find(ui->NextPC());
       int t = fn->target(*ui);
       const Instruction* atT = f.instructions.find(t);
-      if (next && next->op == Op::LOADB && next->C == 1 && t == next->NextPC && atT &&
+      if (next && next->op == Op::LOADB && next->C == 1 && t == next->NextPC() && atT &&
           atT->op == Op::LOADB && atT->C == 0 && atT->A == next->A) {
         D = maskOf(next->A);
       } else if (D.isZero()) {

@@ -145,16 +145,16 @@ Result<int> translate(block& b, const Instruction& ins) {
   const int pc = ins.PC;
   const Op op = ins.op;
 
-  if (nopOps.has(op)) return ins.NextPC;
+  if (nopOps.has(op)) return ins.NextPC();
   if (fastCallOps.has(op)) {
     const Instruction* c = f.instructions.find(pc + ins.C + 1);
     if (!c || !callOps.has(c->op))
       return DecompileError(formatMessage("Invalid fastcall fallback at word %d", pc));
-    return ins.NextPC;
+    return ins.NextPC();
   }
   if (op == Op::CLOSEUPVALS) {
     KR_TRY(fn.closeUpvalues(b, ins));
-    return ins.NextPC;
+    return ins.NextPC();
   }
   if (loadOps.has(op)) {
     if (op == Op::LOADNIL && fn.hasLineInfo() && fn.mode == NamingMode::Normal) {
@@ -164,7 +164,7 @@ Result<int> translate(block& b, const Instruction& ins) {
     }
     KR_ASSIGN_OR_RETURN(ValuePtr v, load(fn, ins));
     KR_TRY(b.define(ins.A, std::move(v), pc));
-    return ins.NextPC;
+    return ins.NextPC();
   }
 
   std::vector<int> own{pc};
@@ -175,13 +175,13 @@ Result<int> translate(block& b, const Instruction& ins) {
       ValuePtr v = newValue(std::move(text), kPrecName);
       if (!(op == Op::GETIMPORT && f.isFastcallImport(pc))) v->Effects.push_back(pc);
       KR_TRY(b.define(ins.A, std::move(v), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::GETUPVAL: {
       KR_ASSIGN_OR_RETURN(upvalueInfo up, fn.upvalue(ins.B));
       if (up.kind == BindingKind::Const) {
         KR_TRY(b.define(ins.A, literalValue(up.name), pc));
-        return ins.NextPC;
+        return ins.NextPC();
       }
       const std::set<int>* written = em.cachedWrittenUpvalues(fn.index);
       std::set<int> computed;
@@ -199,12 +199,12 @@ Result<int> translate(block& b, const Instruction& ins) {
         v->Effects.push_back(pc);
       }
       KR_TRY(b.define(ins.A, std::move(v), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::MOVE: {
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc)}, {}, true));
       KR_TRY(b.define(ins.A, vals[0], pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::GETTABLE:
     case Op::GETTABLEKS:
@@ -242,14 +242,14 @@ Result<int> translate(block& b, const Instruction& ins) {
       v->EndLine = e;
       KR_TRY(b.define(ins.A, std::move(v), pc));
       if (base) b.pending[ins.B] = base;
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::SETTABLE:
     case Op::SETTABLEKS:
     case Op::SETTABLEN:
     case Op::SETUDATAKS:
       KR_TRY(tableStore(b, ins));
-      return ins.NextPC;
+      return ins.NextPC();
     case Op::SETGLOBAL:
     case Op::SETUPVAL: {
       std::string target;
@@ -264,7 +264,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       std::vector<int> eff = vals[0]->Effects;
       eff.push_back(pc);
       KR_TRY(b.statement(assignment(fn, target, *vals[0], op == Op::SETGLOBAL), eff));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::AND:
     case Op::OR: {
@@ -272,7 +272,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       r.pure = true;
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc), r}, {}));
       KR_TRY(b.define(ins.A, binaryExpr(logicOp(op), vals[0], vals[1], {}), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::ANDK:
     case Op::ORK: {
@@ -280,7 +280,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       KR_ASSIGN_OR_RETURN(std::string lit, em.literal(fn.proto, ins.C));
       KR_TRY(
           b.define(ins.A, binaryExpr(logicKOp(op), vals[0], literalValue(std::move(lit)), {}), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::SUBRK:
     case Op::DIVRK: {
@@ -289,7 +289,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       KR_TRY(b.define(
           ins.A,
           binaryExpr(op == Op::SUBRK ? "-" : "/", literalValue(std::move(lit)), vals[0], own), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::CONCAT: {
       if (ins.B > ins.C)
@@ -298,7 +298,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       for (int r = ins.B; r <= ins.C; ++r) ops.push_back(makeOperand(r, pc));
       KR_ASSIGN_OR_RETURN(auto vals, b.take(ops, own));
       KR_TRY(b.define(ins.A, concatExpr(std::move(vals), own), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::NOT:
     case Op::MINUS:
@@ -306,7 +306,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       std::vector<int> eff = op == Op::NOT ? std::vector<int>{} : own;
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc)}, eff));
       KR_TRY(b.define(ins.A, unaryExpr(unaryOp(op), vals[0], eff), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::NEWTABLE:
     case Op::DUPTABLE: {
@@ -338,17 +338,17 @@ Result<int> translate(block& b, const Instruction& ins) {
               }
             }
           }
-          if (setNext) tb->nextLine = b.validLineOfPC(ins.NextPC);
+          if (setNext) tb->nextLine = b.validLineOfPC(ins.NextPC());
         }
         stampLine(v.get(), tb->openLine);
       }
       v->Table = std::move(tb);
       KR_TRY(b.define(ins.A, std::move(v), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::SETLIST:
       KR_TRY(setlist(b, ins));
-      return ins.NextPC;
+      return ins.NextPC();
     case Op::NEWCLOSURE:
     case Op::DUPCLOSURE:
       return fn.closure(b, ins);
@@ -358,10 +358,10 @@ Result<int> translate(block& b, const Instruction& ins) {
     case Op::CALL:
     case Op::CALLFB:
       KR_TRY(call(b, "", -1, ins));
-      return ins.NextPC;
+      return ins.NextPC();
     case Op::GETVARARGS: {
       if (!fn.proto.Variadic) return DecompileError("GETVARARGS in a non-variadic function");
-      if (ins.B == 1) return ins.NextPC;
+      if (ins.B == 1) return ins.NextPC();
       ValuePtr v = newValue("...", kPrecAtom);
       if (ins.B == 0) {
         v->Expands = true;
@@ -371,7 +371,7 @@ Result<int> translate(block& b, const Instruction& ins) {
         v->Expands = ins.B == 2;
       }
       KR_TRY(b.define(ins.A, std::move(v), pc));
-      return ins.NextPC;
+      return ins.NextPC();
     }
     case Op::CAPTURE:
       return DecompileError(formatMessage("Orphan CAPTURE instruction at word %d", pc));
@@ -382,14 +382,14 @@ Result<int> translate(block& b, const Instruction& ins) {
   if (!ar.empty()) {
     KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc), makeOperand(ins.C, pc)}, own));
     KR_TRY(b.define(ins.A, binaryExpr(ar, vals[0], vals[1], own), pc));
-    return ins.NextPC;
+    return ins.NextPC();
   }
   std::string_view ak = arithKOp(op);
   if (!ak.empty()) {
     KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc)}, own));
     KR_ASSIGN_OR_RETURN(std::string lit, em.literal(fn.proto, ins.C));
     KR_TRY(b.define(ins.A, binaryExpr(ak, vals[0], literalValue(std::move(lit)), own), pc));
-    return ins.NextPC;
+    return ins.NextPC();
   }
   return DecompileError(
       formatMessage("Unsupported opcode %s at word %d", std::string(ins.Name()).c_str(), pc));

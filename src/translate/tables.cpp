@@ -222,7 +222,7 @@ bool isMultilineNewtableConstructor(Function& fn, const TableBuilder& tb, int re
   if (!ni || ni->op != Op::NEWTABLE) return true;
   if (!fn.proto.LocVars.empty()) {
     for (const LocVar& lv : fn.proto.LocVars)
-      if (lv.Reg == reg && lv.StartPC == ni->NextPC && storePC >= lv.StartPC) return false;
+      if (lv.Reg == reg && lv.StartPC == ni->NextPC() && storePC >= lv.StartPC) return false;
     return true;
   }
   // Level 0 lays every constructor out on lines of its own. The request settles the level

@@ -58,7 +58,7 @@ void checkInvariants(const Emitter& e, const Proto& p, const facts& f, const std
       EXPECT_TRUE(s == exit || f.instructions.has(s)) << where << " pc " << ins.PC << " -> " << s;
     if (twoWay(ins.op)) {
       ASSERT_EQ(succ.size(), 2u) << where;
-      EXPECT_EQ(succ[0], ins.NextPC) << where << " fall-through first at " << ins.PC;
+      EXPECT_EQ(succ[0], ins.NextPC()) << where << " fall-through first at " << ins.PC;
     }
     for (int s : succ) {
       auto pr = f.preds[s];
@@ -76,7 +76,7 @@ void checkInvariants(const Emitter& e, const Proto& p, const facts& f, const std
     ASSERT_NE(prep, nullptr) << where;
     EXPECT_TRUE(forPrepOps.has(prep->op)) << where;
     if (!l.loop) continue;
-    const int body = prep->NextPC;
+    const int body = prep->NextPC();
     EXPECT_EQ(e.jumpTarget(p, *l.loop), body) << where;
     EXPECT_LE(body, l.loop->PC) << where << " latch is not a back edge";
   }

@@ -520,7 +520,7 @@ TEST(Facts, ReuseAfterCloseMatchesPlainWalk) {
         const regMask X = f.exposedIn[c.PC] & maskAbove(c.A, e.bytecode.Protos[i].StackSize);
         regMask W, U;
         std::set<std::pair<int, bool>> seen;
-        std::vector<std::pair<int, bool>> stack{{c.NextPC, false}};
+        std::vector<std::pair<int, bool>> stack{{c.NextPC(), false}};
         while (!stack.empty()) {
           auto [pc, after] = stack.back();
           stack.pop_back();

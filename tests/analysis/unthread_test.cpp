@@ -36,7 +36,7 @@ TEST(Unthread, RewritesEarlyReturnOfNothing) {
   ASSERT_EQ(r->op, Op::JUMP);
   EXPECT_EQ(r->Name(), "JUMP");
   EXPECT_EQ(r->D, 1);
-  EXPECT_EQ(r->NextPC, 3);
+  EXPECT_EQ(r->NextPC(), 3);
   EXPECT_EQ(r->A, 0);
   // The facts see a jump to the final RETURN.
   auto e = makeEmitter({p});

@@ -49,7 +49,7 @@ TEST(Decode, FieldsAndAuxWords) {
   EXPECT_EQ(g.Name(), "GETGLOBAL");
   EXPECT_EQ(g.A, 1);
   EXPECT_EQ(g.Aux, 0xDEADBEEFu);
-  EXPECT_EQ(g.NextPC, 2);
+  EXPECT_EQ(g.NextPC(), 2);
   EXPECT_FALSE(d->has(1));  // the AUX word has no entry
   const Instruction* n = d->find(2);
   ASSERT_NE(n, nullptr);

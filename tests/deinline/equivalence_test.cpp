@@ -17,7 +17,6 @@ Instruction ins(Op op, int a, int b = 0, int c = 0, int d = 0, uint32_t aux = 0,
   i.D = d;
   i.Aux = aux;
   i.PC = pc;
-  i.NextPC = pc + (hasAux(op) ? 2 : 1);
   return i;
 }
 

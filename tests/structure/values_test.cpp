@@ -130,7 +130,6 @@ Instruction jump(Op op, int a) {
   ins.op = op;
   ins.A = a;
   ins.PC = 5;
-  ins.NextPC = 6;
   return ins;
 }
 
