@@ -312,6 +312,30 @@ const RE2& initLocalRe();
 const RE2& assignRe();
 const RE2& numericForRe();
 const RE2& genericForRe();
+// The same shapes read without compiling a pattern (lines holding a byte above 0x7f are handed to
+// one): every view points into the line, and the answers are those of the patterns.
+// `local name[: annotation] = value` as initLocalRe reads it.
+struct LocalInitMatch {
+  std::string_view name, annotation, value;
+};
+std::optional<LocalInitMatch> matchInitLocal(std::string_view raw);
+// `local name` alone or with an annotation and no value (annotation empty when there is none).
+struct BareLocalMatch {
+  std::string_view name, annotation;
+};
+std::optional<BareLocalMatch> matchBareLocal(std::string_view raw);
+// The name a line declares with `[@native] local function name (`, "" when it declares none.
+std::string_view matchLocalFunctionName(std::string_view raw);
+// Assignments whose targets are plain names: `name = value` (Plain, assignRe), `name op= value`
+// (Compound: += -= *= /= //= %= ^= ..=) and `a, b = value` (Several: target holds the names).
+enum class AssignShape { Plain, Compound, Several };
+struct AssignMatch {
+  std::string_view target, op, value;  // op: the compound operator, "" otherwise
+};
+std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape);
+// The parameter lists (the text between the brackets) of the function heads in text, in order:
+// "function", optionally blanks and a dotted or method name, "(" ... the first ")".
+std::vector<std::string_view> functionHeadParams(std::string_view text);
 // Where the blanks after a line's leading name end, when the line is indentation (spaces and
 // tabs), an identifier and blanks; npos otherwise. The byte there is what an assignment to that
 // name needs ("=", "," or an operator before "="): a cheap test that spares the patterns above

@@ -14,24 +14,6 @@ namespace decompiler {
 
 namespace {
 
-const RE2& localFuncRe() {
-  static const RE2 re(R"(^([ \t]*)(?:@native\s+)?local function ([A-Za-z_][A-Za-z0-9_]*)\s*\()");
-  return re;
-}
-const RE2& bareLocalRe() {
-  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*(.+))?$)");
-  return re;
-}
-const RE2& compoundRe() {
-  static const RE2 re(
-      R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*)\s*(\+=|-=|\*=|/=|//=|%=|\^=|\.\.=)\s*(.+)$)");
-  return re;
-}
-const RE2& multiAssignRe() {
-  static const RE2 re(
-      R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)+)\s*=\s*(.+)$)");
-  return re;
-}
 struct typedRegBinding {
   int id = 0;
   std::string name;
@@ -121,12 +103,12 @@ class Renamer {
       if (t.empty() || startsWith(t, "--")) continue;
       const int ind = indentOf(raw);
       const bool top = depth_[static_cast<size_t>(m)] == 0;
-      std::string space, name;
-      if (top && t.find("local function") != std::string_view::npos &&
-          RE2::PartialMatch(raw, localFuncRe(), &space, &name)) {
-        typedRegBinding& b = add(name, m, m, blockEnd(m, ind), ind);
-        b.isLocalFunc = true;
-        b.fixedType = InferredType{TypeKind::Function, false, {}};
+      if (top && t.find("local function") != std::string_view::npos) {
+        if (const std::string_view name = matchLocalFunctionName(raw); !name.empty()) {
+          typedRegBinding& b = add(name, m, m, blockEnd(m, ind), ind);
+          b.isLocalFunc = true;
+          b.fixedType = InferredType{TypeKind::Function, false, {}};
+        }
       }
       collectParams(raw, m, ind);
       if (!top) continue;
@@ -141,6 +123,7 @@ class Renamer {
   }
 
   void collectParams(const std::string& raw, int m, int ind) {
+    if (raw.find("function") == std::string::npos) return;  // what every head holds
     auto [open, close] = findFuncParamParens(raw);
     if (open < 0 || open >= close) return;
     std::string_view inner = trimSpace(std::string_view(raw).substr(
@@ -181,24 +164,23 @@ class Renamer {
 
   void collectLocal(const std::string& raw, std::string_view t, int m, int ind) {
     const int end = blockEnd(m, ind);
-    std::string space, name, annotation, init;
-    if (raw.find('=') != std::string::npos &&
-        RE2::FullMatch(raw, initLocalRe(), &space, &name, &annotation, &init)) {
-      typedRegBinding& b = add(name, m, m, end, ind);
-      b.initExpr = std::string(trimSpace(init));
-      InferredType fixed = parseAnnotationType(annotation);
-      if (!trimSpace(annotation).empty() && knownType(fixed)) b.fixedType = fixed;
+    const bool hasValue = raw.find('=') != std::string::npos;
+    if (std::optional<LocalInitMatch> init; hasValue && (init = matchInitLocal(raw))) {
+      typedRegBinding& b = add(init->name, m, m, end, ind);
+      b.initExpr = std::string(trimSpace(init->value));
+      InferredType fixed = parseAnnotationType(init->annotation);
+      if (!trimSpace(init->annotation).empty() && knownType(fixed)) b.fixedType = fixed;
       return;
     }
     std::string_view targets = t.substr(6);
     if (size_t eq = targets.find('='); eq != std::string_view::npos)
       targets = targets.substr(0, eq);
     if (targets.find(',') == std::string_view::npos) {
-      if (RE2::FullMatch(raw, bareLocalRe(), &space, &name, &annotation)) {
-        typedRegBinding& b = add(name, m, m, end, ind);
+      if (const std::optional<BareLocalMatch> bare = matchBareLocal(raw)) {
+        typedRegBinding& b = add(bare->name, m, m, end, ind);
         b.bare = true;
-        InferredType fixed = parseAnnotationType(annotation);
-        if (!trimSpace(annotation).empty() && knownType(fixed)) b.fixedType = fixed;
+        InferredType fixed = parseAnnotationType(bare->annotation);
+        if (!trimSpace(bare->annotation).empty() && knownType(fixed)) b.fixedType = fixed;
       }
       return;
     }
@@ -232,7 +214,6 @@ class Renamer {
 
   void collectAssignments() {
     const int n = static_cast<int>(lines_.size());
-    std::string space, name, op, rhs;
     for (int e = 0; e < n; ++e) {
       const std::string& raw = lines_[static_cast<size_t>(e)];
       std::string_view t = trimSpace(raw);
@@ -245,22 +226,27 @@ class Renamer {
       const char next = raw[at];
       const bool compound = next == '+' || next == '-' || next == '*' || next == '/' ||
                             next == '%' || next == '^' || next == '.';
-      if (compound && RE2::FullMatch(raw, compoundRe(), &space, &name, &op, &rhs)) {
-        const int id = scopes_.visible(name, e);
+      std::optional<AssignMatch> a;
+      if (compound && (a = matchAssign(raw, AssignShape::Compound))) {
+        const int id = scopes_.visible(a->target, e);
         if (id < 0) continue;
-        std::string value = op == "..=" ? std::string("\"\"")
-                                        : name + " " + op.substr(0, op.size() - 1) + " (" +
-                                              std::string(trimSpace(rhs)) + ")";
+        std::string value;
+        if (a->op == "..=") {
+          value = "\"\"";
+        } else {
+          value.append(a->target).append(" ").append(a->op.substr(0, a->op.size() - 1));
+          value.append(" (").append(trimSpace(a->value)).append(")");
+        }
         bindings_[static_cast<size_t>(id)].assigns.push_back({e, std::move(value)});
-      } else if (next == ',' && RE2::FullMatch(raw, multiAssignRe(), &space, &name, &rhs)) {
-        for (std::string_view target : splitTopLevel(name, ',')) {
+      } else if (next == ',' && (a = matchAssign(raw, AssignShape::Several))) {
+        for (std::string_view target : splitTopLevel(a->target, ',')) {
           const int id = scopes_.visible(trimSpace(target), e);
           if (id >= 0) bindings_[static_cast<size_t>(id)].hasUnknownAssign = true;
         }
-      } else if (next == '=' && RE2::FullMatch(raw, assignRe(), &space, &name, &rhs)) {
-        std::string_view r = trimSpace(rhs);
+      } else if (next == '=' && (a = matchAssign(raw, AssignShape::Plain))) {
+        std::string_view r = trimSpace(a->value);
         if (startsWith(r, "=") || endsWith(r, ",")) continue;
-        const int id = scopes_.visible(name, e);
+        const int id = scopes_.visible(a->target, e);
         if (id >= 0) bindings_[static_cast<size_t>(id)].assigns.push_back({e, std::string(r)});
       }
     }
