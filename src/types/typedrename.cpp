@@ -421,24 +421,48 @@ class Renamer {
   void inferTypes() {
     types_.resize(bindings_.size());
     for (const typedRegBinding& b : bindings_) types_[static_cast<size_t>(b.id)] = b.fixedType;
+    // A binding's type is a function of the types its evaluation looked up: when none of them
+    // changed since its last evaluation, evaluating it again gives the same type. Every change
+    // takes the next step number; reads[id] lists the bindings the last evaluation of id found.
+    const size_t count = bindings_.size();
+    std::vector<uint32_t> changedAt(count, 0), evaluatedAt(count, 0);
+    std::vector<std::vector<int>> reads(count);
+    std::vector<bool> evaluated(count, false);
+    uint32_t step = 0;
+    std::vector<int>* reading = nullptr;
     const SourceTypeLookup lookup = [&](std::string_view name, int line, InferredType& out) {
       const int id = scopes_.visible(name, line);
-      if (id < 0 || !knownType(types_[static_cast<size_t>(id)])) return false;
+      if (id < 0) return false;
+      if (reading != nullptr) reading->push_back(id);
+      if (!knownType(types_[static_cast<size_t>(id)])) return false;
       out = types_[static_cast<size_t>(id)];
+      return true;
+    };
+    auto unchangedSince = [&](size_t id) {
+      if (!evaluated[id]) return false;
+      for (int r : reads[id])
+        if (changedAt[static_cast<size_t>(r)] > evaluatedAt[id]) return false;
       return true;
     };
     for (int iteration = 0; iteration < 6; ++iteration) {
       bool changed = false;
       for (const typedRegBinding& b : bindings_) {
         if (b.fixedType.Kind != TypeKind::Unset) continue;
-        InferredType& stored = types_[static_cast<size_t>(b.id)];
+        const size_t id = static_cast<size_t>(b.id);
+        InferredType& stored = types_[id];
         if (b.hasUnknownAssign) {
           if (!sameType(stored, anyType())) {
             stored = anyType();
+            changedAt[id] = ++step;
             changed = true;
           }
           continue;
         }
+        if (unchangedSince(id)) continue;
+        evaluated[id] = true;
+        evaluatedAt[id] = step;
+        reads[id].clear();
+        reading = &reads[id];
         InferredType t;
         if (b.bare) {
           t.Kind = TypeKind::Nil;
@@ -448,7 +472,10 @@ class Renamer {
                                        : laterResult(b.initExpr, b.declLine, b.position);
           if (!value.empty()) t = inferSourceExprType(value, b.declLine, lookup, detector_);
           // The binding's own assignments below may read it (r += 1).
-          if (knownType(t) && stored.Kind == TypeKind::Unset) stored = t;
+          if (knownType(t) && stored.Kind == TypeKind::Unset) {
+            stored = t;
+            changedAt[id] = ++step;
+          }
         }
         for (const smartLocalAssign& a : b.assigns) {
           if (a.rhs == b.name) continue;
@@ -456,8 +483,10 @@ class Renamer {
               t, inferSourceExprType(throughIdentity(a.rhs, a.line), a.line, lookup, detector_),
               detector_);
         }
+        reading = nullptr;
         if (!sameType(stored, t)) {
           stored = std::move(t);
+          changedAt[id] = ++step;
           changed = true;
         }
       }
