@@ -281,15 +281,21 @@ class TypedNameText {
 
  private:
   bool declaredOn(int line, std::string_view name) const;
-  void indexLine(int i);
+  // The word indexes below are built on the first question that needs them (a text whose
+  // bindings all keep their names never pays for them), from the text as it was given.
+  void ensureIndexed() const;
+  void indexLine(int i) const;
 
   Lines& lines_;
   std::string prefix_;
   IndentIndex layout_;
-  StringMap<std::vector<int>> words_;  // lines holding each digit-ending word, ascending
-  StringMap<std::set<int>> added_;     // lines that renames gave such a word since
-  // Lines whose trimmed text begins with "local ", by their digit-ending words and indentation.
-  StringMap<std::map<int, std::set<int>>> decls_;
+  mutable bool indexed_ = false;
+  mutable StringMap<std::vector<int>> words_;  // lines holding each digit-ending word, ascending
+  StringMap<std::set<int>> added_;             // lines that renames gave such a word since
+  // Lines whose trimmed text begins with "local ", by their digit-ending words: (indentation, line)
+  // pairs in ascending order.
+  using DeclAt = std::pair<int, int>;
+  mutable StringMap<std::vector<DeclAt>> decls_;
   // Per stem, level and enclosing line: every candidate number below `next` was taken, at line
   // `start`, by a declaration of the same block or by being a keyword or register name. Both stay
   // true further down that block, so a later allocation there starts at `next`.
