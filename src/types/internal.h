@@ -281,15 +281,21 @@ class TypedNameText {
 
  private:
   bool declaredOn(int line, std::string_view name) const;
-  void indexLine(int i);
+  // The word indexes below are built on the first question that needs them (a text whose
+  // bindings all keep their names never pays for them), from the text as it was given.
+  void ensureIndexed() const;
+  void indexLine(int i) const;
 
   Lines& lines_;
   std::string prefix_;
   IndentIndex layout_;
-  StringMap<std::vector<int>> words_;  // lines holding each digit-ending word, ascending
-  StringMap<std::set<int>> added_;     // lines that renames gave such a word since
-  // Lines whose trimmed text begins with "local ", by their digit-ending words and indentation.
-  StringMap<std::map<int, std::set<int>>> decls_;
+  mutable bool indexed_ = false;
+  mutable StringMap<std::vector<int>> words_;  // lines holding each digit-ending word, ascending
+  StringMap<std::set<int>> added_;             // lines that renames gave such a word since
+  // Lines whose trimmed text begins with "local ", by their digit-ending words: (indentation, line)
+  // pairs in ascending order.
+  using DeclAt = std::pair<int, int>;
+  mutable StringMap<std::vector<DeclAt>> decls_;
   // Per stem, level and enclosing line: every candidate number below `next` was taken, at line
   // `start`, by a declaration of the same block or by being a keyword or register name. Both stay
   // true further down that block, so a later allocation there starts at `next`.
@@ -312,6 +318,30 @@ const RE2& initLocalRe();
 const RE2& assignRe();
 const RE2& numericForRe();
 const RE2& genericForRe();
+// The same shapes read without compiling a pattern (lines holding a byte above 0x7f are handed to
+// one): every view points into the line, and the answers are those of the patterns.
+// `local name[: annotation] = value` as initLocalRe reads it.
+struct LocalInitMatch {
+  std::string_view name, annotation, value;
+};
+std::optional<LocalInitMatch> matchInitLocal(std::string_view raw);
+// `local name` alone or with an annotation and no value (annotation empty when there is none).
+struct BareLocalMatch {
+  std::string_view name, annotation;
+};
+std::optional<BareLocalMatch> matchBareLocal(std::string_view raw);
+// The name a line declares with `[@native] local function name (`, "" when it declares none.
+std::string_view matchLocalFunctionName(std::string_view raw);
+// Assignments whose targets are plain names: `name = value` (Plain, assignRe), `name op= value`
+// (Compound: += -= *= /= //= %= ^= ..=) and `a, b = value` (Several: target holds the names).
+enum class AssignShape { Plain, Compound, Several };
+struct AssignMatch {
+  std::string_view target, op, value;  // op: the compound operator, "" otherwise
+};
+std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape);
+// The parameter lists (the text between the brackets) of the function heads in text, in order:
+// "function", optionally blanks and a dotted or method name, "(" ... the first ")".
+std::vector<std::string_view> functionHeadParams(std::string_view text);
 // Where the blanks after a line's leading name end, when the line is indentation (spaces and
 // tabs), an identifier and blanks; npos otherwise. The byte there is what an assignment to that
 // name needs ("=", "," or an operator before "="): a cheap test that spares the patterns above

@@ -1,8 +1,6 @@
 // Local type annotation: a bare local (declared without a value) whose later assignments all
 // give values of one named type (a Roblox class, datatype or enum) is declared with that type,
 // optional because it holds nil until its first assignment: `local model: Model?`.
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -15,14 +13,6 @@ namespace decompiler {
 
 namespace {
 
-const RE2& funcHeadRe() {
-  static const RE2 re(R"(\bfunction(?:\s+[A-Za-z_][A-Za-z0-9_.:]*)?\s*\(([^)]*)\))");
-  return re;
-}
-const RE2& bareLocalRe() {
-  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)$)");
-  return re;
-}
 struct smartLocalBinding {
   int id = 0;
   std::string name;
@@ -53,6 +43,12 @@ int annotIndent(std::string_view line) {
   return n;
 }
 
+// A line that may be a bare declaration (`local name`, no value, no list): only such a line can
+// get an annotation. t is the line trimmed.
+bool mayBeBareLocal(std::string_view raw, std::string_view t) {
+  return startsWith(t, "local ") && raw.find_first_of("=(,") == std::string_view::npos;
+}
+
 bool closesFunction(std::string_view t) {
   return t == "end" || startsWith(t, "end)") || startsWith(t, "end,") || startsWith(t, "end;");
 }
@@ -62,9 +58,8 @@ bool closesFunction(std::string_view t) {
 Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
   if (detector == nullptr || lines.empty()) return lines;
   // Only a bare declaration gets an annotation: without a line that may be one, nothing changes.
-  if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return startsWith(trimSpace(l), "local ") && l.find_first_of("=(,") == std::string::npos;
-      }))
+  if (std::none_of(lines.begin(), lines.end(),
+                   [](const std::string& l) { return mayBeBareLocal(l, trimSpace(l)); }))
     return lines;
   const int n = static_cast<int>(lines.size());
 
@@ -108,10 +103,8 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
     // written inside a string literal declares nothing.
     if (t.find("function") != std::string_view::npos) {
       const std::string masked = maskStringLiterals(t);
-      re2::StringPiece in(masked);
-      std::string params;
       int headEnd = -1;
-      while (RE2::FindAndConsume(&in, funcHeadRe(), &params)) {
+      for (std::string_view params : functionHeadParams(masked)) {
         std::string_view list = trimSpace(params);
         if (list.empty()) continue;
         for (std::string_view piece : splitTopLevel(list, ',')) {
@@ -135,17 +128,18 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
 
     if (depth[static_cast<size_t>(e)] != 0) continue;
     const std::string& raw = lines[static_cast<size_t>(e)];
-    std::string space, name, annot, init;
-    if (!startsWith(t, "local ")) continue;  // what both patterns below begin with
+    if (!startsWith(t, "local ")) continue;  // what both shapes below begin with
     // A bare declaration holds no "=", a declaration with a value does.
-    const bool hasValue = raw.find('=') != std::string::npos;
-    if (!hasValue && raw.find_first_of("(,") == std::string::npos &&
-        RE2::FullMatch(raw, bareLocalRe(), &space, &name)) {
-      addBinding(name, e, e, below.firstBelow(e + 1, ind))->bare = true;
-    } else if (hasValue && RE2::FullMatch(raw, initLocalRe(), &space, &name, &annot, &init)) {
-      smartLocalBinding* b = addBinding(name, e, e, below.firstBelow(e + 1, ind));
-      b->initExpr = std::string(trimSpace(init));
-      std::string_view a = trimSpace(annot);
+    if (mayBeBareLocal(raw, t)) {
+      const std::optional<BareLocalMatch> bare = matchBareLocal(raw);
+      if (bare && bare->annotation.empty())
+        addBinding(std::string(bare->name), e, e, below.firstBelow(e + 1, ind))->bare = true;
+    } else if (std::optional<LocalInitMatch> init;
+               raw.find('=') != std::string::npos && (init = matchInitLocal(raw))) {
+      smartLocalBinding* b =
+          addBinding(std::string(init->name), e, e, below.firstBelow(e + 1, ind));
+      b->initExpr = std::string(trimSpace(init->value));
+      std::string_view a = trimSpace(init->annotation);
       if (!a.empty()) {
         InferredType type = parseAnnotationType(a);
         if (knownType(type)) b->fixedType = type;
@@ -163,14 +157,14 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
         startsWith(t, "local ") || startsWith(t, "return ")) {
       continue;
     }
-    std::string space, name, rhs;
     const std::string& raw = lines[static_cast<size_t>(g)];
     const size_t at = afterLeadingName(raw);
     if (at == std::string_view::npos || raw[at] != '=') continue;
-    if (!RE2::FullMatch(raw, assignRe(), &space, &name, &rhs)) continue;
-    std::string_view r = trimSpace(rhs);
+    const std::optional<AssignMatch> assign = matchAssign(raw, AssignShape::Plain);
+    if (!assign) continue;
+    std::string_view r = trimSpace(assign->value);
     if (startsWith(r, "=") || endsWith(r, ",")) continue;
-    const int id = scopes.visible(name, g);
+    const int id = scopes.visible(assign->target, g);
     if (id >= 0) bindings[static_cast<size_t>(id)].assigns.push_back({g, std::string(r)});
   }
 

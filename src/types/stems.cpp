@@ -130,7 +130,11 @@ std::string typeNamePrefix(const InferredType& t) {
 }
 
 TypedNameText::TypedNameText(Lines& lines, std::string_view prefix)
-    : lines_(lines), prefix_(prefix), layout_(lines) {
+    : lines_(lines), prefix_(prefix), layout_(lines) {}
+
+void TypedNameText::ensureIndexed() const {
+  if (indexed_) return;
+  indexed_ = true;
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
     std::string_view line = lines_[static_cast<size_t>(i)];
     forEachNumberedWord(line, [&](std::string_view w) {
@@ -140,24 +144,30 @@ TypedNameText::TypedNameText(Lines& lines, std::string_view prefix)
     });
     indexLine(i);
   }
-  added_.clear();
 }
 
-void TypedNameText::indexLine(int i) {
+void TypedNameText::indexLine(int i) const {
   std::string_view line = lines_[static_cast<size_t>(i)];
   if (!startsWith(trimSpace(line), "local ")) return;
   const int ind = indentOf(line);
   forEachNumberedWord(line, [&](std::string_view w) {
     auto it = decls_.find(w);
-    if (it == decls_.end())
-      it = decls_.emplace(std::string(w), std::map<int, std::set<int>>{}).first;
-    it->second[ind].insert(i);
+    if (it == decls_.end()) it = decls_.emplace(std::string(w), std::vector<DeclAt>{}).first;
+    std::vector<DeclAt>& list = it->second;
+    const DeclAt at{ind, i};
+    // The first index appends in order; a renamed line may land anywhere.
+    if (list.empty() || list.back() < at) {
+      list.push_back(at);
+    } else if (auto pos = std::lower_bound(list.begin(), list.end(), at); *pos != at) {
+      list.insert(pos, at);
+    }
   });
 }
 
 void TypedNameText::setLine(int i, std::string text) {
   std::string& slot = lines_[static_cast<size_t>(i)];
   if (slot == text) return;
+  ensureIndexed();  // of the text before the change
   slot = std::move(text);
   forEachNumberedWord(slot, [&](std::string_view w) {
     auto it = added_.find(w);
@@ -177,6 +187,7 @@ std::vector<int> TypedNameText::linesWith(std::string_view word, int from, int t
     for (int i = from; i < to; ++i) out.push_back(i);
     return out;
   }
+  ensureIndexed();
   if (auto it = words_.find(word); it != words_.end()) {
     auto lo = std::lower_bound(it->second.begin(), it->second.end(), from);
     for (; lo != it->second.end() && *lo < to; ++lo) out.push_back(*lo);
@@ -255,13 +266,13 @@ std::string TypedNameText::alloc(std::string_view stem, int start, int end, int 
     return false;
   };
   auto declaredIn = [&](const Stretch& s, const std::string& cand) {
+    ensureIndexed();
     auto it = decls_.find(cand);
     if (it == decls_.end()) return false;
-    auto level = it->second.find(s.level);
-    if (level == it->second.end()) return false;
-    for (auto l = level->second.upper_bound(s.after); l != level->second.end() && *l < s.before;
-         ++l) {
-      if (layout_.indent(*l) == s.level && declaredOn(*l, cand)) return true;
+    const std::vector<DeclAt>& list = it->second;
+    for (auto l = std::upper_bound(list.begin(), list.end(), DeclAt{s.level, s.after});
+         l != list.end() && l->first == s.level && l->second < s.before; ++l) {
+      if (layout_.indent(l->second) == s.level && declaredOn(l->second, cand)) return true;
     }
     return false;
   };

@@ -2,6 +2,7 @@
 // the binding a name means at a line; the statement shapes those passes read.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "core/literals.h"
 #include "types/internal.h"
@@ -27,6 +28,218 @@ const RE2& genericForRe() {
   static const RE2 re(
       R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)\s+do$)");
   return re;
+}
+
+namespace {
+
+// The blank bytes of the patterns' "\s": space, tab, line feed, form feed, carriage return (a
+// vertical tab is not one).
+bool patternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+size_t skipPatternSpace(std::string_view s, size_t i) {
+  while (i < s.size() && patternSpace(s[i])) ++i;
+  return i;
+}
+size_t skipBlanks(std::string_view s, size_t i) {
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return i;
+}
+bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// The end of the name that starts at i, or npos when none starts there.
+size_t nameEnd(std::string_view s, size_t i) {
+  if (i >= s.size() || !nameStart(s[i])) return std::string_view::npos;
+  while (i < s.size() && isIdentChar(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
+}
+// What `\s*(.+)$` captures in s: the text after the leading blanks, or its last byte when all of
+// it is blank; nullopt when it holds a line feed there or is empty.
+std::optional<std::string_view> patternTail(std::string_view s) {
+  const size_t k = skipPatternSpace(s, 0);
+  if (k == s.size()) {
+    if (s.empty() || s.back() == '\n') return std::nullopt;
+    return s.substr(s.size() - 1);
+  }
+  std::string_view v = s.substr(k);
+  if (v.find('\n') != std::string_view::npos) return std::nullopt;
+  return v;
+}
+// A byte above 0x7f: "." and "[^=]" then follow UTF-8 rules, so such a line goes to the pattern.
+bool hasHighByte(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+// The text after "local " past the indentation, or npos.
+size_t afterLocal(std::string_view raw) {
+  const size_t i = skipBlanks(raw, 0);
+  return raw.substr(i).starts_with("local ") ? i + 6 : std::string_view::npos;
+}
+std::string_view piece(const re2::StringPiece& p) { return {p.data(), p.size()}; }
+
+}  // namespace
+
+std::optional<LocalInitMatch> matchInitLocal(std::string_view raw) {
+  if (hasHighByte(raw)) {
+    re2::StringPiece name, annotation, value;
+    if (!RE2::FullMatch(re2::StringPiece(raw.data(), raw.size()), initLocalRe(), nullptr, &name,
+                        &annotation, &value))
+      return std::nullopt;
+    return LocalInitMatch{piece(name), piece(annotation), piece(value)};
+  }
+  const size_t at = afterLocal(raw);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t end = nameEnd(raw, at);
+  if (end == std::string_view::npos) return std::nullopt;
+  LocalInitMatch m;
+  m.name = raw.substr(at, end - at);
+  size_t eq = skipPatternSpace(raw, end);
+  if (eq >= raw.size()) return std::nullopt;
+  if (raw[eq] == ':') {
+    // The annotation runs to the first "=": without its blanks, or its last blank when it is all
+    // blanks; it cannot be empty.
+    const size_t colon = eq;
+    eq = raw.find('=', colon + 1);
+    if (eq == std::string_view::npos || eq == colon + 1) return std::nullopt;
+    const std::string_view between = raw.substr(colon + 1, eq - colon - 1);
+    const size_t from = skipPatternSpace(between, 0);
+    if (from == between.size()) {
+      m.annotation = between.substr(between.size() - 1);
+    } else {
+      size_t to = between.size();
+      while (patternSpace(between[to - 1])) --to;
+      m.annotation = between.substr(from, to - from);
+    }
+  } else if (raw[eq] != '=') {
+    return std::nullopt;
+  }
+  const std::optional<std::string_view> value = patternTail(raw.substr(eq + 1));
+  if (!value) return std::nullopt;
+  m.value = *value;
+  return m;
+}
+
+std::optional<BareLocalMatch> matchBareLocal(std::string_view raw) {
+  if (hasHighByte(raw)) {
+    static const RE2 re(R"(^[ \t]*local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*(.+))?$)");
+    re2::StringPiece name, annotation;
+    if (!RE2::FullMatch(re2::StringPiece(raw.data(), raw.size()), re, &name, &annotation))
+      return std::nullopt;
+    return BareLocalMatch{piece(name), piece(annotation)};
+  }
+  const size_t at = afterLocal(raw);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t end = nameEnd(raw, at);
+  if (end == std::string_view::npos) return std::nullopt;
+  BareLocalMatch m;
+  m.name = raw.substr(at, end - at);
+  if (end == raw.size()) return m;
+  const size_t colon = skipPatternSpace(raw, end);
+  if (colon >= raw.size() || raw[colon] != ':') return std::nullopt;
+  const std::optional<std::string_view> annotation = patternTail(raw.substr(colon + 1));
+  if (!annotation) return std::nullopt;
+  m.annotation = *annotation;
+  return m;
+}
+
+std::string_view matchLocalFunctionName(std::string_view raw) {
+  size_t i = skipBlanks(raw, 0);
+  if (raw.substr(i).starts_with("@native")) {
+    i += 7;
+    if (i >= raw.size() || !patternSpace(raw[i])) return {};
+    i = skipPatternSpace(raw, i);
+  }
+  if (!raw.substr(i).starts_with("local function ")) return {};
+  i += 15;
+  const size_t end = nameEnd(raw, i);
+  if (end == std::string_view::npos) return {};
+  const size_t open = skipPatternSpace(raw, end);
+  if (open >= raw.size() || raw[open] != '(') return {};
+  return raw.substr(i, end - i);
+}
+
+std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape) {
+  if (hasHighByte(raw)) {
+    static const RE2 plain(R"(^[ \t]*([A-Za-z_][A-Za-z0-9_]*)\s*()=\s*(.+)$)");
+    static const RE2 compound(
+        R"(^[ \t]*([A-Za-z_][A-Za-z0-9_]*)\s*(\+=|-=|\*=|/=|//=|%=|\^=|\.\.=)\s*(.+)$)");
+    static const RE2 several(
+        R"(^[ \t]*([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)+)\s*()=\s*(.+)$)");
+    const RE2& re = shape == AssignShape::Plain      ? plain
+                    : shape == AssignShape::Compound ? compound
+                                                     : several;
+    re2::StringPiece target, op, value;
+    if (!RE2::FullMatch(re2::StringPiece(raw.data(), raw.size()), re, &target, &op, &value))
+      return std::nullopt;
+    return AssignMatch{piece(target), piece(op), piece(value)};
+  }
+  const size_t start = skipBlanks(raw, 0);
+  size_t end = nameEnd(raw, start);
+  if (end == std::string_view::npos) return std::nullopt;
+  if (shape == AssignShape::Several) {
+    int more = 0;
+    while (true) {
+      const size_t comma = skipPatternSpace(raw, end);
+      if (comma >= raw.size() || raw[comma] != ',') break;
+      const size_t next = nameEnd(raw, skipPatternSpace(raw, comma + 1));
+      if (next == std::string_view::npos) break;
+      end = next;
+      ++more;
+    }
+    if (more == 0) return std::nullopt;
+  }
+  AssignMatch m;
+  m.target = raw.substr(start, end - start);
+  const size_t at = skipPatternSpace(raw, end);
+  const std::string_view rest = raw.substr(std::min(at, raw.size()));
+  if (shape == AssignShape::Compound) {
+    static constexpr std::string_view kOps[] = {"+=", "-=", "*=", "/=", "//=", "%=", "^=", "..="};
+    for (std::string_view op : kOps) {
+      if (rest.starts_with(op)) {
+        m.op = rest.substr(0, op.size());
+        break;
+      }
+    }
+    if (m.op.empty()) return std::nullopt;
+  } else if (!rest.starts_with('=')) {
+    return std::nullopt;
+  }
+  const std::optional<std::string_view> value =
+      patternTail(rest.substr(shape == AssignShape::Compound ? m.op.size() : 1));
+  if (!value) return std::nullopt;
+  m.value = *value;
+  return m;
+}
+
+std::vector<std::string_view> functionHeadParams(std::string_view text) {
+  std::vector<std::string_view> out;
+  if (hasHighByte(text)) {
+    static const RE2 re(R"(\bfunction(?:\s+[A-Za-z_][A-Za-z0-9_.:]*)?\s*\(([^)]*)\))");
+    re2::StringPiece in(text.data(), text.size()), params;
+    while (RE2::FindAndConsume(&in, re, &params)) out.push_back(piece(params));
+    return out;
+  }
+  // A head's parameters run to the first ")" after its "(": once a head finds none, no later
+  // head can.
+  size_t from = 0;
+  while (true) {
+    const size_t at = text.find("function", from);
+    if (at == std::string_view::npos) return out;
+    from = at + 1;
+    if (at > 0 && isIdentChar(static_cast<unsigned char>(text[at - 1]))) continue;
+    size_t i = at + 8;
+    const size_t blanks = skipPatternSpace(text, i);
+    if (blanks > i && blanks < text.size() && nameStart(text[blanks])) {
+      i = blanks;
+      while (i < text.size() &&
+             (isIdentChar(static_cast<unsigned char>(text[i])) || text[i] == '.' || text[i] == ':'))
+        ++i;
+    }
+    i = skipPatternSpace(text, i);
+    if (i >= text.size() || text[i] != '(') continue;
+    const size_t close = text.find(')', i + 1);
+    if (close == std::string_view::npos) return out;
+    out.push_back(text.substr(i + 1, close - i - 1));
+    from = close + 1;
+  }
 }
 
 size_t afterLeadingName(std::string_view raw) {

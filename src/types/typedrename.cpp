@@ -14,24 +14,6 @@ namespace decompiler {
 
 namespace {
 
-const RE2& localFuncRe() {
-  static const RE2 re(R"(^([ \t]*)(?:@native\s+)?local function ([A-Za-z_][A-Za-z0-9_]*)\s*\()");
-  return re;
-}
-const RE2& bareLocalRe() {
-  static const RE2 re(R"(^([ \t]*)local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*(.+))?$)");
-  return re;
-}
-const RE2& compoundRe() {
-  static const RE2 re(
-      R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*)\s*(\+=|-=|\*=|/=|//=|%=|\^=|\.\.=)\s*(.+)$)");
-  return re;
-}
-const RE2& multiAssignRe() {
-  static const RE2 re(
-      R"(^([ \t]*)([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)+)\s*=\s*(.+)$)");
-  return re;
-}
 struct typedRegBinding {
   int id = 0;
   std::string name;
@@ -121,12 +103,12 @@ class Renamer {
       if (t.empty() || startsWith(t, "--")) continue;
       const int ind = indentOf(raw);
       const bool top = depth_[static_cast<size_t>(m)] == 0;
-      std::string space, name;
-      if (top && t.find("local function") != std::string_view::npos &&
-          RE2::PartialMatch(raw, localFuncRe(), &space, &name)) {
-        typedRegBinding& b = add(name, m, m, blockEnd(m, ind), ind);
-        b.isLocalFunc = true;
-        b.fixedType = InferredType{TypeKind::Function, false, {}};
+      if (top && t.find("local function") != std::string_view::npos) {
+        if (const std::string_view name = matchLocalFunctionName(raw); !name.empty()) {
+          typedRegBinding& b = add(name, m, m, blockEnd(m, ind), ind);
+          b.isLocalFunc = true;
+          b.fixedType = InferredType{TypeKind::Function, false, {}};
+        }
       }
       collectParams(raw, m, ind);
       if (!top) continue;
@@ -141,6 +123,7 @@ class Renamer {
   }
 
   void collectParams(const std::string& raw, int m, int ind) {
+    if (raw.find("function") == std::string::npos) return;  // what every head holds
     auto [open, close] = findFuncParamParens(raw);
     if (open < 0 || open >= close) return;
     std::string_view inner = trimSpace(std::string_view(raw).substr(
@@ -181,24 +164,23 @@ class Renamer {
 
   void collectLocal(const std::string& raw, std::string_view t, int m, int ind) {
     const int end = blockEnd(m, ind);
-    std::string space, name, annotation, init;
-    if (raw.find('=') != std::string::npos &&
-        RE2::FullMatch(raw, initLocalRe(), &space, &name, &annotation, &init)) {
-      typedRegBinding& b = add(name, m, m, end, ind);
-      b.initExpr = std::string(trimSpace(init));
-      InferredType fixed = parseAnnotationType(annotation);
-      if (!trimSpace(annotation).empty() && knownType(fixed)) b.fixedType = fixed;
+    const bool hasValue = raw.find('=') != std::string::npos;
+    if (std::optional<LocalInitMatch> init; hasValue && (init = matchInitLocal(raw))) {
+      typedRegBinding& b = add(init->name, m, m, end, ind);
+      b.initExpr = std::string(trimSpace(init->value));
+      InferredType fixed = parseAnnotationType(init->annotation);
+      if (!trimSpace(init->annotation).empty() && knownType(fixed)) b.fixedType = fixed;
       return;
     }
     std::string_view targets = t.substr(6);
     if (size_t eq = targets.find('='); eq != std::string_view::npos)
       targets = targets.substr(0, eq);
     if (targets.find(',') == std::string_view::npos) {
-      if (RE2::FullMatch(raw, bareLocalRe(), &space, &name, &annotation)) {
-        typedRegBinding& b = add(name, m, m, end, ind);
+      if (const std::optional<BareLocalMatch> bare = matchBareLocal(raw)) {
+        typedRegBinding& b = add(bare->name, m, m, end, ind);
         b.bare = true;
-        InferredType fixed = parseAnnotationType(annotation);
-        if (!trimSpace(annotation).empty() && knownType(fixed)) b.fixedType = fixed;
+        InferredType fixed = parseAnnotationType(bare->annotation);
+        if (!trimSpace(bare->annotation).empty() && knownType(fixed)) b.fixedType = fixed;
       }
       return;
     }
@@ -232,7 +214,6 @@ class Renamer {
 
   void collectAssignments() {
     const int n = static_cast<int>(lines_.size());
-    std::string space, name, op, rhs;
     for (int e = 0; e < n; ++e) {
       const std::string& raw = lines_[static_cast<size_t>(e)];
       std::string_view t = trimSpace(raw);
@@ -245,22 +226,27 @@ class Renamer {
       const char next = raw[at];
       const bool compound = next == '+' || next == '-' || next == '*' || next == '/' ||
                             next == '%' || next == '^' || next == '.';
-      if (compound && RE2::FullMatch(raw, compoundRe(), &space, &name, &op, &rhs)) {
-        const int id = scopes_.visible(name, e);
+      std::optional<AssignMatch> a;
+      if (compound && (a = matchAssign(raw, AssignShape::Compound))) {
+        const int id = scopes_.visible(a->target, e);
         if (id < 0) continue;
-        std::string value = op == "..=" ? std::string("\"\"")
-                                        : name + " " + op.substr(0, op.size() - 1) + " (" +
-                                              std::string(trimSpace(rhs)) + ")";
+        std::string value;
+        if (a->op == "..=") {
+          value = "\"\"";
+        } else {
+          value.append(a->target).append(" ").append(a->op.substr(0, a->op.size() - 1));
+          value.append(" (").append(trimSpace(a->value)).append(")");
+        }
         bindings_[static_cast<size_t>(id)].assigns.push_back({e, std::move(value)});
-      } else if (next == ',' && RE2::FullMatch(raw, multiAssignRe(), &space, &name, &rhs)) {
-        for (std::string_view target : splitTopLevel(name, ',')) {
+      } else if (next == ',' && (a = matchAssign(raw, AssignShape::Several))) {
+        for (std::string_view target : splitTopLevel(a->target, ',')) {
           const int id = scopes_.visible(trimSpace(target), e);
           if (id >= 0) bindings_[static_cast<size_t>(id)].hasUnknownAssign = true;
         }
-      } else if (next == '=' && RE2::FullMatch(raw, assignRe(), &space, &name, &rhs)) {
-        std::string_view r = trimSpace(rhs);
+      } else if (next == '=' && (a = matchAssign(raw, AssignShape::Plain))) {
+        std::string_view r = trimSpace(a->value);
         if (startsWith(r, "=") || endsWith(r, ",")) continue;
-        const int id = scopes_.visible(name, e);
+        const int id = scopes_.visible(a->target, e);
         if (id >= 0) bindings_[static_cast<size_t>(id)].assigns.push_back({e, std::string(r)});
       }
     }
@@ -435,24 +421,48 @@ class Renamer {
   void inferTypes() {
     types_.resize(bindings_.size());
     for (const typedRegBinding& b : bindings_) types_[static_cast<size_t>(b.id)] = b.fixedType;
+    // A binding's type is a function of the types its evaluation looked up: when none of them
+    // changed since its last evaluation, evaluating it again gives the same type. Every change
+    // takes the next step number; reads[id] lists the bindings the last evaluation of id found.
+    const size_t count = bindings_.size();
+    std::vector<uint32_t> changedAt(count, 0), evaluatedAt(count, 0);
+    std::vector<std::vector<int>> reads(count);
+    std::vector<bool> evaluated(count, false);
+    uint32_t step = 0;
+    std::vector<int>* reading = nullptr;
     const SourceTypeLookup lookup = [&](std::string_view name, int line, InferredType& out) {
       const int id = scopes_.visible(name, line);
-      if (id < 0 || !knownType(types_[static_cast<size_t>(id)])) return false;
+      if (id < 0) return false;
+      if (reading != nullptr) reading->push_back(id);
+      if (!knownType(types_[static_cast<size_t>(id)])) return false;
       out = types_[static_cast<size_t>(id)];
+      return true;
+    };
+    auto unchangedSince = [&](size_t id) {
+      if (!evaluated[id]) return false;
+      for (int r : reads[id])
+        if (changedAt[static_cast<size_t>(r)] > evaluatedAt[id]) return false;
       return true;
     };
     for (int iteration = 0; iteration < 6; ++iteration) {
       bool changed = false;
       for (const typedRegBinding& b : bindings_) {
         if (b.fixedType.Kind != TypeKind::Unset) continue;
-        InferredType& stored = types_[static_cast<size_t>(b.id)];
+        const size_t id = static_cast<size_t>(b.id);
+        InferredType& stored = types_[id];
         if (b.hasUnknownAssign) {
           if (!sameType(stored, anyType())) {
             stored = anyType();
+            changedAt[id] = ++step;
             changed = true;
           }
           continue;
         }
+        if (unchangedSince(id)) continue;
+        evaluated[id] = true;
+        evaluatedAt[id] = step;
+        reads[id].clear();
+        reading = &reads[id];
         InferredType t;
         if (b.bare) {
           t.Kind = TypeKind::Nil;
@@ -462,7 +472,10 @@ class Renamer {
                                        : laterResult(b.initExpr, b.declLine, b.position);
           if (!value.empty()) t = inferSourceExprType(value, b.declLine, lookup, detector_);
           // The binding's own assignments below may read it (r += 1).
-          if (knownType(t) && stored.Kind == TypeKind::Unset) stored = t;
+          if (knownType(t) && stored.Kind == TypeKind::Unset) {
+            stored = t;
+            changedAt[id] = ++step;
+          }
         }
         for (const smartLocalAssign& a : b.assigns) {
           if (a.rhs == b.name) continue;
@@ -470,8 +483,10 @@ class Renamer {
               t, inferSourceExprType(throughIdentity(a.rhs, a.line), a.line, lookup, detector_),
               detector_);
         }
+        reading = nullptr;
         if (!sameType(stored, t)) {
           stored = std::move(t);
+          changedAt[id] = ++step;
           changed = true;
         }
       }

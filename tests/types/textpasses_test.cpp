@@ -222,6 +222,175 @@ TEST(TextTyping, Scanners) {
   for (const auto& [line, at] : heads) EXPECT_EQ(afterLeadingName(line), at) << line;
 }
 
+// The statement readers agree with the patterns they stand for, on a table of lines and on every
+// line made of a head and up to four bytes from a small alphabet (blanks the patterns do and do not
+// count, the signs they look for, a name byte and a byte above 0x7f).
+TEST(TextPassHelpers, StatementReadersMatchPatterns) {
+  const RE2 init(R"(^[ \t]*local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*([^=]+?))?\s*=\s*(.+)$)");
+  const RE2 bare(R"(^[ \t]*local ([A-Za-z_][A-Za-z0-9_]*)(?:\s*:\s*(.+))?$)");
+  const RE2 func(R"(^[ \t]*(?:@native\s+)?local function ([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+  const RE2 plain(R"(^[ \t]*([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(.+)$)");
+  const RE2 compound(
+      R"(^[ \t]*([A-Za-z_][A-Za-z0-9_]*)\s*(\+=|-=|\*=|/=|//=|%=|\^=|\.\.=)\s*(.+)$)");
+  const RE2 several(
+      R"(^[ \t]*([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)+)\s*=\s*(.+)$)");
+  using Got = std::vector<std::string>;  // the captures, or {"-"} for no match
+  auto want = [](const RE2& re, std::string_view text, int groups) {
+    std::vector<std::string> out(static_cast<size_t>(groups));
+    std::vector<RE2::Arg> args;
+    for (std::string& o : out) args.emplace_back(&o);
+    std::vector<const RE2::Arg*> ptrs;
+    for (const RE2::Arg& a : args) ptrs.push_back(&a);
+    const bool ok = re.ok() && RE2::PartialMatchN(re2::StringPiece(text.data(), text.size()), re,
+                                                  ptrs.data(), groups);
+    return ok ? out : Got{"-"};
+  };
+  auto show = [](auto m, auto... fields) {
+    return m ? Got{std::string((*m).*fields)...} : Got{"-"};
+  };
+  auto check = [&](const std::string& text) {
+    EXPECT_EQ(show(matchInitLocal(text), &LocalInitMatch::name, &LocalInitMatch::annotation,
+                   &LocalInitMatch::value),
+              want(init, text, 3))
+        << "init: " << text;
+    EXPECT_EQ(show(matchBareLocal(text), &BareLocalMatch::name, &BareLocalMatch::annotation),
+              want(bare, text, 2))
+        << "bare: " << text;
+    const std::string_view name = matchLocalFunctionName(text);
+    EXPECT_EQ(name.empty() ? Got{"-"} : Got{std::string(name)}, want(func, text, 1))
+        << "function: " << text;
+    EXPECT_EQ(
+        show(matchAssign(text, AssignShape::Plain), &AssignMatch::target, &AssignMatch::value),
+        want(plain, text, 2))
+        << "plain: " << text;
+    EXPECT_EQ(show(matchAssign(text, AssignShape::Compound), &AssignMatch::target, &AssignMatch::op,
+                   &AssignMatch::value),
+              want(compound, text, 3))
+        << "compound: " << text;
+    EXPECT_EQ(
+        show(matchAssign(text, AssignShape::Several), &AssignMatch::target, &AssignMatch::value),
+        want(several, text, 2))
+        << "several: " << text;
+  };
+  const std::vector<std::string> lines = {
+      "",
+      "local",
+      "local x",
+      "local x ",
+      "    local count = 0",
+      "\tlocal r1: number = r2 + 1",
+      "local r1: Part? = nil",
+      "local r1 :  = 5",
+      "local r1:= 5",
+      "local r1: T =   ",
+      "local r1: T =",
+      "local r1 = \"=\" == x",
+      "local r1: {[string]: number} = {}",
+      "local r1: (number) -> () = f",
+      "local r1, r2 = 1, 2",
+      "local r1 = \"caf\xc3\xa9\"",
+      "local r1 = \"\xff\"",
+      "local r1: Caf\xc3\xa9 = 1",
+      "local r1\v= 1",
+      "local r1 =\n1",
+      "local r1 = 1\n",
+      "local r1: T",
+      "local r1 : T ",
+      "local r1:",
+      "local r1: \xc3\xa9",
+      "local 1x = 2",
+      "locals = 1",
+      "local function f(a)",
+      "@native local function f (a)",
+      "@native\tlocal function f(",
+      "@nativelocal function f()",
+      "  @native  local function g_1()",
+      "local function (a)",
+      "local function f",
+      "local function f.g()",
+      "x = 1",
+      "x == 1",
+      "x =",
+      "x = ",
+      "  count += 1",
+      "s ..= \"a\"",
+      "n //= 2",
+      "n / = 2",
+      "n ^= 2 % 3",
+      "a, b = f()",
+      "a , b,c = 1",
+      "a, = 1",
+      "a, 1 = 2",
+      "a, b",
+      "self.x = 1",
+      "x[1] = 2",
+      "x = \xe2\x80\x94",
+  };
+  for (const std::string& line : lines) check(line);
+  const std::vector<std::string> heads = {"local a", "\tlocal a", "a",
+                                          "  a",     "a ,b",      "@native local function f"};
+  const std::vector<std::string> alphabet = {" ", "\n", "\v", ":", "=", ",", "b", "/", ".", "\xff"};
+  std::vector<std::string> tails = {""};
+  for (size_t from = 0, len = 0; len < 4; ++len) {
+    const size_t to = tails.size();
+    for (size_t i = from; i < to; ++i)
+      for (const std::string& c : alphabet) tails.push_back(tails[i] + c);
+    from = to;
+  }
+  for (const std::string& head : heads)
+    for (const std::string& tail : tails) check(head + tail);
+
+  // Function heads, as the pattern finds and consumes them one after another.
+  const RE2 funcHead(R"(\bfunction(?:\s+[A-Za-z_][A-Za-z0-9_.:]*)?\s*\(([^)]*)\))");
+  auto heads2 = [&](std::string_view text) {
+    std::vector<std::string> out;
+    re2::StringPiece in(text.data(), text.size());
+    std::string params;
+    while (RE2::FindAndConsume(&in, funcHead, &params)) out.push_back(params);
+    return out;
+  };
+  const std::vector<std::string> texts = {
+      "",
+      "function f(a, b: Part)",
+      "local function g_1 (x: number) end",
+      "t.cb = function(a) return function (b) end end",
+      "function a.b:c(self)",
+      "function 1(x)",
+      "functionx(a)",
+      "myfunction(a)",
+      "_function(a) function(b)",
+      "function(a function(b)",
+      "function(a",
+      "function f (a)) function\t(b\n)",
+      "function\v(a)",
+      "function\nf(a)",
+      "function f.(a)",
+      "function caf\xc3\xa9(a)",
+      "function(\xff) function(b)",
+      "functionfunction(a)",
+  };
+  for (const std::string& text : texts) {
+    std::vector<std::string> got;
+    for (std::string_view p : functionHeadParams(text)) got.emplace_back(p);
+    EXPECT_EQ(got, heads2(text)) << text;
+  }
+  const std::vector<std::string> funcAlphabet = {" ", "\n", "\v", "(", ")", "f", ".", "1"};
+  std::vector<std::string> funcTails = {""};
+  for (size_t from = 0, len = 0; len < 4; ++len) {
+    const size_t to = funcTails.size();
+    for (size_t i = from; i < to; ++i)
+      for (const std::string& c : funcAlphabet) funcTails.push_back(funcTails[i] + c);
+    from = to;
+  }
+  for (std::string_view head : {"function", "a function", "xfunction"})
+    for (const std::string& tail : funcTails) {
+      const std::string text = std::string(head) + tail + " function(z)";
+      std::vector<std::string> got;
+      for (std::string_view p : functionHeadParams(text)) got.emplace_back(p);
+      EXPECT_EQ(got, heads2(text)) << text;
+    }
+}
+
 Lines split(std::string_view text) {
   Lines out;
   size_t start = 0;
