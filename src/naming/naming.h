@@ -4,6 +4,7 @@
 // pass cannot decide, the lines stay as they were.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -127,6 +128,21 @@ struct forLoopHeader {
 // The generic form "for a, b in ... do" is tried first, then the numeric "for i = ... do".
 forLoopHeader parseForLoopHeader(std::string_view trimmed);
 
+// A `for` header (trimmed text) split into its variable list and its range or iterator
+// expression, read by hand exactly as core/tables.h's numericForHeaderPattern and
+// genericForHeaderPattern read it: "for" and white space, one name (numeric: then "=") or a comma
+// list of names (generic: then white space, "in", white space), the expression, white space and a
+// final "do". White space is what RE2 calls \s; the expression is at least one character, and no
+// line feed or malformed UTF-8. With `open`, only the generic form is read and its expression runs
+// to the end of the text, for a header that goes on over more lines.
+struct ForHeaderMatch {
+  enum Kind { None, Numeric, Generic };
+  Kind kind = None;
+  std::string_view vars;  // the variable list as written (names, commas, white space)
+  std::string_view expr;  // as the pattern's second group takes it (not trimmed)
+};
+ForHeaderMatch matchForHeader(std::string_view trimmed, bool open = false);
+
 // What allocScopedName reads of a line list, indexed for a pass that allocates many names in one
 // list: the layout (indentation and marker lines), the names each line uses, and the names each
 // line declares for the lines below it. Without it every allocation walks all the lines above its
@@ -148,13 +164,18 @@ class ScopedNameIndex {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
   };
-  using Postings = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
-  using Declarations = std::unordered_map<std::string, Declared, NameHash, std::equal_to<>>;
 
   int size() const { return layout_.size(); }
   const IndentIndex& layout() const { return layout_; }
-  const Postings& uses() const { return uses_; }
-  const Declarations& declarations() const { return decls_; }
+  // Every name the lines used or declared at some time has a number (-1: never seen).
+  int nameId(std::string_view name) const {
+    auto it = ids_.find(name);
+    return it == ids_.end() ? -1 : it->second;
+  }
+  // The ascending lines that use the name now (empty when none does).
+  const std::vector<int>& usesOf(int id) const { return uses_[static_cast<size_t>(id)]; }
+  // Where the name is declared now (empty lists when nowhere).
+  const Declared& declarationsOf(int id) const { return decls_[static_cast<size_t>(id)]; }
 
   // Numbered names stem+k (k >= 2 written without leading zeros, as allocScopedName writes its
   // suffixes): the first k >= from that is not certainly taken for a scope whose outermost part,
@@ -165,16 +186,19 @@ class ScopedNameIndex {
   int firstUntaken(std::string_view stem, int from, int topEnd, int useFrom) const;
 
  private:
-  // The names one line uses and declares (sorted): what the index holds for it.
+  // The names one line uses and declares, by number (ascending, each once): what the index holds
+  // for it. A declaration is 2 * id, plus 1 when it declares a parameter or loop variable.
   struct LineNames {
-    std::vector<std::string> uses;
-    std::vector<std::pair<std::string, bool>> decls;  // name, declared as parameter/loop variable
+    std::vector<int> uses;
+    std::vector<int> decls;
   };
-  LineNames namesOf(std::string_view text) const;
+  // The number of a name, given it one when it has none.
+  int intern(std::string_view name);
+  void namesOf(std::string_view text, LineNames& names);
   void addNames(int line, const LineNames& names);
   void dropNames(int line, const LineNames& names);
-  // Brings the numbered-name summaries that hold `name` (read as stem+k) up to date.
-  void refreshNumbered(std::string_view name);
+  // Brings the numbered-name summaries that hold name `id` (read as stem+k) up to date.
+  void refreshNumbered(int id);
 
   // For one stem asked about by firstUntaken, numbers k in [0, cap): a tree whose leaf k holds
   // (first line declaring stem+k as a local at indentation 0, or INT_MAX; last line using it, or
@@ -192,9 +216,12 @@ class ScopedNameIndex {
 
   std::string prefix_;
   IndentIndex layout_;
-  Postings uses_;
-  Declarations decls_;
-  std::vector<LineNames> names_;  // per line
+  std::deque<std::string> spelled_;                // name id -> name (never moved)
+  std::unordered_map<std::string_view, int> ids_;  // name -> id, viewing spelled_
+  std::vector<std::vector<int>> uses_;             // by name id
+  std::vector<Declared> decls_;                    // by name id
+  std::vector<LineNames> names_;                   // per line
+  std::vector<std::string> scratch_;               // the names of one line as read
   mutable std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
 };
 

@@ -1,11 +1,7 @@
 // Loop variables under conventional names: numeric counters i, j, k (or _ when unread), the key or
 // index of a generic loop, and its value named by use.
-#include <re2/re2.h>
-
 #include <algorithm>
 
-#include "core/lazyregex.h"
-#include "core/tables.h"
 #include "core/text.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
@@ -13,17 +9,6 @@
 namespace decompiler {
 
 namespace {
-
-const RE2& numericHeader() { return numericForHeaderPattern(); }
-
-const RE2& genericHeader() { return genericForHeaderPattern(); }
-
-// The first line of a generic loop whose iterator expression goes on over more lines.
-const RE2& genericHeaderStart() {
-  static const LazyRegex kPattern(
-      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)$)");
-  return kPattern;
-}
 
 bool anyLineContains(const Lines& lines, const std::vector<int>& list, int from, int to,
                      std::string_view a, std::string_view b) {
@@ -131,23 +116,23 @@ bool renameLoopVarsByUsage(RefineText& text) {
     if (text.layout().blank(i)) continue;
     std::string_view t = trimSpace(text[i]);
     if (!startsWith(t, "for")) continue;
-    re2::StringPiece in(t.data(), t.size());
-    std::string a, b;
-    if (RE2::FullMatch(in, numericHeader(), &a, &b)) {
-      std::string v(trimSpace(a));
+    ForHeaderMatch m = matchForHeader(t);
+    if (m.kind == ForHeaderMatch::Numeric) {
+      std::string v(trimSpace(m.vars));
       if (isGeneratedReg(v, prefix)) {
-        changed = renameNumericLoop(text, i, v, std::string(trimSpace(b))) || changed;
+        changed = renameNumericLoop(text, i, v, std::string(trimSpace(m.expr))) || changed;
       }
       continue;
     }
     int bodyStart = i + 1;
     std::string_view tail = " do";
-    if (!RE2::FullMatch(in, genericHeader(), &a, &b)) {
+    if (m.kind == ForHeaderMatch::None) {
       // A header whose iterator expression (a table, a function) goes on over more lines: the
       // body starts after the line at the loop's indentation that closes it with "do".
       if (t.size() > 3 && (t.substr(t.size() - 3) == " do" || t.find(" do ") != std::string::npos))
         continue;
-      if (!RE2::FullMatch(in, genericHeaderStart(), &a, &b)) continue;
+      m = matchForHeader(t, true);
+      if (m.kind == ForHeaderMatch::None) continue;
       const int d = text.indent(i);
       const int close = text.blockEnd(i, d + 1);
       if (close <= i + 1 || close >= text.size() || text.indent(close) != d) continue;
@@ -159,17 +144,18 @@ bool renameLoopVarsByUsage(RefineText& text) {
       bodyStart = close + 1;
       tail = "";
     }
+    // The header is rewritten below: the parts are copied first.
     std::vector<std::string> vars;
     for (size_t start = 0;;) {
-      size_t comma = a.find(',', start);
-      vars.emplace_back(trimSpace(std::string_view(a).substr(
-          start, comma == std::string::npos ? std::string::npos : comma - start)));
-      if (comma == std::string::npos) break;
+      size_t comma = m.vars.find(',', start);
+      vars.emplace_back(trimSpace(m.vars.substr(
+          start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+      if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
-    changed =
-        renameGenericLoop(text, i, std::move(vars), std::string(trimSpace(b)), bodyStart, tail) ||
-        changed;
+    changed = renameGenericLoop(text, i, std::move(vars), std::string(trimSpace(m.expr)), bodyStart,
+                                tail) ||
+              changed;
   }
   return changed;
 }

@@ -1,24 +1,18 @@
 // Choosing a name that is free where a variable lives, and writing it over the variable's scope.
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
 #include "core/literals.h"
-#include "core/tables.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 
 namespace decompiler {
 
 namespace {
-
-const RE2& genericForPattern() { return genericForHeaderPattern(); }
-
-const RE2& numericForPattern() { return numericForHeaderPattern(); }
 
 // Empty, blank or a marker line (line-gap sentinel, exact-line tag): no statement.
 bool ignorableLine(std::string_view line) {
@@ -50,22 +44,132 @@ std::string replaceAfter(std::string_view line, size_t offset, std::string_view 
   return out;
 }
 
+// White space as RE2's \s: space, tab, line feed, form feed, carriage return.
+bool patternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+bool nameByte(char c) { return nameStart(c) || (c >= '0' && c <= '9'); }
+
+size_t skipSpace(std::string_view s, size_t at) {
+  while (at < s.size() && patternSpace(s[at])) ++at;
+  return at;
+}
+
+// Whether the text is a run of characters RE2's "." takes: no line feed, and multi-byte
+// characters only of the UTF-8 shapes (lead byte C2-DF, E0-EF or F0-F4 and its continuation bytes).
+bool dotRun(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t more = 0;
+    if (b < 0x80) {
+      if (b == '\n') return false;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      more = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3;
+    } else {
+      return false;
+    }
+    if (s.size() - i - 1 < more) return false;
+    for (size_t k = 1; k <= more; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if (c < 0x80 || c > 0xBF) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+// The group of `\s*(.+)\s*` matched against the whole of q with at least minLead white-space
+// bytes in front (leftmost-first: the leading run as long as it can be, then the group), or
+// nullopt when there is no match.
+std::optional<std::string_view> spacedGroup(std::string_view q, size_t minLead) {
+  const size_t lead = skipSpace(q, 0);
+  size_t start = 0;
+  if (lead < q.size()) {
+    size_t core = q.size();
+    while (patternSpace(q[core - 1])) --core;
+    if (lead < minLead || !dotRun(q.substr(lead, core - lead))) return std::nullopt;
+    start = lead;
+  } else {
+    // White space only: the group is the last byte that is no line feed.
+    size_t k = q.size();
+    while (k > 0 && q[k - 1] == '\n') --k;
+    if (k == 0 || k - 1 < minLead) return std::nullopt;
+    start = k - 1;
+  }
+  size_t end = q.find('\n', start);
+  if (end == std::string_view::npos) end = q.size();
+  return q.substr(start, end - start);
+}
+
 }  // namespace
+
+ForHeaderMatch matchForHeader(std::string_view t, bool open) {
+  ForHeaderMatch m;
+  if (t.size() < 4 || t.substr(0, 3) != "for" || !patternSpace(t[3])) return m;
+  size_t at = skipSpace(t, 3);
+  const size_t varsBegin = at;
+  auto name = [&](size_t from) {
+    size_t e = from;
+    if (e < t.size() && nameStart(t[e])) {
+      ++e;
+      while (e < t.size() && nameByte(t[e])) ++e;
+    }
+    return e;
+  };
+  size_t e = name(at);
+  if (e == at) return m;
+  // The text the expression group and its closing " do" are read from, and the white space the
+  // group needs in front.
+  std::string_view tail;
+  size_t minLead = 0;
+  ForHeaderMatch::Kind kind = ForHeaderMatch::Numeric;
+  at = e;
+  size_t after = skipSpace(t, at);
+  if (!open && after < t.size() && t[after] == '=') {
+    tail = t.substr(after + 1);
+  } else {
+    kind = ForHeaderMatch::Generic;
+    while (after < t.size() && t[after] == ',') {
+      const size_t next = skipSpace(t, after + 1);
+      const size_t end = name(next);
+      if (end == next) break;
+      at = end;
+      after = skipSpace(t, at);
+    }
+    if (after == at || t.substr(after, 2) != "in") return m;
+    tail = t.substr(after + 2);
+    minLead = 1;
+  }
+  std::optional<std::string_view> expr;
+  if (open) {
+    expr = spacedGroup(tail, minLead);
+    // The group runs to the end of the text.
+    if (expr && expr->data() + expr->size() != tail.data() + tail.size()) expr.reset();
+  } else {
+    if (tail.size() < 3 || tail.substr(tail.size() - 2) != "do" ||
+        !patternSpace(tail[tail.size() - 3])) {
+      return m;
+    }
+    expr = spacedGroup(tail.substr(0, tail.size() - 3), minLead);
+  }
+  if (!expr) return m;
+  m.kind = kind;
+  m.vars = t.substr(varsBegin, at - varsBegin);
+  m.expr = *expr;
+  return m;
+}
 
 forLoopHeader parseForLoopHeader(std::string_view trimmed) {
   forLoopHeader h;
-  if (!startsWith(trimmed, "for ") && !startsWith(trimmed, "for\t")) return h;
-  re2::StringPiece input(trimmed.data(), trimmed.size());
-  re2::StringPiece groups[2];
-  const RE2* matched = nullptr;
-  if (genericForPattern().Match(input, 0, input.size(), RE2::ANCHOR_BOTH, groups, 2)) {
-    matched = &genericForPattern();
-  } else if (numericForPattern().Match(input, 0, input.size(), RE2::ANCHOR_BOTH, groups, 2)) {
-    matched = &numericForPattern();
-  }
-  if (matched == nullptr) return h;
-  std::string_view list(groups[1].data(), groups[1].size());
-  h.varsEnd = static_cast<size_t>(groups[1].data() - trimmed.data()) + list.size();
+  const ForHeaderMatch m = matchForHeader(trimmed);
+  if (m.kind == ForHeaderMatch::None) return h;
+  std::string_view list = m.vars;
+  h.varsEnd = static_cast<size_t>(list.data() - trimmed.data()) + list.size();
   size_t start = 0;
   while (true) {
     size_t comma = list.find(',', start);
@@ -83,20 +187,33 @@ ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
   names_.resize(lines.size());
   for (int l = 0; l < layout_.size(); ++l) {
     if (layout_.blank(l)) continue;
-    names_[static_cast<size_t>(l)] = namesOf(lines[static_cast<size_t>(l)]);
+    namesOf(lines[static_cast<size_t>(l)], names_[static_cast<size_t>(l)]);
     addNames(l, names_[static_cast<size_t>(l)]);
   }
 }
 
-ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const {
-  LineNames names;
-  collectReservedOfLine(text, prefix_, names.uses);
+int ScopedNameIndex::intern(std::string_view name) {
+  if (auto it = ids_.find(name); it != ids_.end()) return it->second;
+  const int id = static_cast<int>(spelled_.size());
+  spelled_.emplace_back(name);
+  ids_.emplace(spelled_.back(), id);
+  uses_.emplace_back();
+  decls_.emplace_back();
+  return id;
+}
+
+void ScopedNameIndex::namesOf(std::string_view text, LineNames& names) {
+  names.uses.clear();
+  names.decls.clear();
+  scratch_.clear();
+  collectReservedOfLine(text, prefix_, scratch_);
+  for (const std::string& name : scratch_) names.uses.push_back(intern(name));
   std::sort(names.uses.begin(), names.uses.end());
   names.uses.erase(std::unique(names.uses.begin(), names.uses.end()), names.uses.end());
 
   std::string_view t = trimSpace(text);
   auto declare = [&](std::string_view name, bool opener) {
-    if (!name.empty()) names.decls.emplace_back(std::string(name), opener);
+    if (!name.empty()) names.decls.push_back(2 * intern(name) + (opener ? 1 : 0));
   };
   if (text.find("function") != std::string_view::npos) {
     StrippedParams sp = stripParameters(text);
@@ -105,7 +222,18 @@ ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const
     }
   }
   if (startsWith(t, "for ")) {
-    for (const std::string& v : parseForLoopHeader(t).vars) declare(v, true);
+    const ForHeaderMatch m = matchForHeader(t);
+    if (m.kind != ForHeaderMatch::None) {
+      for (size_t start = 0;;) {
+        size_t comma = m.vars.find(',', start);
+        declare(
+            trimSpace(m.vars.substr(
+                start, comma == std::string_view::npos ? std::string_view::npos : comma - start)),
+            true);
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+      }
+    }
   }
   if (startsWith(t, "local ")) {
     std::string_view rest = t.substr(6);
@@ -131,7 +259,6 @@ ScopedNameIndex::LineNames ScopedNameIndex::namesOf(std::string_view text) const
   }
   std::sort(names.decls.begin(), names.decls.end());
   names.decls.erase(std::unique(names.decls.begin(), names.decls.end()), names.decls.end());
-  return names;
 }
 
 namespace {
@@ -149,35 +276,27 @@ void eraseSorted(std::vector<int>& v, int line) {
 }  // namespace
 
 void ScopedNameIndex::addNames(int line, const LineNames& names) {
-  for (const std::string& name : names.uses) insertSorted(uses_[name], line);
-  for (const auto& [name, opener] : names.decls) {
-    auto it = decls_.find(name);
-    if (it == decls_.end()) it = decls_.emplace(name, Declared()).first;
-    insertSorted(it->second.lines, line);
-    if (!opener) insertSorted(it->second.locals[layout_.indent(line)], line);
+  for (int id : names.uses) insertSorted(uses_[static_cast<size_t>(id)], line);
+  for (int decl : names.decls) {
+    Declared& d = decls_[static_cast<size_t>(decl / 2)];
+    insertSorted(d.lines, line);
+    if (decl % 2 == 0) insertSorted(d.locals[layout_.indent(line)], line);
   }
 }
 
 void ScopedNameIndex::dropNames(int line, const LineNames& names) {
-  for (const std::string& name : names.uses) {
-    auto it = uses_.find(name);
-    if (it == uses_.end()) continue;
-    eraseSorted(it->second, line);
-    if (it->second.empty()) uses_.erase(it);
-  }
-  for (const auto& [name, opener] : names.decls) {
-    auto it = decls_.find(name);
-    if (it == decls_.end()) continue;
+  for (int id : names.uses) eraseSorted(uses_[static_cast<size_t>(id)], line);
+  for (int decl : names.decls) {
+    Declared& d = decls_[static_cast<size_t>(decl / 2)];
     // A name declared twice on one line (as a local and as a parameter) was listed once.
-    eraseSorted(it->second.lines, line);
-    if (!opener) {
-      auto byIndent = it->second.locals.find(layout_.indent(line));
-      if (byIndent != it->second.locals.end()) {
+    eraseSorted(d.lines, line);
+    if (decl % 2 == 0) {
+      auto byIndent = d.locals.find(layout_.indent(line));
+      if (byIndent != d.locals.end()) {
         eraseSorted(byIndent->second, line);
-        if (byIndent->second.empty()) it->second.locals.erase(byIndent);
+        if (byIndent->second.empty()) d.locals.erase(byIndent);
       }
     }
-    if (it->second.lines.empty()) decls_.erase(it);
   }
 }
 
@@ -185,10 +304,9 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
   if (line < 0 || line >= size() || static_cast<size_t>(line) >= lines.size()) return;
   if (layout_.blank(line)) return;
   const size_t at = static_cast<size_t>(line);
-  const std::string& text = lines[at];
   // Only the names that come or go are touched: a rename changes one or two of a line's names.
-  LineNames now = namesOf(text);
-  LineNames gone, added;
+  LineNames now, gone, added;
+  namesOf(lines[at], now);
   std::set_difference(names_[at].uses.begin(), names_[at].uses.end(), now.uses.begin(),
                       now.uses.end(), std::back_inserter(gone.uses));
   std::set_difference(now.uses.begin(), now.uses.end(), names_[at].uses.begin(),
@@ -202,14 +320,14 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
   addNames(line, added);
   // A name that stays declared on the line keeps its entry in `lines` even when only one of its
   // kinds went.
-  for (const auto& [name, opener] : gone.decls) {
-    for (const auto& [kept, keptOpener] : names_[at].decls) {
-      if (kept == name) insertSorted(decls_[name].lines, line);
+  for (int decl : gone.decls) {
+    for (int kept : names_[at].decls) {
+      if (kept / 2 == decl / 2) insertSorted(decls_[static_cast<size_t>(decl / 2)].lines, line);
     }
   }
   for (const LineNames* changed : {&gone, &added}) {
-    for (const std::string& name : changed->uses) refreshNumbered(name);
-    for (const auto& decl : changed->decls) refreshNumbered(decl.first);
+    for (int id : changed->uses) refreshNumbered(id);
+    for (int decl : changed->decls) refreshNumbered(decl / 2);
   }
 }
 
@@ -217,17 +335,20 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
 
 std::pair<int, int> ScopedNameIndex::numberedValue(std::string_view name) const {
   std::pair<int, int> v{INT_MAX, -1};
-  if (auto d = decls_.find(name); d != decls_.end()) {
-    auto top = d->second.locals.find(0);
-    if (top != d->second.locals.end() && !top->second.empty()) v.first = top->second.front();
-  }
-  if (auto u = uses_.find(name); u != uses_.end() && !u->second.empty())
-    v.second = u->second.back();
+  const int id = nameId(name);
+  if (id < 0) return v;
+  const Declared& d = declarationsOf(id);
+  auto top = d.locals.find(0);
+  if (top != d.locals.end() && !top->second.empty()) v.first = top->second.front();
+  const std::vector<int>& u = usesOf(id);
+  if (!u.empty()) v.second = u.back();
   return v;
 }
 
-void ScopedNameIndex::refreshNumbered(std::string_view name) {
-  if (stems_.empty() || name.empty() || name.back() < '0' || name.back() > '9') return;
+void ScopedNameIndex::refreshNumbered(int id) {
+  if (stems_.empty()) return;
+  const std::string_view name = spelled_[static_cast<size_t>(id)];
+  if (name.empty() || name.back() < '0' || name.back() > '9') return;
   // Every split into a stem and a number of at most six digits without a leading zero.
   for (size_t p = name.size(); p > 0 && name.size() - p < 6;) {
     --p;
@@ -335,15 +456,12 @@ class IndexedScope {
   // Whether `name` clashes: lines [start, last) use it, or a line above start declares it where
   // the scope can see it.
   bool clashes(std::string_view name) const {
-    const auto& uses = index_.uses();
-    if (auto u = uses.find(name); u != uses.end()) {
-      auto p = std::lower_bound(u->second.begin(), u->second.end(), start_);
-      if (p != u->second.end() && *p < last_) return true;
-    }
-    const auto& decls = index_.declarations();
-    auto it = decls.find(name);
-    if (it == decls.end()) return false;
-    const ScopedNameIndex::Declared& d = it->second;
+    const int id = index_.nameId(name);
+    if (id < 0) return false;
+    const std::vector<int>& u = index_.usesOf(id);
+    if (auto p = std::lower_bound(u.begin(), u.end(), start_); p != u.end() && *p < last_)
+      return true;
+    const ScopedNameIndex::Declared& d = index_.declarationsOf(id);
     auto anyIn = [](const std::vector<int>& v, int lo, int hi) {  // some element in (lo, hi)
       auto p = std::upper_bound(v.begin(), v.end(), lo);
       return p != v.end() && *p < hi;

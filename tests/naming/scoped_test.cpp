@@ -1,6 +1,11 @@
 // Allocation of a free name in a variable's scope, and the replacement over that scope.
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
+#include <map>
+#include <random>
+
+#include "core/tables.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 
@@ -363,6 +368,136 @@ TEST(ScopedNames, ReplaceInScopeStopsAtTo) {
   EXPECT_EQ(lines, (Lines{"local r5 = 1", "print(count)", "r5 = 2", "print(r5)"}));
   replaceInScope(lines, -3, 99, 0, "", "x");  // nothing to do, nothing out of range
   EXPECT_EQ(lines[3], "print(r5)");
+}
+
+// matchForHeader against the loop patterns it reads by hand: the same kind of loop and the same
+// two groups, or no match for both. Returns the kinds found (closed form, open form).
+std::pair<ForHeaderMatch::Kind, ForHeaderMatch::Kind> expectSameAsPatterns(std::string_view text) {
+  static const RE2 open(
+      R"(^for\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+in\s+(.+)$)");
+  const std::string shown = testing::PrintToString(std::string(text));
+  re2::StringPiece in(text.data(), text.size());
+  auto check = [&](ForHeaderMatch m,
+                   std::initializer_list<std::pair<const RE2*, ForHeaderMatch::Kind>> patterns) {
+    re2::StringPiece groups[3];
+    for (const auto& [re, kind] : patterns) {
+      if (!re->Match(in, 0, in.size(), RE2::ANCHOR_BOTH, groups, 3)) continue;
+      EXPECT_EQ(m.kind, kind) << shown;
+      EXPECT_EQ(m.vars, std::string_view(groups[1].data(), groups[1].size())) << shown;
+      EXPECT_EQ(m.expr, std::string_view(groups[2].data(), groups[2].size())) << shown;
+      return;
+    }
+    EXPECT_EQ(m.kind, ForHeaderMatch::None) << shown;
+  };
+  const ForHeaderMatch closed = matchForHeader(text), opened = matchForHeader(text, true);
+  check(closed, {{&numericForHeaderPattern(), ForHeaderMatch::Numeric},
+                 {&genericForHeaderPattern(), ForHeaderMatch::Generic}});
+  check(opened, {{&open, ForHeaderMatch::Generic}});
+  return {closed.kind, opened.kind};
+}
+
+TEST(ScopedNames, ForHeadersReadLikeThePatterns) {
+  struct Case {
+    const char* text;
+    ForHeaderMatch::Kind kind;
+    const char* vars;
+    const char* expr;
+  };
+  const Case cases[] = {
+      {"for r5, r6 in pairs(t) do", ForHeaderMatch::Generic, "r5, r6", "pairs(t)"},
+      {"for k in next, t, nil do", ForHeaderMatch::Generic, "k", "next, t, nil"},
+      {"for a ,b,  c in f(g(h(1, 2)), \"in do\") do", ForHeaderMatch::Generic, "a ,b,  c",
+       "f(g(h(1, 2)), \"in do\")"},
+      {"for _, v in ipairs({ 1, 2 }) do", ForHeaderMatch::Generic, "_, v", "ipairs({ 1, 2 })"},
+      {"for i = 1, #t do", ForHeaderMatch::Numeric, "i", "1, #t"},
+      {"for i=10,1,-1 do", ForHeaderMatch::Numeric, "i", "10,1,-1"},
+      {"for i=10,1,-1  do", ForHeaderMatch::Numeric, "i", "10,1,-1 "},
+      {"for r3 = (a + (b * c)), math.max(x, y), step do", ForHeaderMatch::Numeric, "r3",
+       "(a + (b * c)), math.max(x, y), step"},
+      {"for i == 1 do", ForHeaderMatch::Numeric, "i", "= 1"},
+      {"for i = do", ForHeaderMatch::None, "", ""},
+      {"for i =  do", ForHeaderMatch::Numeric, "i", " "},
+      {"for\ti\t=\t1,\t2\tdo", ForHeaderMatch::Numeric, "i", "1,\t2"},
+      // Type annotations and other shapes the patterns do not take.
+      {"for i: number = 1, 10 do", ForHeaderMatch::None, "", ""},
+      {"for k: string, v in pairs(t) do", ForHeaderMatch::None, "", ""},
+      {"for i = 1, 2", ForHeaderMatch::None, "", ""},
+      {"for i = 1, 2 do end", ForHeaderMatch::None, "", ""},
+      {"for k in pairs(t)do", ForHeaderMatch::None, "", ""},
+      {"for k inpairs(t) do", ForHeaderMatch::None, "", ""},
+      {"for k, in t do", ForHeaderMatch::None, "", ""},
+      {"for 1 = 1, 2 do", ForHeaderMatch::None, "", ""},
+      {"forward = 1 do", ForHeaderMatch::None, "", ""},
+      {"print(1)", ForHeaderMatch::None, "", ""},
+      {"", ForHeaderMatch::None, "", ""},
+      {"for in in in do", ForHeaderMatch::Generic, "in", "in"},
+      {"for k in \xc3\xa9t\xc3\xa9 do", ForHeaderMatch::Generic, "k", "\xc3\xa9t\xc3\xa9"},
+      {"for k in t\xff do", ForHeaderMatch::None, "", ""},
+  };
+  for (const Case& c : cases) {
+    ForHeaderMatch m = matchForHeader(c.text);
+    EXPECT_EQ(m.kind, c.kind) << c.text;
+    if (c.kind != ForHeaderMatch::None) {
+      EXPECT_EQ(m.vars, c.vars) << c.text;
+      EXPECT_EQ(m.expr, c.expr) << c.text;
+    }
+    expectSameAsPatterns(c.text);
+  }
+  // The open form of a header that goes on over more lines.
+  ForHeaderMatch m = matchForHeader("for k, v in pairs({", true);
+  EXPECT_EQ(m.kind, ForHeaderMatch::Generic);
+  EXPECT_EQ(m.vars, "k, v");
+  EXPECT_EQ(m.expr, "pairs({");
+  EXPECT_EQ(matchForHeader("for i = f(", true).kind, ForHeaderMatch::None);
+  for (const char* open : {"for k in pairs(t) do", "for k in f(\n", "for k in  \n", "for k in \t"})
+    expectSameAsPatterns(open);
+}
+
+TEST(ScopedNames, ForHeadersReadLikeThePatternsOnRandomText) {
+  // Headers put together from well- and ill-formed parts: white space of every kind, names, lists,
+  // "=" or "in", expressions with UTF-8 both well formed and broken, "do" or not.
+  std::mt19937 rng(12345);
+  auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+  const std::vector<std::string> spaces = {"", " ", " ", "  ", "\t", "\n", " \n", "\r", "\f", "\v"};
+  const std::vector<std::string> names = {"i", "r5", "_", "key2", "in", "do", "1x", ""};
+  const std::vector<std::string> bits = {"a",
+                                         "1",
+                                         " ",
+                                         "\t",
+                                         "\n",
+                                         "(",
+                                         ")",
+                                         ",",
+                                         "=",
+                                         "in",
+                                         "do",
+                                         "\"in do\"",
+                                         "\xc3\xa9",
+                                         "\xc3",
+                                         "\xa9",
+                                         "\xe2\x82\xac",
+                                         "\xf0\x9f\x98\x80",
+                                         "\xff",
+                                         "\xed\xa0\x80",
+                                         "\xf4\x90\x80\x80",
+                                         "\xc0\x80",
+                                         "\r",
+                                         "\f"};
+  std::map<std::pair<ForHeaderMatch::Kind, ForHeaderMatch::Kind>, int> seen;
+  for (int n = 0; n < 20000; ++n) {
+    std::string text = rng() % 10 == 0 ? pick({"fo", "forx", "For"}) : "for";
+    text += pick(spaces) + pick(names);
+    for (size_t k = rng() % 3; k > 0; --k) text += pick(spaces) + "," + pick(spaces) + pick(names);
+    text += pick(spaces) + pick({"=", "in", "==", "inx"}) + pick(spaces);
+    for (size_t k = rng() % 4; k > 0; --k) text += pick(bits);
+    text += pick(spaces) + pick({"do", "do", "", "d"});
+    ++seen[expectSameAsPatterns(text)];
+  }
+  // Every outcome came up often enough to be checked.
+  using K = ForHeaderMatch::Kind;
+  for (auto kinds : {std::pair{K::None, K::None}, std::pair{K::Numeric, K::None},
+                     std::pair{K::Generic, K::Generic}, std::pair{K::None, K::Generic}})
+    EXPECT_GE(seen[kinds], 50) << kinds.first << " " << kinds.second;
 }
 
 TEST(ScopedNames, ForLoopHeaders) {
