@@ -159,12 +159,15 @@ class registerMap {
 class registerMapLease {
  public:
   registerMapLease() {
-    static thread_local registerMap shared;
+    // On the heap: a thread_local map itself (16 KB with a non-zero start) would be copied into
+    // the start-up block of every thread of every process, used or not.
+    static thread_local std::unique_ptr<registerMap> shared;
     static thread_local bool lent = false;
     if (!lent) {
+      if (!shared) shared = std::make_unique<registerMap>();
       lent = true;
       lent_ = &lent;
-      map_ = &shared;
+      map_ = shared.get();
     } else {
       own_ = std::make_unique<registerMap>();
       map_ = own_.get();
