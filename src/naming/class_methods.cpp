@@ -1,13 +1,12 @@
 // Class functions in method syntax: with "Cls.__index = Cls" in the script, a top-level
 // "function Cls.m(p, ...)" whose first parameter is the object becomes "function Cls:m(...)" and
 // p becomes `self` in its body.
-#include <re2/re2.h>
-
 #include <unordered_set>
 
-#include "core/lazyregex.h"
+#include "core/text.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
+#include "naming/shapes.h"
 
 namespace decompiler {
 
@@ -73,17 +72,13 @@ BodyScan scanMethodBody(const Lines& lines, int l, int end, const std::string& p
 
 Lines convertClassMethods(Lines lines, std::string_view prefix,
                           const std::set<std::string>& reserved) {
-  static const LazyRegex kIndexSelf{
-      R"re(^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)re"};
-  static const LazyRegex kHeader{
-      R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re"};
   if (reserved.count("self")) return lines;
 
   std::unordered_set<std::string> classes;
   for (const std::string& line : lines) {
     if (line.find("__index") == std::string::npos) continue;
-    std::string a, b;
-    if (RE2::FullMatch(trimSpace(line), *kIndexSelf, &a, &b) && a == b) classes.insert(a);
+    std::string_view a, b;
+    if (matchIndexAssign(trimSpace(line), a, b) && a == b) classes.emplace(a);
   }
   if (classes.empty()) return lines;
 
@@ -91,10 +86,10 @@ Lines convertClassMethods(Lines lines, std::string_view prefix,
   for (int l = 0; l < n; ++l) {
     const std::string& line = lines[static_cast<size_t>(l)];
     if (line.empty() || line[0] == ' ' || line.find("function") == std::string::npos) continue;
-    std::string native, cls, method, params;
-    if (!RE2::FullMatch(trimSpace(line), *kHeader, &native, &cls, &method, &params)) continue;
+    std::string_view native, cls, method, params;
+    if (!matchFieldFuncDecl(trimSpace(line), native, cls, method, params)) continue;
     std::string_view plist = trimSpace(params);
-    if (!classes.count(cls) || method == "new" || plist.empty()) continue;
+    if (!classes.count(std::string(cls)) || method == "new" || plist.empty()) continue;
 
     std::vector<std::string> pieces = splitTopLevelParams(plist);
     std::string_view first = trimSpace(pieces[0]);
@@ -104,7 +99,7 @@ Lines convertClassMethods(Lines lines, std::string_view prefix,
     if (p != "_" && p != "self" && !isGeneratedReg(p, prefix)) continue;
 
     std::string header = native.empty() ? "" : "@native ";
-    header += "function " + cls + ":" + method + "(";
+    header += concat("function ", cls, ":", method, "(");
     for (size_t k = 1; k < pieces.size(); ++k) {
       if (k > 1) header += ", ";
       header.append(trimSpace(pieces[k]));

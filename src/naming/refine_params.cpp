@@ -1,17 +1,15 @@
 // Parameters named by how the function body uses them, by the parameters of the script's own
 // functions they are passed to, and by the record key under which the body stores them.
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <optional>
 #include <tuple>
 #include <unordered_set>
 
-#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "naming/param_rules.h"
 #include "naming/refine.h"
 #include "naming/refine_internal.h"
+#include "naming/shapes.h"
 
 namespace decompiler {
 
@@ -78,27 +76,23 @@ std::string tableFieldFunction(const RefineText& text, int i, int open, int end)
       return {};
     return std::string(fname.substr(dot + 1));
   }
-  static const LazyRegex kField(R"(^([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
-  static const LazyRegex kMember(R"(^[A-Za-z_][A-Za-z0-9_.]*\.([A-Za-z_][A-Za-z0-9_]*)\s*=$)");
-  re2::StringPiece in(before.data(), before.size());
-  std::string key;
-  if (RE2::FullMatch(in, kMember, &key)) return key;
-  if (!RE2::FullMatch(in, kField, &key) || end >= text.size()) return {};
+  std::string_view key;
+  if (matchMemberAssignHead(before, key)) return std::string(key);
+  if (!matchNameAssignHead(before, key) || end >= text.size()) return {};
   const std::string_view close = trimSpace(text[end]);
-  return close == "end," || startsWith(close, "end}") || startsWith(close, "end,") ? key
-                                                                                   : std::string();
+  return close == "end," || startsWith(close, "end}") || startsWith(close, "end,")
+             ? std::string(key)
+             : std::string();
 }
 
 // The names the script calls as methods (x:name(...)).
 std::unordered_set<std::string> methodCallNames(const RefineText& text) {
-  static const LazyRegex kCall(R"(:([A-Za-z_][A-Za-z0-9_]*)\s*\()");
   std::unordered_set<std::string> out;
-  std::string name;
+  std::string_view name;
   for (int l = 0; l < text.size(); ++l) {
     const std::string& line = text[l];
-    if (line.find(':') == std::string::npos) continue;
-    re2::StringPiece in(line);
-    while (RE2::FindAndConsume(&in, kCall, &name)) out.insert(name);
+    for (size_t pos = 0, end = 0; findMethodCall(line, pos, name, end); pos = end)
+      out.emplace(name);
   }
   return out;
 }

@@ -145,12 +145,9 @@ std::string methodResultName(std::string_view callee, std::string_view call) {
 // "obj.name or \"anon\"", "opts.list or {}": the field read with a literal default gives the
 // field's name.
 std::string fieldOrDefaultName(std::string_view rhs, std::string_view prefix) {
-  static const LazyRegex kPattern(
-      R"(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+)"
-      R"((?:"[^"]*"|-?[0-9][0-9.]*|true|false|\{\})$)");
-  std::string field;
+  std::string_view field;
   if (rhs.find("or") == std::string_view::npos || rhs.find('.') == std::string_view::npos ||
-      !RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &field))
+      !matchFieldOrDefault(rhs, field))
     return {};
   std::string name = lowerCamel(field);
   if (name.size() < 2 || isLuauKeyword(name) || isGeneratedReg(name, prefix)) return {};
@@ -194,12 +191,8 @@ std::string metatableName(const RefineText& text, int j, int first, int end, std
 // "self.items[i]", "players[#players]": one element of a list with a plural name is named by the
 // singular ("item", "player").
 std::string elementName(std::string_view rhs, std::string_view prefix) {
-  static const LazyRegex kPattern(
-      R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
-  std::string list;
-  if (!endsWith(rhs, "]") ||
-      !RE2::FullMatch(re2::StringPiece(rhs.data(), rhs.size()), kPattern, &list))
-    return {};
+  std::string_view list;
+  if (!endsWith(rhs, "]") || !matchIndexedElement(rhs, list)) return {};
   std::string one = singular(list);
   one = lowerCamel(one);
   if (one.size() < 2 || isLuauKeyword(one) || !isIdentString(one) || isGeneratedReg(one, prefix) ||
@@ -338,8 +331,7 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
   if (count == 1 && names[0].empty() && last == "new" && callee.size() > 4 &&
       callee[callee.size() - 4] == '.') {
     const std::string_view owner = callee.substr(0, callee.size() - 4);
-    static const LazyRegex kUnnamed("[a-z]+[0-9]+");
-    if (RE2::FullMatch(re2::StringPiece(owner.data(), owner.size()), kUnnamed)) names[0] = "object";
+    if (isLowerThenDigits(owner)) names[0] = "object";
   }
   return names;
 }

@@ -65,8 +65,6 @@ std::string inferNameFromRHS(std::string_view exprIn) {
   static const LazyRegex kRequireField(R"re(^require\(.*\.([A-Za-z_][A-Za-z0-9_]*)\)$)re");
   static const LazyRegex kChoiceInstance(
       R"re(^if .+ then Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)).* else Instance\.new\("([A-Za-z_][A-Za-z0-9_]*)"(?:,|\)))re");
-  static const LazyRegex kSetMetatable(
-      R"re(^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$)re");
   static const LazyRegex kFastFlag(
       R"re((?:getUserFlag|GetFastFlag)\("([A-Za-z_][A-Za-z0-9_]*)"\)$)re");
 
@@ -100,7 +98,7 @@ std::string inferNameFromRHS(std::string_view exprIn) {
   if (expr.front() >= 'A' && expr.front() <= 'Z' && holds(".new(") && matchClassNew(expr, v) &&
       !datatypeNames().count(v))
     return lowerCamel(v);
-  if (startsWith(expr, "setmetatable(") && RE2::PartialMatch(expr, kSetMetatable)) return "self";
+  if (startsWith(expr, "setmetatable(") && matchSetmetatableLiteral(expr)) return "self";
   if (quoted && holds("Flag(\"") && RE2::PartialMatch(expr, kFastFlag, &a)) return "FFlag" + a;
   if (!startsWith(expr, "Enum.") && holds(".") && matchFieldPath(expr, v) && v.size() > 1)
     return lowerCamel(v);

@@ -346,6 +346,187 @@ bool matchMemberTail(std::string_view t, std::string_view& member) {
   return true;
 }
 
+bool findMethodCall(std::string_view t, size_t pos, std::string_view& name, size_t& end) {
+  for (size_t k = t.find(':', pos); k != npos; k = t.find(':', k + 1)) {
+    const size_t e = nameEnd(t, k + 1);
+    if (e == npos) continue;
+    const size_t open = patternSpacesEnd(t, e);
+    if (open < t.size() && t[open] == '(') {
+      name = t.substr(k + 1, e - k - 1);
+      end = open + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool matchMemberAssignHead(std::string_view t, std::string_view& member) {
+  if (t.empty() || t.back() != '=' || !isNameStartByte(t[0])) return false;
+  const size_t e = runEnd(t, 0, ".");
+  if (patternSpacesEnd(t, e) != t.size() - 1) return false;
+  const size_t dot = t.substr(0, e).rfind('.');
+  if (dot == npos || !isNameShape(t.substr(dot + 1, e - dot - 1))) return false;
+  member = t.substr(dot + 1, e - dot - 1);
+  return true;
+}
+
+bool matchNameAssignHead(std::string_view t, std::string_view& name) {
+  const size_t e = nameEnd(t, 0);
+  if (e == npos || t.back() != '=' || patternSpacesEnd(t, e) != t.size() - 1) return false;
+  name = t.substr(0, e);
+  return true;
+}
+
+bool matchIndexAssign(std::string_view t, std::string_view& table, std::string_view& value) {
+  const size_t e = nameEnd(t, 0);
+  if (e == npos || !at(t, e, ".__index")) return false;
+  const size_t eq = patternSpacesEnd(t, e + 8);
+  if (eq >= t.size() || t[eq] != '=') return false;
+  const size_t v = patternSpacesEnd(t, eq + 1);
+  if (!isNameShape(t.substr(v))) return false;
+  table = t.substr(0, e);
+  value = t.substr(v);
+  return true;
+}
+
+bool matchFieldFuncDecl(std::string_view t, std::string_view& native, std::string_view& table,
+                        std::string_view& method, std::string_view& params) {
+  if (!isPlainText(t)) {
+    static const LazyRegex kPattern(
+        R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re");
+    re2::StringPiece groups[5];
+    if (!kPattern->Match(re2::StringPiece(t.data(), t.size()), 0, t.size(), RE2::ANCHOR_BOTH,
+                         groups, 5)) {
+      return false;
+    }
+    std::string_view* out[] = {&native, &table, &method, &params};
+    for (int k = 0; k < 4; ++k) {
+      *out[k] = groups[k + 1].data() ? std::string_view(groups[k + 1].data(), groups[k + 1].size())
+                                     : std::string_view();
+    }
+    return true;
+  }
+  const size_t n = wordThenSpaces(t, 0, "@native");
+  const size_t f = n == npos ? 0 : n;
+  const size_t b = wordThenSpaces(t, f, "function");
+  const size_t e = nameEnd(t, b == npos ? t.size() : b);
+  if (e == npos || !at(t, e, ".")) return false;
+  const size_t m = nameEnd(t, e + 1);
+  if (m == npos || !at(t, m, "(") || t.back() != ')' || m + 1 >= t.size()) return false;
+  native = t.substr(0, f);
+  table = t.substr(b, e - b);
+  method = t.substr(e + 1, m - e - 1);
+  params = t.substr(m + 1, t.size() - m - 2);
+  return true;
+}
+
+bool isLowerThenDigits(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size() && t[i] >= 'a' && t[i] <= 'z') ++i;
+  if (i == 0 || i == t.size()) return false;
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+  return i == t.size();
+}
+
+bool matchIndexedElement(std::string_view t, std::string_view& list) {
+  if (t.empty() || t.back() != ']') return false;
+  for (size_t i = 0;;) {
+    const size_t e = nameEnd(t, i);
+    if (e == npos || e >= t.size()) return false;
+    if (t[e] == '.') {
+      i = e + 1;
+      continue;
+    }
+    if (t[e] != '[') return false;
+    const std::string_view inside = t.substr(e + 1, t.size() - e - 2);
+    if (e + 2 >= t.size() || inside.find_first_of("[]") != npos) return false;
+    // A byte above 0x7f: the class reads UTF-8 characters.
+    for (char c : inside) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        static const LazyRegex kPattern(
+            R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)");
+        return regexMatch(kPattern, RE2::ANCHOR_BOTH, t, &list);
+      }
+    }
+    list = t.substr(i, e - i);
+    return true;
+  }
+}
+
+bool matchFieldOrDefault(std::string_view t, std::string_view& field) {
+  size_t i = 0, e = 0;
+  for (int segments = 1;; ++segments) {
+    e = nameEnd(t, i);
+    if (e == npos || e >= t.size()) return false;
+    if (t[e] != '.') {
+      if (segments < 2) return false;
+      break;
+    }
+    i = e + 1;
+  }
+  const size_t o = patternSpacesEnd(t, e);
+  if (o == e) return false;
+  const size_t d = wordThenSpaces(t, o, "or");
+  if (d == npos) return false;
+  const std::string_view rest = t.substr(d);
+  bool ok = rest == "true" || rest == "false" || rest == "{}";
+  if (!ok && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+    const std::string_view inside = rest.substr(1, rest.size() - 2);
+    if (inside.find('"') != npos) return false;
+    for (char c : inside) {
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        static const LazyRegex kPattern(
+            R"(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+)"
+            R"((?:"[^"]*"|-?[0-9][0-9.]*|true|false|\{\})$)");
+        return regexMatch(kPattern, RE2::ANCHOR_BOTH, t, &field);
+      }
+    }
+    ok = true;
+  }
+  if (!ok) {
+    const size_t b = at(rest, 0, "-") ? 1 : 0;
+    ok = b < rest.size() && rest[b] >= '0' && rest[b] <= '9' &&
+         rest.find_first_not_of("0123456789.", b) == npos;
+  }
+  if (!ok) return false;
+  field = t.substr(i, e - i);
+  return true;
+}
+
+bool matchSetmetatableLiteral(std::string_view t) {
+  if (!at(t, 0, "setmetatable(")) return false;
+  if (!isPlainText(t)) {
+    static const LazyRegex kPattern(
+        R"re(^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$)re");
+    return RE2::FullMatch(re2::StringPiece(t.data(), t.size()), *kPattern);
+  }
+  const size_t brace = patternSpacesEnd(t, 13);
+  if (brace >= t.size() || t[brace] != '{' || t.back() != ')') return false;
+  // From the end: spaces, a name, spaces, ",", spaces, "}".
+  const size_t nameEndAt = spacesBegin(t, t.size() - 1);
+  size_t b = nameEndAt;
+  while (b > 0 && isNameByte(t[b - 1])) --b;
+  if (b == nameEndAt || !isNameStartByte(t[b])) return false;
+  const size_t comma = spacesBegin(t, b);
+  if (comma == 0 || t[comma - 1] != ',') return false;
+  const size_t close = spacesBegin(t, comma - 1);
+  return close > brace + 1 && t[close - 1] == '}';
+}
+
+bool isPlainDecimal(std::string_view t) {
+  const auto digitsEnd = [&](size_t i) {
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i;
+  };
+  size_t i = at(t, 0, "-") ? 1 : 0;
+  if (i >= t.size() || t[i] < '0' || t[i] > '9') return false;
+  i = t[i] == '0' ? i + 1 : digitsEnd(i);
+  if (i == t.size()) return true;
+  if (t[i] != '.') return false;
+  const size_t e = digitsEnd(i + 1);
+  return e > i + 1 && e == t.size();
+}
+
 bool matchTimeRead(std::string_view t) {
   if (t.size() < 2 || t.substr(t.size() - 2) != "()") return false;
   const std::string_view head = t.substr(0, t.size() - 2);

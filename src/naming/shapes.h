@@ -77,6 +77,38 @@ bool matchFieldAssignTail(std::string_view t, std::string_view& field);
 // [.:]([A-Za-z_][A-Za-z0-9_]*)$
 bool matchMemberTail(std::string_view t, std::string_view& member);
 
+// ---- Method names and field keys (refine_params.cpp, class_methods.cpp) ----
+
+// The first match at or after pos of :([A-Za-z_][A-Za-z0-9_]*)\s*\( : false when there is none;
+// end is where the match ends (after its "(").
+bool findMethodCall(std::string_view t, size_t pos, std::string_view& name, size_t& end);
+// ^[A-Za-z_][A-Za-z0-9_.]*\.([A-Za-z_][A-Za-z0-9_]*)\s*=$
+bool matchMemberAssignHead(std::string_view t, std::string_view& member);
+// ^([A-Za-z_][A-Za-z0-9_]*)\s*=$
+bool matchNameAssignHead(std::string_view t, std::string_view& name);
+// ^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$
+bool matchIndexAssign(std::string_view t, std::string_view& table, std::string_view& value);
+// ^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$
+// (native is empty where "@native" is absent)
+bool matchFieldFuncDecl(std::string_view t, std::string_view& native, std::string_view& table,
+                        std::string_view& method, std::string_view& params);
+// [a-z]+[0-9]+ (the whole text)
+bool isLowerThenDigits(std::string_view t);
+
+// ---- Values read from a table (refine_results.cpp, rhs_names.cpp) ----
+
+// ^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$
+bool matchIndexedElement(std::string_view t, std::string_view& list);
+// ^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+(?:"[^"]*"|-?[0-9][0-9.]*|true|false|\{\})$
+bool matchFieldOrDefault(std::string_view t, std::string_view& field);
+// ^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$
+bool matchSetmetatableLiteral(std::string_view t);
+
+// ---- Literals (single_use.cpp) ----
+
+// ^-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?$
+bool isPlainDecimal(std::string_view t);
+
 // ---- Expressions (expr_candidates.cpp) ----
 
 // ^(?:os\.clock|os\.time|clock|tick|time|TimeNow|[A-Za-z_][A-Za-z0-9_]*TimeNow)\(\)$

@@ -1,15 +1,13 @@
 // Temporaries that need more than two adjacent lines: a register local holding a literal or
 // another local that is read once on the next line, and value snapshots of locals that never
 // change.
-#include <re2/re2.h>
-
 #include <algorithm>
 
-#include "core/lazyregex.h"
 #include "core/literals.h"
 #include "core/text.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
+#include "naming/shapes.h"
 #include "naming/temps_internal.h"
 
 namespace decompiler {
@@ -158,10 +156,9 @@ bool isValSnapshotReg(std::string_view name, std::string_view prefix) {
 }
 
 bool isPureSimpleLiteral(std::string_view text) {
-  static const LazyRegex kNumber(R"(^-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?$)");
   if (text == "nil" || text == "true" || text == "false") return true;
   if (!text.empty() && (text.front() == '-' || (text.front() >= '0' && text.front() <= '9'))) {
-    return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), kNumber);
+    return isPlainDecimal(text);
   }
   return isQuotedLiteral(text);
 }

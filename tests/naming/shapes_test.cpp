@@ -62,6 +62,28 @@ const std::vector<Shape>& shapes() {
        [](std::string_view t, Views& c) { return matchFieldAssignTail(t, c[0]); }},
       {R"([.:]([A-Za-z_][A-Za-z0-9_]*)$)", RE2::UNANCHORED, 1,
        [](std::string_view t, Views& c) { return matchMemberTail(t, c[0]); }},
+      {R"(^[A-Za-z_][A-Za-z0-9_.]*\.([A-Za-z_][A-Za-z0-9_]*)\s*=$)", RE2::ANCHOR_BOTH, 1,
+       [](std::string_view t, Views& c) { return matchMemberAssignHead(t, c[0]); }},
+      {R"(^([A-Za-z_][A-Za-z0-9_]*)\s*=$)", RE2::ANCHOR_BOTH, 1,
+       [](std::string_view t, Views& c) { return matchNameAssignHead(t, c[0]); }},
+      {R"re(^([A-Za-z_][A-Za-z0-9_]*)\.__index\s*=\s*([A-Za-z_][A-Za-z0-9_]*)$)re",
+       RE2::ANCHOR_BOTH, 2,
+       [](std::string_view t, Views& c) { return matchIndexAssign(t, c[0], c[1]); }},
+      {R"re(^(@native\s+)?function\s+([A-Za-z_][A-Za-z0-9_]*)\.([A-Za-z_][A-Za-z0-9_]*)\((.*)\)$)re",
+       RE2::ANCHOR_BOTH, 4,
+       [](std::string_view t, Views& c) { return matchFieldFuncDecl(t, c[0], c[1], c[2], c[3]); }},
+      {"[a-z]+[0-9]+", RE2::ANCHOR_BOTH, 0,
+       [](std::string_view t, Views&) { return isLowerThenDigits(t); }},
+      {R"(^(?:[A-Za-z_][A-Za-z0-9_]*\.)*([A-Za-z_][A-Za-z0-9_]*)\[[^\[\]]+\]$)", RE2::ANCHOR_BOTH,
+       1, [](std::string_view t, Views& c) { return matchIndexedElement(t, c[0]); }},
+      {R"(^[A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*\.([A-Za-z_][A-Za-z0-9_]*)\s+or\s+)"
+       R"((?:"[^"]*"|-?[0-9][0-9.]*|true|false|\{\})$)",
+       RE2::ANCHOR_BOTH, 1,
+       [](std::string_view t, Views& c) { return matchFieldOrDefault(t, c[0]); }},
+      {R"re(^setmetatable\(\s*\{.*\}\s*,\s*[A-Za-z_][A-Za-z0-9_]*\s*\)$)re", RE2::ANCHOR_BOTH, 0,
+       [](std::string_view t, Views&) { return matchSetmetatableLiteral(t); }},
+      {R"(^-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?$)", RE2::ANCHOR_BOTH, 0,
+       [](std::string_view t, Views&) { return isPlainDecimal(t); }},
       {R"(^(?:os\.clock|os\.time|clock|tick|time|TimeNow|[A-Za-z_][A-Za-z0-9_]*TimeNow)\(\)$)",
        RE2::ANCHOR_BOTH, 0, [](std::string_view t, Views&) { return matchTimeRead(t); }},
       {R"(^(?:task\.)?delay\()", RE2::UNANCHORED, 0,
@@ -192,6 +214,75 @@ const std::vector<std::string>& seedTexts() {
       "obj:method",
       "obj:9method",
       "method",
+      "obj:method(x) + a:b (c) :d( e::f(",
+      "a : b(c)",
+      "self.items =",
+      "self.items  =",
+      "a..b =",
+      "a.b.=",
+      "a.9 =",
+      "items=",
+      "items = ",
+      "Class.__index = Class",
+      "Class.__index=Other",
+      "Class.__index = Class.x",
+      "a.b.__index = c",
+      "function Class.method(self, x)",
+      "@native function Class.method(self, x)",
+      "@nativefunction Class.method()",
+      "function Class.method (self)",
+      "function Class:method(self)",
+      "function a.b.c(x)",
+      "function a.b()x)",
+      "function a.b(x) end",
+      "tbl12",
+      "tbl",
+      "12",
+      "Tbl1",
+      "t1x",
+      "self.items[i]",
+      "players[#players]",
+      "a.b[]",
+      "a.b[c[d]]",
+      "a.b[c] [d]",
+      "a.9b[c]",
+      "a[\xc3\xa9]",
+      "a[\xff]",
+      "a[\n]",
+      "obj.name or \"anon\"",
+      "opts.list or {}",
+      "opts.list or { }",
+      "a.b.c or -1.5",
+      "a.b or -x",
+      "a.b or 1e5",
+      "a.b or 12..3",
+      "a.b or true",
+      "a.b or falsey",
+      "a or 1",
+      "a.b  or\t\"x\\\"y\"",
+      "a.b or \"\xc3\xa9\"",
+      "a.b or \"\xff\"",
+      "a.b or \"\"",
+      "setmetatable({}, Class)",
+      "setmetatable( { a = 1 } , mt )",
+      "setmetatable({a = {}}, {__index = x})",
+      "setmetatable({}, 9x)",
+      "setmetatable({},Class)x",
+      "setmetatable({ \"\xc3\xa9\" }, mt)",
+      "setmetatable({ \"\xff\" }, mt)",
+      "setmetatable({\n}, mt)",
+      "setmetatable{}, mt)",
+      "setmetatable({, mt)",
+      "0",
+      "-0.5",
+      "10.25",
+      "007",
+      "0.",
+      ".5",
+      "1.2.3",
+      "-",
+      "--1",
+      "1e5",
       "os.clock()",
       "os.time()",
       "tick()",
@@ -267,9 +358,9 @@ TEST(Shapes, ScannersMatchTheirPatterns) {
     ASSERT_EQ(re.NumberOfCapturingGroups(), shape.captures);
     int matched = 0;
     for (const std::string& text : texts) {
-      re2::StringPiece groups[3];
+      re2::StringPiece groups[5];
       const bool want = re.Match(text, 0, text.size(), shape.anchor, groups, shape.captures + 1);
-      Views got(2);
+      Views got(4);
       const bool have = shape.scan(text, got);
       ASSERT_EQ(have, want) << shape.pattern << "\non: " << text;
       if (!want) continue;
@@ -307,6 +398,25 @@ TEST(Shapes, FindNameAssignMatchesPattern) {
          pos = end) {
       got.push_back(std::to_string(begin) + ":" + std::string(key) + "=" + std::string(value));
       ASSERT_GT(end, begin);
+    }
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+// Every method name of a line, as repeated finds of the expression give them.
+TEST(Shapes, FindMethodCallMatchesPattern) {
+  const RE2 re(R"(:([A-Za-z_][A-Za-z0-9_]*)\s*\()");
+  for (const std::string& text : widenedTexts()) {
+    std::vector<std::string> want, got;
+    re2::StringPiece in(text);
+    std::string name;
+    while (RE2::FindAndConsume(&in, re, &name)) want.push_back(name);
+    size_t pos = 0, end = 0;
+    std::string_view found;
+    while (findMethodCall(text, pos, found, end)) {
+      got.emplace_back(found);
+      ASSERT_GT(end, pos);
+      pos = end;
     }
     EXPECT_EQ(got, want) << text;
   }
