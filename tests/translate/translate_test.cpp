@@ -185,7 +185,7 @@ TEST(Translate, VarargWidths) {
   // B = 1 defines nothing; a negative LOADN is a unary-precedence literal.
   cb.code({abc(Op::GETVARARGS, 1, 1), ad(Op::LOADN, 0, -4), abc(Op::POWK, 0, 0, 2),
            abc(Op::RETURN, 0, 2)});
-  cb.proto.Constants.push_back(NumberConstant{0.5});
+  cb.proto.Constants.emplace_back(NumberConstant{0.5});
   EXPECT_EQ(run(cb), "return (-4) ^ 0.5");
 }
 
