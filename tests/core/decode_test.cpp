@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/opcodes.h"
 
 namespace decompiler {
@@ -84,6 +87,37 @@ TEST(Decode, RobloxEncoding) {
     EXPECT_EQ(d->list[0].op, op);
     EXPECT_EQ(d->list[0].A, 2);  // operands are stored plainly
     EXPECT_EQ(d->list[0].B, 3);
+  }
+}
+
+TEST(Decode, EveryOpcodeInBothEncodings) {
+  // Each opcode at pc 1 after a NOP, with operands whose top bits are set, then a RETURN: the
+  // fields keep every bit, D is the signed pair B, C, and NextPC skips exactly the AUX word.
+  for (bool roblox : {false, true}) {
+    const auto byte = [&](Op op) {
+      return roblox ? robloxByte(op) : static_cast<uint8_t>(static_cast<int>(op));
+    };
+    for (int i = 0; i < kOpcodeCount; ++i) {
+      const Op op = static_cast<Op>(i);
+      std::vector<uint32_t> code = {byte(Op::NOP), 0xFF80FE00u | byte(op)};
+      if (hasAux(op)) code.push_back(0x80000001u);
+      code.push_back(0x00010000u | byte(Op::RETURN));
+      auto d = decodeInstructions(roblox, protoOf(code));
+      ASSERT_TRUE(d.ok()) << i << " " << roblox;
+      ASSERT_EQ(d->size(), 3u);
+      const Instruction& x = d->list[1];
+      SCOPED_TRACE(std::string(opcodeName(op)) + (roblox ? " roblox" : " standard"));
+      EXPECT_EQ(x.op, op);
+      EXPECT_EQ(x.PC, 1);
+      EXPECT_EQ(x.A, 0xFE);
+      EXPECT_EQ(x.B, 0x80);
+      EXPECT_EQ(x.C, 0xFF);
+      EXPECT_EQ(x.D, -128);
+      EXPECT_EQ(x.Aux, hasAux(op) ? 0x80000001u : 0u);
+      EXPECT_EQ(x.NextPC(), hasAux(op) ? 3 : 2);
+      EXPECT_EQ(d->list[2].PC, x.NextPC());
+      EXPECT_EQ(d->list[0].NextPC(), 1);
+    }
   }
 }
 
