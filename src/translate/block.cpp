@@ -570,7 +570,7 @@ Status block::define(int start, ValuePtr v, int pc) {
 
 // ---- take -----------------------------------------------------------------------------
 
-bool block::inlinable(const operand& op, const Value& v, const std::vector<operand>& operands,
+bool block::inlinable(const operand& op, const Value& v, listRef<operand> operands,
                       const regMask& kill) {
   int same = 0;
   for (const operand& o : operands)
@@ -615,9 +615,8 @@ Result<ValuePtr> block::read(const operand& op) {
   return v;
 }
 
-Result<std::vector<ValuePtr>> block::take(const std::vector<operand>& operands,
-                                          const std::vector<int>& effects, bool raw,
-                                          const std::vector<int>& prior, const regMask& excluded,
+Result<std::vector<ValuePtr>> block::take(listRef<operand> operands, listRef<int> effects, bool raw,
+                                          listRef<int> prior, const regMask& excluded,
                                           const regMask& kill) {
   int s = variableStart();
   for (const operand& op : operands) {
@@ -645,7 +644,7 @@ Result<std::vector<ValuePtr>> block::take(const std::vector<operand>& operands,
     // whether it is empty, its first element and whether it is sorted matter.
     bool any = false, ordered = true;
     int front = 0, prev = 0;
-    auto see = [&](const std::vector<int>& list) {
+    auto see = [&](const auto& list) {
       for (int e : list) {
         if (!any) {
           any = true;

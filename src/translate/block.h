@@ -62,18 +62,16 @@ class block {
 
   // ---- operations ----------------------------------------------------------------
   Status define(int start, ValuePtr v, int pc);
-  Result<std::vector<ValuePtr>> take(const std::vector<operand>& operands,
-                                     const std::vector<int>& effects, bool raw,
-                                     const std::vector<int>& prior, const regMask& excluded,
+  Result<std::vector<ValuePtr>> take(listRef<operand> operands, listRef<int> effects, bool raw,
+                                     listRef<int> prior, const regMask& excluded,
                                      const regMask& kill);
   // take() with no prior effects, exclusions or kills.
-  Result<std::vector<ValuePtr>> take(const std::vector<operand>& operands,
-                                     const std::vector<int>& effects, bool raw = false) {
+  Result<std::vector<ValuePtr>> take(listRef<operand> operands, listRef<int> effects,
+                                     bool raw = false) {
     return take(operands, effects, raw, {}, regMask{}, regMask{});
   }
   Result<ValuePtr> read(const operand& op);
-  bool inlinable(const operand& op, const Value& v, const std::vector<operand>& operands,
-                 const regMask& kill);
+  bool inlinable(const operand& op, const Value& v, listRef<operand> operands, const regMask& kill);
   Status flush(int reg);
   Status flushAll();
   Status flushBefore(int pc);

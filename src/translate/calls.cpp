@@ -1,5 +1,6 @@
 // Calls, method calls, returns and string interpolation.
 #include <algorithm>
+#include <iterator>
 
 #include "translate/translate.h"
 
@@ -145,6 +146,7 @@ Status call(block& b, const std::string& method, int extraPC, const Instruction&
   if (ins.B != 0 && ins.B < n)
     return DecompileError(formatMessage("Invalid argument count at word %d", pc));
   std::vector<operand> ops;
+  ops.reserve(ins.B != 0 ? static_cast<size_t>(ins.B) : 4);
   operand calleeOp = makeOperand(ins.A + n - 1, pc);
   calleeOp.prefix = true;
   ops.push_back(calleeOp);
@@ -161,11 +163,13 @@ Status call(block& b, const std::string& method, int extraPC, const Instruction&
     m.multi = true;
     ops.push_back(m);
   }
-  std::vector<int> own = extraPC >= 0 ? std::vector<int>{extraPC, pc} : std::vector<int>{pc};
+  const int ownBuf[2] = {extraPC, pc};
+  const listRef<int> own = extraPC >= 0 ? listRef<int>(ownBuf, 2) : listRef<int>(ownBuf + 1, 1);
   KR_ASSIGN_OR_RETURN(std::vector<ValuePtr> vals, b.take(ops, own));
-  ValuePtr callee = vals[0];
-  std::vector<ValuePtr> args(vals.begin() + 1, vals.end());
   EffectsRegs er = mergeValueList(vals);
+  ValuePtr callee = std::move(vals[0]);
+  std::vector<ValuePtr> args(std::make_move_iterator(vals.begin() + 1),
+                             std::make_move_iterator(vals.end()));
   er.effects.insert(er.effects.end(), own.begin(), own.end());
 
   if (method == "format" && ins.B != 0 && ins.C == 2) {
@@ -241,6 +245,7 @@ Result<int> namecall(block& b, const Instruction& ins) {
 Status returnValues(block& b, const Instruction& ins) {
   const int pc = ins.PC;
   std::vector<operand> ops;
+  if (ins.B > 1) ops.reserve(static_cast<size_t>(ins.B - 1));
   if (ins.B != 0) {
     for (int r = ins.A; r <= ins.A + ins.B - 2; ++r) ops.push_back(makeOperand(r, pc));
   } else {

@@ -167,7 +167,8 @@ Result<int> translate(block& b, const Instruction& ins) {
     return ins.NextPC();
   }
 
-  std::vector<int> own{pc};
+  const int ownPC[1] = {pc};
+  const listRef<int> own(ownPC, 1);
   switch (op) {
     case Op::GETGLOBAL:
     case Op::GETIMPORT: {
@@ -223,12 +224,11 @@ Result<int> translate(block& b, const Instruction& ins) {
         base = compoundFieldBase(b, ins);
         if (base) kill = maskOf(ins.B);
       }
-      std::vector<operand> ops;
       operand obj = makeOperand(ins.B, pc);
       obj.prefix = true;
-      ops.push_back(obj);
-      if (op == Op::GETTABLE) ops.push_back(makeOperand(ins.C, pc));
-      KR_ASSIGN_OR_RETURN(auto vals, b.take(ops, own, false, {}, regMask{}, kill));
+      const operand ops[2] = {obj, makeOperand(ins.C, pc)};
+      KR_ASSIGN_OR_RETURN(auto vals, b.take(listRef<operand>(ops, op == Op::GETTABLE ? 2 : 1), own,
+                                            false, {}, regMask{}, kill));
       if (op == Op::GETTABLE) suffix = "[" + vals[1]->Text + "]";
       std::string text = wrap(*vals[0], kPrecName);
       text += suffix;
@@ -295,6 +295,7 @@ Result<int> translate(block& b, const Instruction& ins) {
       if (ins.B > ins.C)
         return DecompileError(formatMessage("Invalid CONCAT range at word %d", pc));
       std::vector<operand> ops;
+      ops.reserve(static_cast<size_t>(ins.C - ins.B + 1));
       for (int r = ins.B; r <= ins.C; ++r) ops.push_back(makeOperand(r, pc));
       KR_ASSIGN_OR_RETURN(auto vals, b.take(ops, own));
       KR_TRY(b.define(ins.A, concatExpr(std::move(vals), own), pc));
@@ -303,7 +304,7 @@ Result<int> translate(block& b, const Instruction& ins) {
     case Op::NOT:
     case Op::MINUS:
     case Op::LENGTH: {
-      std::vector<int> eff = op == Op::NOT ? std::vector<int>{} : own;
+      const listRef<int> eff = op == Op::NOT ? listRef<int>() : own;
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc)}, eff));
       KR_TRY(b.define(ins.A, unaryExpr(unaryOp(op), vals[0], eff), pc));
       return ins.NextPC();

@@ -178,7 +178,7 @@ bool isCompoundTarget(const Value* v) {
 // ---- operators -------------------------------------------------------------------
 
 ValuePtr binaryExpr(std::string_view op, const ValuePtr& left, const ValuePtr& right,
-                    const std::vector<int>& effects) {
+                    listRef<int> effects) {
   if (ValuePtr folded = tryFoldBinary(op, left, right)) return folded;
   int a = binaryPrecedence(op);
   int lp, rp;
@@ -255,8 +255,7 @@ namespace {
 
 // A value of `text` made from one operand: it carries the operand's effects (then `effects`),
 // registers, line span and first-line registers, one level deeper.
-ValuePtr overOperand(std::string text, int prec, const Value& operand,
-                     const std::vector<int>& effects) {
+ValuePtr overOperand(std::string text, int prec, const Value& operand, listRef<int> effects) {
   ValuePtr v = newValue(std::move(text), prec);
   v->Effects = operand.Effects;
   v->Effects.insert(v->Effects.end(), effects.begin(), effects.end());
@@ -273,7 +272,7 @@ ValuePtr overOperand(std::string text, int prec, const Value& operand,
 
 }  // namespace
 
-ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, const std::vector<int>& effects) {
+ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, listRef<int> effects) {
   if (ValuePtr folded = tryFoldUnary(op, operand)) return folded;
   if (op == "not" && operand->Prec == kPrecCompare) {
     if (auto flipped = flipEquality(operand->Text))
@@ -297,7 +296,7 @@ ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, const std::vect
   return v;
 }
 
-ValuePtr concatExpr(std::vector<ValuePtr> parts, const std::vector<int>& effects) {
+ValuePtr concatExpr(std::vector<ValuePtr> parts, listRef<int> effects) {
   parts = foldConcatParts(std::move(parts));
   if (parts.size() == 1) return parts[0];
   size_t total = 0;

@@ -2,6 +2,8 @@
 // condition trees.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,29 @@
 #include "analysis/facts.h"
 
 namespace decompiler {
+
+// A read-only list handed to an operation: a vector, or a braced list written at the call (whose
+// elements live until the end of the calling statement), without copying either.
+template <class T>
+class listRef {
+ public:
+  listRef() = default;
+  listRef(std::initializer_list<T> l) {
+    data_ = l.begin();
+    size_ = l.size();
+  }
+  listRef(const std::vector<T>& v) : data_(v.data()), size_(v.size()) {}
+  listRef(const T* data, size_t size) : data_(data), size_(size) {}
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return data_[i]; }
+
+ private:
+  const T* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 struct TableBuilder;
 struct Value;
@@ -113,10 +138,10 @@ ValuePtr finish(const ValuePtr& v);
 bool isCompoundTarget(const Value* v);
 
 ValuePtr binaryExpr(std::string_view op, const ValuePtr& left, const ValuePtr& right,
-                    const std::vector<int>& effects);
-ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, const std::vector<int>& effects);
+                    listRef<int> effects);
+ValuePtr unaryExpr(std::string_view op, const ValuePtr& operand, listRef<int> effects);
 std::optional<std::string> flipEquality(std::string_view text);
-ValuePtr concatExpr(std::vector<ValuePtr> parts, const std::vector<int>& effects);
+ValuePtr concatExpr(std::vector<ValuePtr> parts, listRef<int> effects);
 
 // ---- constant folding ---------------------------------------------------------
 
