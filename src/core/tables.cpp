@@ -2,6 +2,7 @@
 #include "core/tables.h"
 
 #include "core/literals.h"
+#include "core/text.h"
 
 namespace decompiler {
 
@@ -59,23 +60,10 @@ const RE2& genericForHeaderPattern() {
 
 namespace {
 
-// The classes of the patterns: \s is [\t\n\f\r ], a word byte is [0-9A-Za-z_] (\b looks at
-// these only, so every byte above 0x7f is a non-word byte).
-bool isPatternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isWordByte(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-
-size_t skipSpace(std::string_view s, size_t i) {
-  while (i < s.size() && isPatternSpace(s[i])) ++i;
-  return i;
-}
-size_t skipWord(std::string_view s, size_t i) {
-  while (i < s.size() && isWordByte(s[i])) ++i;
-  return i;
-}
+// \b looks at name bytes only, so every byte above 0x7f is a non-word byte.
 bool wordBoundaryAt(std::string_view s, size_t i) {
-  const bool before = i > 0 && isWordByte(s[i - 1]);
-  const bool after = i < s.size() && isWordByte(s[i]);
+  const bool before = i > 0 && isNameByte(s[i - 1]);
+  const bool after = i < s.size() && isNameByte(s[i]);
   return before != after;
 }
 
@@ -84,31 +72,31 @@ size_t afterLocal(std::string_view line) {
   if (line.substr(0, 5) != "local" || line.size() <= 5 || !isPatternSpace(line[5])) {
     return std::string_view::npos;
   }
-  return skipSpace(line, 5);
+  return patternSpacesEnd(line, 5);
 }
 
 // NAME\s*= from i: the end of NAME when it is followed by the "=", else npos.
 size_t nameBeforeEquals(std::string_view line, size_t i) {
-  if (i >= line.size() || !isIdentStart(line[i])) return std::string_view::npos;
-  const size_t end = skipWord(line, i);
-  const size_t eq = skipSpace(line, end);
+  if (i >= line.size() || !isNameStartByte(line[i])) return std::string_view::npos;
+  const size_t end = nameBytesEnd(line, i);
+  const size_t eq = patternSpacesEnd(line, end);
   return eq < line.size() && line[eq] == '=' ? end : std::string_view::npos;
 }
 
 // TARGET\s*=\s*function\s*\( from i, TARGET a name start then [A-Za-z0-9_.\[\]"]*: none of
 // those bytes is a space or "=", so the target always runs as far as it can.
 bool functionAssignedAt(std::string_view line, size_t i) {
-  if (i >= line.size() || !isIdentStart(line[i])) return false;
+  if (i >= line.size() || !isNameStartByte(line[i])) return false;
   size_t j = i + 1;
-  while (j < line.size() && (isWordByte(line[j]) || line[j] == '.' || line[j] == '[' ||
+  while (j < line.size() && (isNameByte(line[j]) || line[j] == '.' || line[j] == '[' ||
                              line[j] == ']' || line[j] == '"')) {
     ++j;
   }
-  j = skipSpace(line, j);
+  j = patternSpacesEnd(line, j);
   if (j >= line.size() || line[j] != '=') return false;
-  j = skipSpace(line, j + 1);
+  j = patternSpacesEnd(line, j + 1);
   if (line.substr(j, 8) != "function") return false;
-  j = skipSpace(line, j + 8);
+  j = patternSpacesEnd(line, j + 8);
   return j < line.size() && line[j] == '(';
 }
 
@@ -117,8 +105,8 @@ bool functionAssignedAt(std::string_view line, size_t i) {
 bool matchLocalName(std::string_view line, std::string_view* name) {
   // The longest name always ends on a word boundary.
   const size_t i = afterLocal(line);
-  if (i == std::string_view::npos || i >= line.size() || !isIdentStart(line[i])) return false;
-  if (name) *name = line.substr(i, skipWord(line, i) - i);
+  if (i == std::string_view::npos || i >= line.size() || !isNameStartByte(line[i])) return false;
+  if (name) *name = line.substr(i, nameBytesEnd(line, i) - i);
   return true;
 }
 
@@ -156,7 +144,7 @@ bool matchesOneLineGuard(std::string_view line) {
   for (size_t t = line.find("then", 2); t != std::string_view::npos; t = line.find("then", t + 1)) {
     if (line.substr(2, t - 2).find('\n') != std::string_view::npos) break;  // ".*" stops at "\n"
     if (!wordBoundaryAt(line, t)) continue;
-    const size_t k = skipSpace(line, t + 4);
+    const size_t k = patternSpacesEnd(line, t + 4);
     if (k == t + 4) continue;
     for (std::string_view word : {"return", "break", "continue"}) {
       if (line.substr(k, word.size()) != word || !wordBoundaryAt(line, k + word.size())) continue;

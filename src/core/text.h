@@ -16,6 +16,33 @@ size_t unicodeSpaceAt(std::string_view s, size_t i);
 // The text without leading and trailing Unicode white space.
 std::string_view trimUnicodeSpace(std::string_view s);
 
+// ---- Byte classes of the line patterns, for the scanners that stand in for them ----
+
+// A name byte, [A-Za-z0-9_] (the patterns' \w and \b read ASCII only).
+inline bool isNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+inline bool isNameStartByte(char c) { return isNameByte(c) && !(c >= '0' && c <= '9'); }
+// The patterns' \s: space, tab, line feed, form feed, carriage return (a vertical tab is not one).
+inline bool isPatternSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+// Where the run of name bytes ([A-Za-z0-9_]*) that begins at i ends.
+inline size_t nameBytesEnd(std::string_view s, size_t i) {
+  while (i < s.size() && isNameByte(s[i])) ++i;
+  return i;
+}
+// Where the name ([A-Za-z_][A-Za-z0-9_]*) that begins at i ends, or npos when none begins there.
+inline size_t nameEnd(std::string_view s, size_t i) {
+  if (i >= s.size() || !isNameStartByte(s[i])) return std::string_view::npos;
+  return nameBytesEnd(s, i + 1);
+}
+// Where the run of \s that begins at i ends.
+inline size_t patternSpacesEnd(std::string_view s, size_t i) {
+  while (i < s.size() && isPatternSpace(s[i])) ++i;
+  return i;
+}
+
 inline bool startsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 #include "naming/naming.h"
 
@@ -44,18 +45,6 @@ std::string replaceAfter(std::string_view line, size_t offset, std::string_view 
   return out;
 }
 
-// White space as RE2's \s: space, tab, line feed, form feed, carriage return.
-bool patternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-bool nameByte(char c) { return nameStart(c) || (c >= '0' && c <= '9'); }
-
-size_t skipSpace(std::string_view s, size_t at) {
-  while (at < s.size() && patternSpace(s[at])) ++at;
-  return at;
-}
-
 // Whether the text is a run of characters RE2's "." takes: no line feed, and multi-byte
 // characters only of the UTF-8 shapes (lead byte C2-DF, E0-EF or F0-F4 and its continuation bytes).
 bool dotRun(std::string_view s) {
@@ -87,11 +76,11 @@ bool dotRun(std::string_view s) {
 // bytes in front (leftmost-first: the leading run as long as it can be, then the group), or
 // nullopt when there is no match.
 std::optional<std::string_view> spacedGroup(std::string_view q, size_t minLead) {
-  const size_t lead = skipSpace(q, 0);
+  const size_t lead = patternSpacesEnd(q, 0);
   size_t start = 0;
   if (lead < q.size()) {
     size_t core = q.size();
-    while (patternSpace(q[core - 1])) --core;
+    while (isPatternSpace(q[core - 1])) --core;
     if (lead < minLead || !dotRun(q.substr(lead, core - lead))) return std::nullopt;
     start = lead;
   } else {
@@ -110,14 +99,14 @@ std::optional<std::string_view> spacedGroup(std::string_view q, size_t minLead) 
 
 ForHeaderMatch matchForHeader(std::string_view t, bool open) {
   ForHeaderMatch m;
-  if (t.size() < 4 || t.substr(0, 3) != "for" || !patternSpace(t[3])) return m;
-  size_t at = skipSpace(t, 3);
+  if (t.size() < 4 || t.substr(0, 3) != "for" || !isPatternSpace(t[3])) return m;
+  size_t at = patternSpacesEnd(t, 3);
   const size_t varsBegin = at;
   auto name = [&](size_t from) {
     size_t e = from;
-    if (e < t.size() && nameStart(t[e])) {
+    if (e < t.size() && isNameStartByte(t[e])) {
       ++e;
-      while (e < t.size() && nameByte(t[e])) ++e;
+      while (e < t.size() && isNameByte(t[e])) ++e;
     }
     return e;
   };
@@ -129,17 +118,17 @@ ForHeaderMatch matchForHeader(std::string_view t, bool open) {
   size_t minLead = 0;
   ForHeaderMatch::Kind kind = ForHeaderMatch::Numeric;
   at = e;
-  size_t after = skipSpace(t, at);
+  size_t after = patternSpacesEnd(t, at);
   if (!open && after < t.size() && t[after] == '=') {
     tail = t.substr(after + 1);
   } else {
     kind = ForHeaderMatch::Generic;
     while (after < t.size() && t[after] == ',') {
-      const size_t next = skipSpace(t, after + 1);
+      const size_t next = patternSpacesEnd(t, after + 1);
       const size_t end = name(next);
       if (end == next) break;
       at = end;
-      after = skipSpace(t, at);
+      after = patternSpacesEnd(t, at);
     }
     if (after == at || t.substr(after, 2) != "in") return m;
     tail = t.substr(after + 2);
@@ -152,7 +141,7 @@ ForHeaderMatch matchForHeader(std::string_view t, bool open) {
     if (expr && expr->data() + expr->size() != tail.data() + tail.size()) expr.reset();
   } else {
     if (tail.size() < 3 || tail.substr(tail.size() - 2) != "do" ||
-        !patternSpace(tail[tail.size() - 3])) {
+        !isPatternSpace(tail[tail.size() - 3])) {
       return m;
     }
     expr = spacedGroup(tail.substr(0, tail.size() - 3), minLead);

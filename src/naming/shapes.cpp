@@ -80,21 +80,6 @@ bool regexMatch(const RE2& re, RE2::Anchor anchor, std::string_view t, std::stri
 
 }  // namespace
 
-size_t nameBytesEnd(std::string_view s, size_t i) {
-  while (i < s.size() && isNameByte(s[i])) ++i;
-  return i;
-}
-
-size_t nameEnd(std::string_view s, size_t i) {
-  if (i >= s.size() || !isNameStartByte(s[i])) return npos;
-  return nameBytesEnd(s, i + 1);
-}
-
-size_t patternSpacesEnd(std::string_view s, size_t i) {
-  while (i < s.size() && isPatternSpace(s[i])) ++i;
-  return i;
-}
-
 bool isNameShape(std::string_view s) { return nameEnd(s, 0) == s.size(); }
 
 bool isPlainText(std::string_view s) {

@@ -9,23 +9,10 @@
 
 #include <string_view>
 
+#include "core/text.h"
+
 namespace decompiler {
 
-// Byte classes of the expressions: \w-like bytes are ASCII only, \s is [\t\n\f\r ].
-inline bool isNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-inline bool isNameStartByte(char c) { return isNameByte(c) && !(c >= '0' && c <= '9'); }
-inline bool isPatternSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-// Where the run of name bytes ([A-Za-z0-9_]*) that begins at i ends.
-size_t nameBytesEnd(std::string_view s, size_t i);
-// Where the name ([A-Za-z_][A-Za-z0-9_]*) that begins at i ends, or npos when none begins there.
-size_t nameEnd(std::string_view s, size_t i);
-// Where the run of \s that begins at i ends.
-size_t patternSpacesEnd(std::string_view s, size_t i);
 // Whether s is one name.
 bool isNameShape(std::string_view s);
 // Whether "." of an expression matches every byte of s (ASCII without a line feed).

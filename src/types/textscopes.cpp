@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "types/internal.h"
 
 namespace decompiler {
@@ -32,28 +33,14 @@ const RE2& genericForRe() {
 
 namespace {
 
-// The blank bytes of the patterns' "\s": space, tab, line feed, form feed, carriage return (a
-// vertical tab is not one).
-bool patternSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-size_t skipPatternSpace(std::string_view s, size_t i) {
-  while (i < s.size() && patternSpace(s[i])) ++i;
-  return i;
-}
 size_t skipBlanks(std::string_view s, size_t i) {
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  return i;
-}
-bool nameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-// The end of the name that starts at i, or npos when none starts there.
-size_t nameEnd(std::string_view s, size_t i) {
-  if (i >= s.size() || !nameStart(s[i])) return std::string_view::npos;
-  while (i < s.size() && isIdentChar(static_cast<unsigned char>(s[i]))) ++i;
   return i;
 }
 // What `\s*(.+)$` captures in s: the text after the leading blanks, or its last byte when all of
 // it is blank; nullopt when it holds a line feed there or is empty.
 std::optional<std::string_view> patternTail(std::string_view s) {
-  const size_t k = skipPatternSpace(s, 0);
+  const size_t k = patternSpacesEnd(s, 0);
   if (k == s.size()) {
     if (s.empty() || s.back() == '\n') return std::nullopt;
     return s.substr(s.size() - 1);
@@ -91,7 +78,7 @@ std::optional<LocalInitMatch> matchInitLocal(std::string_view raw) {
   if (end == std::string_view::npos) return std::nullopt;
   LocalInitMatch m;
   m.name = raw.substr(at, end - at);
-  size_t eq = skipPatternSpace(raw, end);
+  size_t eq = patternSpacesEnd(raw, end);
   if (eq >= raw.size()) return std::nullopt;
   if (raw[eq] == ':') {
     // The annotation runs to the first "=": without its blanks, or its last blank when it is all
@@ -100,12 +87,12 @@ std::optional<LocalInitMatch> matchInitLocal(std::string_view raw) {
     eq = raw.find('=', colon + 1);
     if (eq == std::string_view::npos || eq == colon + 1) return std::nullopt;
     const std::string_view between = raw.substr(colon + 1, eq - colon - 1);
-    const size_t from = skipPatternSpace(between, 0);
+    const size_t from = patternSpacesEnd(between, 0);
     if (from == between.size()) {
       m.annotation = between.substr(between.size() - 1);
     } else {
       size_t to = between.size();
-      while (patternSpace(between[to - 1])) --to;
+      while (isPatternSpace(between[to - 1])) --to;
       m.annotation = between.substr(from, to - from);
     }
   } else if (raw[eq] != '=') {
@@ -132,7 +119,7 @@ std::optional<BareLocalMatch> matchBareLocal(std::string_view raw) {
   BareLocalMatch m;
   m.name = raw.substr(at, end - at);
   if (end == raw.size()) return m;
-  const size_t colon = skipPatternSpace(raw, end);
+  const size_t colon = patternSpacesEnd(raw, end);
   if (colon >= raw.size() || raw[colon] != ':') return std::nullopt;
   const std::optional<std::string_view> annotation = patternTail(raw.substr(colon + 1));
   if (!annotation) return std::nullopt;
@@ -144,14 +131,14 @@ std::string_view matchLocalFunctionName(std::string_view raw) {
   size_t i = skipBlanks(raw, 0);
   if (raw.substr(i).starts_with("@native")) {
     i += 7;
-    if (i >= raw.size() || !patternSpace(raw[i])) return {};
-    i = skipPatternSpace(raw, i);
+    if (i >= raw.size() || !isPatternSpace(raw[i])) return {};
+    i = patternSpacesEnd(raw, i);
   }
   if (!raw.substr(i).starts_with("local function ")) return {};
   i += 15;
   const size_t end = nameEnd(raw, i);
   if (end == std::string_view::npos) return {};
-  const size_t open = skipPatternSpace(raw, end);
+  const size_t open = patternSpacesEnd(raw, end);
   if (open >= raw.size() || raw[open] != '(') return {};
   return raw.substr(i, end - i);
 }
@@ -177,9 +164,9 @@ std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape) 
   if (shape == AssignShape::Several) {
     int more = 0;
     while (true) {
-      const size_t comma = skipPatternSpace(raw, end);
+      const size_t comma = patternSpacesEnd(raw, end);
       if (comma >= raw.size() || raw[comma] != ',') break;
-      const size_t next = nameEnd(raw, skipPatternSpace(raw, comma + 1));
+      const size_t next = nameEnd(raw, patternSpacesEnd(raw, comma + 1));
       if (next == std::string_view::npos) break;
       end = next;
       ++more;
@@ -188,7 +175,7 @@ std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape) 
   }
   AssignMatch m;
   m.target = raw.substr(start, end - start);
-  const size_t at = skipPatternSpace(raw, end);
+  const size_t at = patternSpacesEnd(raw, end);
   const std::string_view rest = raw.substr(std::min(at, raw.size()));
   if (shape == AssignShape::Compound) {
     static constexpr std::string_view kOps[] = {"+=", "-=", "*=", "/=", "//=", "%=", "^=", "..="};
@@ -226,14 +213,14 @@ std::vector<std::string_view> functionHeadParams(std::string_view text) {
     from = at + 1;
     if (at > 0 && isIdentChar(static_cast<unsigned char>(text[at - 1]))) continue;
     size_t i = at + 8;
-    const size_t blanks = skipPatternSpace(text, i);
-    if (blanks > i && blanks < text.size() && nameStart(text[blanks])) {
+    const size_t blanks = patternSpacesEnd(text, i);
+    if (blanks > i && blanks < text.size() && isNameStartByte(text[blanks])) {
       i = blanks;
       while (i < text.size() &&
              (isIdentChar(static_cast<unsigned char>(text[i])) || text[i] == '.' || text[i] == ':'))
         ++i;
     }
-    i = skipPatternSpace(text, i);
+    i = patternSpacesEnd(text, i);
     if (i >= text.size() || text[i] != '(') continue;
     const size_t close = text.find(')', i + 1);
     if (close == std::string_view::npos) return out;
