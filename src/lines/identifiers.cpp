@@ -321,11 +321,15 @@ void collectReservedLine(std::string_view s, std::string_view registerPrefix,
 template <class Set>
 void collectReservedImpl(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, Set& out) {
+  // Most names come many times: look each up before storing it, so a repeat makes no node.
+  std::string key;
   for (const std::string& line : lines) {
     std::string_view s = line;
     if (!requiredPrefix.empty() && s.find(requiredPrefix) == std::string_view::npos) continue;
-    collectReservedLine(s, registerPrefix, requiredPrefix,
-                        [&](std::string_view name) { out.emplace(name); });
+    collectReservedLine(s, registerPrefix, requiredPrefix, [&](std::string_view name) {
+      key.assign(name);
+      if (out.find(key) == out.end()) out.insert(key);
+    });
   }
 }
 
