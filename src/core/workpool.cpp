@@ -12,12 +12,33 @@
 
 #include "core/processors.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <pthread.h>
 #endif
 
 namespace decompiler {
 namespace {
+
+#if defined(_WIN32)
+// The pool's threads run the library's code until the process ends: nothing can stop them while
+// the library is being unloaded (that runs under the loader lock, where joining deadlocks). So
+// once they exist the library stays loaded: a host's FreeLibrary must not unmap the code they
+// are parked in. False when that cannot be arranged; then no thread is started.
+bool keepLibraryLoaded() {
+  HMODULE self = nullptr;
+  return GetModuleHandleExW(
+             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+             reinterpret_cast<LPCWSTR>(reinterpret_cast<const void*>(&keepLibraryLoaded)),
+             &self) != 0;
+}
+#else
+bool keepLibraryLoaded() { return true; }
+#endif
 
 struct Job {
   const std::function<void(int)>* body = nullptr;
@@ -105,7 +126,7 @@ class Pool {
     if (stopping_) return false;
     if (!startAttempted_) {
       startAttempted_ = true;
-      const int want = AvailableProcessors() - 1;
+      const int want = keepLibraryLoaded() ? AvailableProcessors() - 1 : 0;
       for (int k = 0; k < want; ++k) {
         try {
           threads_.emplace_back([this] { loop(); });
@@ -143,7 +164,8 @@ class Pool {
 // library is unloaded) never touches freed memory. Where the library's static destructors run
 // (exit, or unloading the library) the threads are stopped and joined first, so none is left
 // running in unloaded code. Windows runs those destructors under the loader lock, where joining
-// a thread deadlocks; there the threads are left to the end of the process.
+// a thread deadlocks; there the threads are left to the end of the process, and the library is
+// kept loaded from the moment they start (keepLibraryLoaded).
 //
 // A child made by fork() has none of the parent's pool threads: it gets a fresh pool, started on
 // its own first parallel call. Without that, the child would queue work for threads that do not

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "core/typemodel.h"
@@ -155,36 +157,54 @@ class registerMap {
   std::array<int16_t, kRegisters> head_{};
 };
 
-// One register map per thread, lent to one attempt at a time.
+// Spare register maps, shared by every thread: an attempt takes one (or makes one) and gives it
+// back when done, so maps are made about once per concurrent attempt rather than once per
+// attempt. Not kept per thread: a thread_local with a destructor is unsafe where thread-local
+// storage is emulated (mingw-w64), which may free the variable before its destructor runs.
+class registerMapPool {
+ public:
+  registerMapPool() { spare_.reserve(kMaxSpare); }  // giving back never allocates
+  std::unique_ptr<registerMap> take() {
+    {
+      std::lock_guard lock(mu_);
+      if (!spare_.empty()) {
+        std::unique_ptr<registerMap> map = std::move(spare_.back());
+        spare_.pop_back();
+        return map;
+      }
+    }
+    return std::make_unique<registerMap>();
+  }
+  void give(std::unique_ptr<registerMap> map) noexcept {
+    try {
+      std::lock_guard lock(mu_);
+      if (spare_.size() < kMaxSpare) spare_.push_back(std::move(map));
+    } catch (...) {
+    }
+  }
+
+ private:
+  static constexpr size_t kMaxSpare = 64;
+  std::mutex mu_;
+  std::vector<std::unique_ptr<registerMap>> spare_;
+};
+
+registerMapPool& mapPool() {
+  static registerMapPool* pool = new registerMapPool();  // lives for the whole process
+  return *pool;
+}
+
+// A register map lent to one attempt.
 class registerMapLease {
  public:
-  registerMapLease() {
-    // On the heap: a thread_local map itself (16 KB with a non-zero start) would be copied into
-    // the start-up block of every thread of every process, used or not.
-    static thread_local std::unique_ptr<registerMap> shared;
-    static thread_local bool lent = false;
-    if (!lent) {
-      if (!shared) shared = std::make_unique<registerMap>();
-      lent = true;
-      lent_ = &lent;
-      map_ = shared.get();
-    } else {
-      own_ = std::make_unique<registerMap>();
-      map_ = own_.get();
-    }
-    map_->clear();
-  }
-  ~registerMapLease() {
-    if (lent_) *lent_ = false;
-  }
+  registerMapLease() : map_(mapPool().take()) { map_->clear(); }
+  ~registerMapLease() { mapPool().give(std::move(map_)); }
   registerMapLease(const registerMapLease&) = delete;
   registerMapLease& operator=(const registerMapLease&) = delete;
   registerMap& operator*() { return *map_; }
 
  private:
-  registerMap* map_ = nullptr;
-  bool* lent_ = nullptr;
-  std::unique_ptr<registerMap> own_;
+  std::unique_ptr<registerMap> map_;
 };
 
 // One attempt of matching a callee body at one caller position.

@@ -4,15 +4,19 @@
  *
  *   load_dll DLL DIR [STRIDE]
  *
- * Every chunk is first decompiled on one thread; the eight threads then decompile all of them
- * again, each starting at a different chunk, while one of them keeps clearing the result cache,
- * and every result must equal the first one. Files named *.roblox.luauc use the Roblox opcode
- * encoding. STRIDE > 1 takes every STRIDE-th chunk only. Exit status 0 when everything matched. */
+ * Every chunk is first decompiled on one thread; eight lanes then decompile all of them again,
+ * each starting at a different chunk and running a few chunks per short-lived thread, while one
+ * of them keeps clearing the result cache, and every result must equal the first one. Files named
+ * *.roblox.luauc use the Roblox opcode encoding. STRIDE > 1 takes every STRIDE-th chunk only. After
+ * FreeLibrary, threads the library left running must still find it loaded. Exit status 0 when
+ * everything matched. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+/* after windows.h, which it needs */
+#include <tlhelp32.h>
 
 typedef void(__cdecl* clear_cache_fn)(void);
 typedef void(__cdecl* free_fn)(void*);
@@ -21,7 +25,7 @@ typedef int32_t(__cdecl* luac_fn)(const uint8_t*, int64_t, int32_t, const char*,
                                   int32_t, char**, int64_t*, char**);
 typedef const char*(__cdecl* version_fn)(void);
 
-enum { kThreads = 8, kMaxChunks = 4096 };
+enum { kThreads = 8, kChunksPerThread = 8, kMaxChunks = 4096 };
 
 static clear_cache_fn k_clear_cache;
 static free_fn k_free;
@@ -79,6 +83,20 @@ static int read_file(const char* path, uint8_t** data, int64_t* length) {
   return 1;
 }
 
+/* The number of threads of this process. */
+static int thread_count(void) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  int n = 0;
+  const DWORD self = GetCurrentProcessId();
+  for (BOOL more = Thread32First(snap, &entry); more; more = Thread32Next(snap, &entry))
+    if (entry.th32OwnerProcessID == self) ++n;
+  CloseHandle(snap);
+  return n;
+}
+
 /* One decompilation; the text (source or message) is copied and both library strings freed. */
 static int32_t decompile(const Chunk* c, char** text, int64_t* text_length) {
   char* source = NULL;
@@ -102,10 +120,17 @@ static int32_t decompile(const Chunk* c, char** text, int64_t* text_length) {
   return rc;
 }
 
-static DWORD WINAPI worker(LPVOID arg) {
-  int index = (int)(intptr_t)arg;
-  int start = chunk_count * index / kThreads;
-  for (int k = 0; k < chunk_count; ++k) {
+/* Chunks [from, to) of one of the eight lanes, on a thread of its own. */
+typedef struct {
+  int lane;
+  int from;
+  int to;
+} Segment;
+
+static DWORD WINAPI segment(LPVOID arg) {
+  const Segment* s = (const Segment*)arg;
+  int start = chunk_count * s->lane / kThreads;
+  for (int k = s->from; k < s->to; ++k) {
     const Chunk* c = &chunks[(start + k) % chunk_count];
     char* text = NULL;
     int64_t n = 0;
@@ -115,8 +140,33 @@ static DWORD WINAPI worker(LPVOID arg) {
     free(text);
     if (rc == 0 && k_is_bytecode(c->data, c->length) != 1)
       fail("not recognised as bytecode", c->name);
-    if (index == 0 && k % 16 == 0) k_clear_cache();
+    if (s->lane == 0 && k % 16 == 0) k_clear_cache();
   }
+  return 0;
+}
+
+/* One lane: every chunk, kChunksPerThread at a time, each batch on a new thread that then ends,
+ * so the library sees many threads come and go (what it keeps per thread must survive that). */
+static DWORD WINAPI lane(LPVOID arg) {
+  Segment s;
+  s.lane = (int)(intptr_t)arg;
+  for (s.from = 0; s.from < chunk_count; s.from += kChunksPerThread) {
+    s.to = s.from + kChunksPerThread < chunk_count ? s.from + kChunksPerThread : chunk_count;
+    HANDLE h = CreateThread(NULL, 0, segment, &s, 0, NULL);
+    if (!h) {
+      fail("cannot start a thread", "load_dll");
+      break;
+    }
+    WaitForSingleObject(h, INFINITE);
+    CloseHandle(h);
+  }
+  return 0;
+}
+
+static DWORD WINAPI first_pass(LPVOID arg) {
+  (void)arg;
+  for (int i = 0; i < chunk_count; ++i)
+    chunks[i].rc = decompile(&chunks[i], &chunks[i].text, &chunks[i].text_length);
   return 0;
 }
 
@@ -128,6 +178,7 @@ int main(int argc, char** argv) {
   int stride = argc > 3 ? atoi(argv[3]) : 1;
   if (stride < 1) stride = 1;
 
+  const int threads_before = thread_count();
   HMODULE dll = LoadLibraryA(argv[1]);
   if (!dll) {
     fprintf(stderr, "load_dll: cannot load %s (error %lu)\n", argv[1], GetLastError());
@@ -191,9 +242,17 @@ int main(int argc, char** argv) {
   } while (FindNextFileA(search, &found));
   FindClose(search);
 
+  /* The first pass runs on a thread of its own that then ends, like the eight below: the main
+   * thread never decompiles, so nothing the library keeps for it holds the library loaded. */
+  HANDLE first = CreateThread(NULL, 0, first_pass, NULL, 0, NULL);
+  if (!first) {
+    fprintf(stderr, "load_dll: cannot start a thread\n");
+    return 1;
+  }
+  WaitForSingleObject(first, INFINITE);
+  CloseHandle(first);
   int decompiled = 0;
   for (int i = 0; i < chunk_count; ++i) {
-    chunks[i].rc = decompile(&chunks[i], &chunks[i].text, &chunks[i].text_length);
     if (chunks[i].rc == 0) ++decompiled;
     if (chunks[i].rc == 3) fail(chunks[i].text ? chunks[i].text : "internal error", chunks[i].name);
   }
@@ -201,7 +260,7 @@ int main(int argc, char** argv) {
 
   HANDLE threads[kThreads];
   for (int t = 0; t < kThreads; ++t) {
-    threads[t] = CreateThread(NULL, 0, worker, (LPVOID)(intptr_t)t, 0, NULL);
+    threads[t] = CreateThread(NULL, 0, lane, (LPVOID)(intptr_t)t, 0, NULL);
     if (!threads[t]) {
       fprintf(stderr, "load_dll: cannot start a thread\n");
       return 1;
@@ -215,7 +274,18 @@ int main(int argc, char** argv) {
     free(chunks[i].data);
   }
   FreeLibrary(dll);
-  printf("load_dll: %d chunks (%d decompiled), %d threads, %ld calls, %ld failures\n", chunk_count,
-         decompiled, kThreads, (long)calls, (long)failures);
+  /* Threads the library started and left running must find its code still mapped. */
+  HMODULE still = NULL;
+  const BOOL loaded = GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      (LPCSTR)dll, &still);
+  const int threads_after = thread_count();
+  if (!loaded && threads_after > threads_before)
+    fail("threads left running in the unloaded library", argv[1]);
+  printf(
+      "load_dll: %d chunks (%d decompiled), %d threads, %ld calls, %ld failures; library %s "
+      "after FreeLibrary, threads %d -> %d\n",
+      chunk_count, decompiled, kThreads, (long)calls, (long)failures, loaded ? "kept" : "unloaded",
+      threads_before, threads_after);
   return failures == 0 && chunk_count > 0 ? 0 : 1;
 }
