@@ -21,7 +21,6 @@ constexpr std::string_view kOpcodeNameText =
 
 struct OpcodeTables {
   std::array<std::string_view, kOpcodeCount> names{};
-  std::array<bool, 256> hasAux{};
   std::unordered_map<std::string_view, Op> byName;
 
   OpcodeTables() {
@@ -33,7 +32,6 @@ struct OpcodeTables {
       names[static_cast<size_t>(n++)] = kOpcodeNameText.substr(start, end - start);
       start = end + 1;
     }
-    for (int i = 0; i < kOpcodeCount; ++i) hasAux[static_cast<size_t>(i)] = auxOps.has(Op(i));
     for (int i = 0; i < kOpcodeCount; ++i) byName.emplace(names[static_cast<size_t>(i)], Op(i));
   }
 };
@@ -60,8 +58,7 @@ std::optional<Op> opcodeByName(std::string_view name) {
 }
 
 bool opcodeHasAux(int opcode) {
-  if (opcode < 0 || opcode > 255) return false;
-  return tables().hasAux[static_cast<size_t>(opcode)];
+  return opcode >= 0 && opcode < kOpcodeCount && auxOps.has(Op(opcode));
 }
 
 Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) {
@@ -80,7 +77,7 @@ Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) 
     if (opcode >= static_cast<unsigned>(kOpcodeCount))
       return DecompileError(formatMessage("Unknown opcode %d at word %d", static_cast<int>(opcode),
                                           static_cast<int>(pc)));
-    size_t size = t.hasAux[opcode] ? 2 : 1;
+    size_t size = auxOps.has(static_cast<Op>(opcode)) ? 2 : 1;
     if (pc + size > n) {
       std::string name(t.names[opcode]);
       return DecompileError(

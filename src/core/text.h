@@ -37,6 +37,13 @@ inline size_t nameEnd(std::string_view s, size_t i) {
   if (i >= s.size() || !isNameStartByte(s[i])) return std::string_view::npos;
   return nameBytesEnd(s, i + 1);
 }
+// A byte above 0x7f: a pattern's "." or negated class reads it as part of a UTF-8 character, so
+// the scanners hand such text to the pattern.
+inline bool hasHighByte(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
 // Where the run of \s that begins at i ends.
 inline size_t patternSpacesEnd(std::string_view s, size_t i) {
   while (i < s.size() && isPatternSpace(s[i])) ++i;

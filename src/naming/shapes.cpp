@@ -83,9 +83,7 @@ bool regexMatch(const RE2& re, RE2::Anchor anchor, std::string_view t, std::stri
 bool isNameShape(std::string_view s) { return nameEnd(s, 0) == s.size(); }
 
 bool isPlainText(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\n') return false;
-  return true;
+  return !hasHighByte(s) && s.find('\n') == std::string_view::npos;
 }
 
 bool matchFuncDecl(std::string_view t, std::string_view& name, std::string_view& params) {
@@ -112,15 +110,23 @@ bool matchFuncDecl(std::string_view t, std::string_view& name, std::string_view&
   return false;
 }
 
+namespace {
+// Where the name after "\s*=\s*" at i begins, when that name runs to the end of t; npos otherwise.
+size_t nameAfterEquals(std::string_view t, size_t i) {
+  const size_t eq = patternSpacesEnd(t, i);
+  if (eq >= t.size() || t[eq] != '=') return npos;
+  const size_t s = patternSpacesEnd(t, eq + 1);
+  return isNameShape(t.substr(s)) ? s : npos;
+}
+}  // namespace
+
 bool matchFieldAlias(std::string_view t, std::string_view& target, std::string_view& source) {
   if (t.empty() || !isNameStartByte(t[0])) return false;
   const size_t e = runEnd(t, 0, ".");
   const size_t dot = t.substr(0, e).rfind('.');
   if (dot == npos || !isNameShape(t.substr(dot + 1, e - dot - 1))) return false;
-  const size_t eq = patternSpacesEnd(t, e);
-  if (eq >= t.size() || t[eq] != '=') return false;
-  const size_t s = patternSpacesEnd(t, eq + 1);
-  if (!isNameShape(t.substr(s))) return false;
+  const size_t s = nameAfterEquals(t, e);
+  if (s == npos) return false;
   target = t.substr(0, e);
   source = t.substr(s);
   return true;
@@ -365,10 +371,8 @@ bool matchNameAssignHead(std::string_view t, std::string_view& name) {
 bool matchIndexAssign(std::string_view t, std::string_view& table, std::string_view& value) {
   const size_t e = nameEnd(t, 0);
   if (e == npos || !at(t, e, ".__index")) return false;
-  const size_t eq = patternSpacesEnd(t, e + 8);
-  if (eq >= t.size() || t[eq] != '=') return false;
-  const size_t v = patternSpacesEnd(t, eq + 1);
-  if (!isNameShape(t.substr(v))) return false;
+  const size_t v = nameAfterEquals(t, e + 8);
+  if (v == npos) return false;
   table = t.substr(0, e);
   value = t.substr(v);
   return true;

@@ -49,21 +49,19 @@ std::optional<std::string_view> patternTail(std::string_view s) {
   if (v.find('\n') != std::string_view::npos) return std::nullopt;
   return v;
 }
-// A byte above 0x7f: "." and "[^=]" then follow UTF-8 rules, so such a line goes to the pattern.
-bool hasHighByte(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
-}
-// The text after "local " past the indentation, or npos.
-size_t afterLocal(std::string_view raw) {
+// The name of "local NAME" past the indentation: where it begins (at) and where it ends, or npos
+// when the line does not start so.
+size_t localNameEnd(std::string_view raw, size_t& at) {
   const size_t i = skipBlanks(raw, 0);
-  return raw.substr(i).starts_with("local ") ? i + 6 : std::string_view::npos;
+  if (!raw.substr(i).starts_with("local ")) return std::string_view::npos;
+  at = i + 6;
+  return nameEnd(raw, at);
 }
 std::string_view piece(const re2::StringPiece& p) { return {p.data(), p.size()}; }
 
 }  // namespace
 
+// A line with a byte above 0x7f goes to the pattern: its "." and "[^=]" follow UTF-8 rules.
 std::optional<LocalInitMatch> matchInitLocal(std::string_view raw) {
   if (hasHighByte(raw)) {
     re2::StringPiece name, annotation, value;
@@ -72,9 +70,8 @@ std::optional<LocalInitMatch> matchInitLocal(std::string_view raw) {
       return std::nullopt;
     return LocalInitMatch{piece(name), piece(annotation), piece(value)};
   }
-  const size_t at = afterLocal(raw);
-  if (at == std::string_view::npos) return std::nullopt;
-  const size_t end = nameEnd(raw, at);
+  size_t at = 0;
+  const size_t end = localNameEnd(raw, at);
   if (end == std::string_view::npos) return std::nullopt;
   LocalInitMatch m;
   m.name = raw.substr(at, end - at);
@@ -112,9 +109,8 @@ std::optional<BareLocalMatch> matchBareLocal(std::string_view raw) {
       return std::nullopt;
     return BareLocalMatch{piece(name), piece(annotation)};
   }
-  const size_t at = afterLocal(raw);
-  if (at == std::string_view::npos) return std::nullopt;
-  const size_t end = nameEnd(raw, at);
+  size_t at = 0;
+  const size_t end = localNameEnd(raw, at);
   if (end == std::string_view::npos) return std::nullopt;
   BareLocalMatch m;
   m.name = raw.substr(at, end - at);
