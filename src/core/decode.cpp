@@ -57,9 +57,7 @@ std::optional<Op> opcodeByName(std::string_view name) {
   return it->second;
 }
 
-bool opcodeHasAux(int opcode) {
-  return opcode >= 0 && opcode < kOpcodeCount && auxOps.has(Op(opcode));
-}
+bool opcodeHasAux(int opcode) { return opcode >= 0 && opcode < kOpcodeCount && hasAux(Op(opcode)); }
 
 Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) {
   const OpcodeTables& t = tables();
@@ -77,7 +75,7 @@ Result<DecodedInstructions> decodeInstructions(bool roblox, const Proto& proto) 
     if (opcode >= static_cast<unsigned>(kOpcodeCount))
       return DecompileError(formatMessage("Unknown opcode %d at word %d", static_cast<int>(opcode),
                                           static_cast<int>(pc)));
-    size_t size = auxOps.has(static_cast<Op>(opcode)) ? 2 : 1;
+    size_t size = hasAux(static_cast<Op>(opcode)) ? 2 : 1;
     if (pc + size > n) {
       std::string name(t.names[opcode]);
       return DecompileError(

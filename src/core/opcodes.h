@@ -50,7 +50,6 @@ std::string_view opcodeName(Op op);
 std::optional<Op> opcodeByName(std::string_view name);
 // True for the opcodes followed by an AUX word (numbers 90..255 are false).
 bool opcodeHasAux(int opcode);
-inline bool hasAux(Op op) { return opcodeHasAux(static_cast<int>(op)); }
 
 class OpSet {
  public:
@@ -76,6 +75,7 @@ inline constexpr OpSet auxOps{
     Op::JUMPXEQKB,     Op::JUMPXEQKN,      Op::JUMPXEQKS, Op::GETUDATAKS, Op::SETUDATAKS,
     Op::NAMECALLUDATA, Op::NEWCLASSMEMBER, Op::CALLFB,    Op::CMPPROTO,
 };
+inline bool hasAux(Op op) { return auxOps.has(op); }
 
 // One decoded instruction: 16 bytes, as every prototype keeps one per instruction.
 struct Instruction {
@@ -87,7 +87,7 @@ struct Instruction {
   int D = 0;  // signed 16-bit as decoded; a jump that replaces a RETURN may reach further
   uint32_t Aux = 0;
   // The pc after the instruction and its AUX word.
-  int NextPC() const { return PC + (auxOps.has(op) ? 2 : 1); }
+  int NextPC() const { return PC + (hasAux(op) ? 2 : 1); }
   // The opcode's name (static storage).
   std::string_view Name() const { return opcodeName(op); }
 };

@@ -62,8 +62,8 @@ namespace {
 
 // \b looks at name bytes only, so every byte above 0x7f is a non-word byte.
 bool wordBoundaryAt(std::string_view s, size_t i) {
-  const bool before = i > 0 && isNameByte(s[i - 1]);
-  const bool after = i < s.size() && isNameByte(s[i]);
+  const bool before = i > 0 && isIdentChar(s[i - 1]);
+  const bool after = i < s.size() && isIdentChar(s[i]);
   return before != after;
 }
 
@@ -88,7 +88,7 @@ size_t nameBeforeEquals(std::string_view line, size_t i) {
 bool functionAssignedAt(std::string_view line, size_t i) {
   if (i >= line.size() || !isNameStartByte(line[i])) return false;
   size_t j = i + 1;
-  while (j < line.size() && (isNameByte(line[j]) || line[j] == '.' || line[j] == '[' ||
+  while (j < line.size() && (isIdentChar(line[j]) || line[j] == '.' || line[j] == '[' ||
                              line[j] == ']' || line[j] == '"')) {
     ++j;
   }

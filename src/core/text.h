@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/literals.h"
+
 namespace decompiler {
 
 // Byte length of the Unicode white-space character (ASCII blanks and controls \t..\r, U+0085,
@@ -18,18 +20,15 @@ std::string_view trimUnicodeSpace(std::string_view s);
 
 // ---- Byte classes of the line patterns, for the scanners that stand in for them ----
 
-// A name byte, [A-Za-z0-9_] (the patterns' \w and \b read ASCII only).
-inline bool isNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-inline bool isNameStartByte(char c) { return isNameByte(c) && !(c >= '0' && c <= '9'); }
+// Name bytes are isIdentChar's [A-Za-z0-9_] (the patterns' \w and \b read ASCII only).
+inline bool isNameStartByte(char c) { return isIdentChar(c) && !(c >= '0' && c <= '9'); }
 // The patterns' \s: space, tab, line feed, form feed, carriage return (a vertical tab is not one).
 inline bool isPatternSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
 // Where the run of name bytes ([A-Za-z0-9_]*) that begins at i ends.
 inline size_t nameBytesEnd(std::string_view s, size_t i) {
-  while (i < s.size() && isNameByte(s[i])) ++i;
+  while (i < s.size() && isIdentChar(s[i])) ++i;
   return i;
 }
 // Where the name ([A-Za-z_][A-Za-z0-9_]*) that begins at i ends, or npos when none begins there.

@@ -102,13 +102,9 @@ ForHeaderMatch matchForHeader(std::string_view t, bool open) {
   if (t.size() < 4 || t.substr(0, 3) != "for" || !isPatternSpace(t[3])) return m;
   size_t at = patternSpacesEnd(t, 3);
   const size_t varsBegin = at;
-  auto name = [&](size_t from) {
-    size_t e = from;
-    if (e < t.size() && isNameStartByte(t[e])) {
-      ++e;
-      while (e < t.size() && isNameByte(t[e])) ++e;
-    }
-    return e;
+  auto name = [&](size_t from) {  // the end of the name at from, or from when none is there
+    const size_t e = nameEnd(t, from);
+    return e == std::string_view::npos ? from : e;
   };
   size_t e = name(at);
   if (e == at) return m;

@@ -34,7 +34,7 @@ size_t funcDeclNameStart(std::string_view t) {
 
 // The end of the run of bytes that are name bytes or `extra` from i.
 size_t runEnd(std::string_view s, size_t i, std::string_view extra) {
-  while (i < s.size() && (isNameByte(s[i]) || extra.find(s[i]) != npos)) ++i;
+  while (i < s.size() && (isIdentChar(s[i]) || extra.find(s[i]) != npos)) ++i;
   return i;
 }
 
@@ -42,7 +42,7 @@ size_t runEnd(std::string_view s, size_t i, std::string_view extra) {
 // name is the whole run of name bytes ending there; npos otherwise.
 size_t nameBeginBefore(std::string_view s, size_t end, std::string_view before) {
   size_t b = end;
-  while (b > 0 && isNameByte(s[b - 1])) --b;
+  while (b > 0 && isIdentChar(s[b - 1])) --b;
   if (b == end || !isNameStartByte(s[b]) || b == 0 || before.find(s[b - 1]) == npos) return npos;
   return b;
 }
@@ -60,7 +60,7 @@ bool runBeforeFinalAssign(std::string_view t, size_t& b, size_t& e) {
   if (k == 0 || t[k - 1] != '=') return false;
   e = spacesBegin(t, k - 1);
   b = e;
-  while (b > 0 && isNameByte(t[b - 1])) --b;
+  while (b > 0 && isIdentChar(t[b - 1])) --b;
   return b < e && isNameStartByte(t[b]);
 }
 
@@ -79,8 +79,6 @@ bool regexMatch(const RE2& re, RE2::Anchor anchor, std::string_view t, std::stri
 }
 
 }  // namespace
-
-bool isNameShape(std::string_view s) { return nameEnd(s, 0) == s.size(); }
 
 bool isPlainText(std::string_view s) {
   return !hasHighByte(s) && s.find('\n') == std::string_view::npos;
@@ -116,7 +114,7 @@ size_t nameAfterEquals(std::string_view t, size_t i) {
   const size_t eq = patternSpacesEnd(t, i);
   if (eq >= t.size() || t[eq] != '=') return npos;
   const size_t s = patternSpacesEnd(t, eq + 1);
-  return isNameShape(t.substr(s)) ? s : npos;
+  return isIdentString(t.substr(s)) ? s : npos;
 }
 }  // namespace
 
@@ -124,7 +122,7 @@ bool matchFieldAlias(std::string_view t, std::string_view& target, std::string_v
   if (t.empty() || !isNameStartByte(t[0])) return false;
   const size_t e = runEnd(t, 0, ".");
   const size_t dot = t.substr(0, e).rfind('.');
-  if (dot == npos || !isNameShape(t.substr(dot + 1, e - dot - 1))) return false;
+  if (dot == npos || !isIdentString(t.substr(dot + 1, e - dot - 1))) return false;
   const size_t s = nameAfterEquals(t, e);
   if (s == npos) return false;
   target = t.substr(0, e);
@@ -257,7 +255,7 @@ bool matchNameAndName(std::string_view t, std::string_view& a, std::string_view&
   const size_t s = patternSpacesEnd(t, e);
   if (s == e) return false;
   const size_t n = wordThenSpaces(t, s, "and");
-  if (n == npos || !isNameShape(t.substr(n))) return false;
+  if (n == npos || !isIdentString(t.substr(n))) return false;
   a = t.substr(0, e);
   b = t.substr(n);
   return true;
@@ -295,7 +293,7 @@ bool matchSignalConnect(std::string_view t, std::string_view& receiver, std::str
   if (k == 0 || t[k - 1] != '(') return false;
   const size_t wordEnd = k - 1;
   size_t w = wordEnd;
-  while (w > 0 && isNameByte(t[w - 1])) --w;
+  while (w > 0 && isIdentChar(t[w - 1])) --w;
   const std::string_view word = t.substr(w, wordEnd - w);
   if (w == 0 || t[w - 1] != ':' ||
       !(word == "Connect" || word == "Once" || word == "ConnectParallel")) {
@@ -307,7 +305,7 @@ bool matchSignalConnect(std::string_view t, std::string_view& receiver, std::str
   const size_t dot = m - 1;
   // The receiver is the name ending at the dot, from the first byte of its run that may begin one.
   size_t r = dot;
-  while (r > 0 && isNameByte(t[r - 1])) --r;
+  while (r > 0 && isIdentChar(t[r - 1])) --r;
   while (r < dot && !isNameStartByte(t[r])) ++r;
   receiver = t.substr(r, dot - r);
   member = t.substr(m, colon - m);
@@ -356,7 +354,7 @@ bool matchMemberAssignHead(std::string_view t, std::string_view& member) {
   const size_t e = runEnd(t, 0, ".");
   if (patternSpacesEnd(t, e) != t.size() - 1) return false;
   const size_t dot = t.substr(0, e).rfind('.');
-  if (dot == npos || !isNameShape(t.substr(dot + 1, e - dot - 1))) return false;
+  if (dot == npos || !isIdentString(t.substr(dot + 1, e - dot - 1))) return false;
   member = t.substr(dot + 1, e - dot - 1);
   return true;
 }
@@ -494,7 +492,7 @@ bool matchSetmetatableLiteral(std::string_view t) {
   // From the end: spaces, a name, spaces, ",", spaces, "}".
   const size_t nameEndAt = spacesBegin(t, t.size() - 1);
   size_t b = nameEndAt;
-  while (b > 0 && isNameByte(t[b - 1])) --b;
+  while (b > 0 && isIdentChar(t[b - 1])) --b;
   if (b == nameEndAt || !isNameStartByte(t[b])) return false;
   const size_t comma = spacesBegin(t, b);
   if (comma == 0 || t[comma - 1] != ',') return false;
@@ -523,7 +521,7 @@ bool matchTimeRead(std::string_view t) {
       head == "time") {
     return true;
   }
-  return head.size() >= 7 && head.substr(head.size() - 7) == "TimeNow" && isNameShape(head);
+  return head.size() >= 7 && head.substr(head.size() - 7) == "TimeNow" && isIdentString(head);
 }
 
 bool matchTaskCall(std::string_view t, std::string_view function) {
@@ -558,7 +556,7 @@ bool matchNameOp(std::string_view t, std::string_view op, std::string_view rhsTe
   const size_t r = patternSpacesEnd(t, o + op.size());
   const std::string_view rhs = t.substr(r);
   if (rhsName != nullptr) {
-    if (!isNameShape(rhs)) return false;
+    if (!isIdentString(rhs)) return false;
     *rhsName = rhs;
   } else if (rhs != rhsText) {
     return false;
@@ -568,7 +566,7 @@ bool matchNameOp(std::string_view t, std::string_view op, std::string_view rhsTe
 }
 
 bool matchLengthOf(std::string_view t, std::string_view& name) {
-  if (!at(t, 0, "#") || !isNameShape(t.substr(1))) return false;
+  if (!at(t, 0, "#") || !isIdentString(t.substr(1))) return false;
   name = t.substr(1);
   return true;
 }

@@ -13,8 +13,6 @@
 
 namespace decompiler {
 
-// Whether s is one name.
-bool isNameShape(std::string_view s);
 // Whether "." of an expression matches every byte of s (ASCII without a line feed).
 bool isPlainText(std::string_view s);
 

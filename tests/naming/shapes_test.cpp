@@ -428,10 +428,10 @@ TEST(Shapes, Primitives) {
   EXPECT_EQ(nameEnd("a", 1), std::string_view::npos);
   EXPECT_EQ(nameBytesEnd("9a b", 0), 2u);
   EXPECT_EQ(patternSpacesEnd(" \t\n\f\r\vx", 0), 5u);  // \v is no \s
-  EXPECT_TRUE(isNameShape("_x1"));
-  EXPECT_FALSE(isNameShape(""));
-  EXPECT_FALSE(isNameShape("x-1"));
-  EXPECT_FALSE(isNameShape("caf\xc3\xa9"));
+  EXPECT_TRUE(isIdentString("_x1"));
+  EXPECT_FALSE(isIdentString(""));
+  EXPECT_FALSE(isIdentString("x-1"));
+  EXPECT_FALSE(isIdentString("caf\xc3\xa9"));
   EXPECT_TRUE(isPlainText("a = \"b\" -- c"));
   EXPECT_FALSE(isPlainText("a\nb"));
   EXPECT_FALSE(isPlainText("\xc3\xa9"));

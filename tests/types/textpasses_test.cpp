@@ -222,6 +222,18 @@ TEST(TextTyping, Scanners) {
   for (const auto& [line, at] : heads) EXPECT_EQ(afterLeadingName(line), at) << line;
 }
 
+// Every text of at most four pieces of the alphabet, the empty text included.
+std::vector<std::string> allTails(const std::vector<std::string>& alphabet) {
+  std::vector<std::string> tails = {""};
+  for (size_t from = 0, len = 0; len < 4; ++len) {
+    const size_t to = tails.size();
+    for (size_t i = from; i < to; ++i)
+      for (const std::string& c : alphabet) tails.push_back(tails[i] + c);
+    from = to;
+  }
+  return tails;
+}
+
 // The statement readers agree with the patterns they stand for, on a table of lines and on every
 // line made of a head and up to four bytes from a small alphabet (blanks the patterns do and do not
 // count, the signs they look for, a name byte and a byte above 0x7f).
@@ -330,15 +342,8 @@ TEST(TextPassHelpers, StatementReadersMatchPatterns) {
   const std::vector<std::string> heads = {"local a", "\tlocal a", "a",
                                           "  a",     "a ,b",      "@native local function f"};
   const std::vector<std::string> alphabet = {" ", "\n", "\v", ":", "=", ",", "b", "/", ".", "\xff"};
-  std::vector<std::string> tails = {""};
-  for (size_t from = 0, len = 0; len < 4; ++len) {
-    const size_t to = tails.size();
-    for (size_t i = from; i < to; ++i)
-      for (const std::string& c : alphabet) tails.push_back(tails[i] + c);
-    from = to;
-  }
   for (const std::string& head : heads)
-    for (const std::string& tail : tails) check(head + tail);
+    for (const std::string& tail : allTails(alphabet)) check(head + tail);
 
   // Function heads, as the pattern finds and consumes them one after another.
   const RE2 funcHead(R"(\bfunction(?:\s+[A-Za-z_][A-Za-z0-9_.:]*)?\s*\(([^)]*)\))");
@@ -375,15 +380,8 @@ TEST(TextPassHelpers, StatementReadersMatchPatterns) {
     EXPECT_EQ(got, heads2(text)) << text;
   }
   const std::vector<std::string> funcAlphabet = {" ", "\n", "\v", "(", ")", "f", ".", "1"};
-  std::vector<std::string> funcTails = {""};
-  for (size_t from = 0, len = 0; len < 4; ++len) {
-    const size_t to = funcTails.size();
-    for (size_t i = from; i < to; ++i)
-      for (const std::string& c : funcAlphabet) funcTails.push_back(funcTails[i] + c);
-    from = to;
-  }
   for (std::string_view head : {"function", "a function", "xfunction"})
-    for (const std::string& tail : funcTails) {
+    for (const std::string& tail : allTails(funcAlphabet)) {
       const std::string text = std::string(head) + tail + " function(z)";
       std::vector<std::string> got;
       for (std::string_view p : functionHeadParams(text)) got.emplace_back(p);
