@@ -1,6 +1,7 @@
 // Names for register locals from how their scope uses them, and the one-line matchers that
 // recognise a single use of a variable.
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/literals.h"
 #include "lines/lines.h"
@@ -191,23 +192,66 @@ bool matchTimeAddVar(std::string_view line, std::string_view var) {
   return false;
 }
 
+namespace {
+
+// The text begins with the concatenation of `parts`; `rest` receives what follows them.
+bool startsWithParts(std::string_view t, std::initializer_list<std::string_view> parts,
+                     std::string_view* rest = nullptr) {
+  for (std::string_view p : parts) {
+    if (!startsWith(t, p)) return false;
+    t.remove_prefix(p.size());
+  }
+  if (rest) *rest = t;
+  return true;
+}
+
+// What the occurrences of a variable v in one line show: each flag says that the line contains
+// the text named (anywhere, word boundaries aside unless said).
+struct VarOccurrences {
+  bool word = false;        // v as a whole word
+  bool lengthRead = false;  // "#v"
+  bool firstRead = false;   // "v[1]"
+  bool colon = false;       // "v:"
+  bool dot = false;         // "v."
+  bool bracket = false;     // "v["
+  bool insertInto = false;  // "table.insert(v,"
+  bool ipairsOf = false;    // "in ipairs(v)"
+};
+
+VarOccurrences scanOccurrences(std::string_view line, std::string_view v) {
+  constexpr std::string_view kInsert = "table.insert(";
+  constexpr std::string_view kIpairs = "in ipairs(";
+  VarOccurrences o;
+  for (size_t pos = line.find(v); pos != std::string_view::npos; pos = line.find(v, pos + 1)) {
+    const size_t after = pos + v.size();
+    const char next = after < line.size() ? line[after] : '\0';
+    const bool start = atWordStart(line, pos);
+    if (start && (after >= line.size() || !isWordByte(next))) o.word = true;
+    if (pos > 0 && line[pos - 1] == '#') o.lengthRead = true;
+    if (next == '[') {
+      o.bracket = true;
+      if (line.substr(after, 3) == "[1]") o.firstRead = true;
+    } else if (next == ':') {
+      o.colon = true;
+    } else if (next == '.') {
+      o.dot = true;
+    } else if (next == ',') {
+      if (pos >= kInsert.size() && line.substr(pos - kInsert.size(), kInsert.size()) == kInsert)
+        o.insertInto = true;
+    } else if (next == ')') {
+      if (pos >= kIpairs.size() && line.substr(pos - kIpairs.size(), kIpairs.size()) == kIpairs)
+        o.ipairsOf = true;
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
 nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int to,
                                               std::string_view v, std::string_view rhs, bool hasRHS,
                                               const std::vector<int>* lineList) {
   if (v.empty()) return {};
-  const std::string var(v);
-  const std::string lengthRead = "#" + var;
-  const std::string firstRead = var + "[1]";
-  const std::string colon = var + ":";
-  const std::string dot = var + ".";
-  const std::string insertInto = "table.insert(" + var + ",";
-  const std::string ipairsOf = "in ipairs(" + var + ")";
-  const std::string wrapLine = var + " = {" + var + "[1]}";
-  const std::string plusEq = var + " += 1";
-  const std::string plusOne = var + " = " + var + " + 1";
-  const std::string concatEq = var + " ..= ";
-  const std::string maxOf = "math.max(" + var + ",";
-  const std::string bracket = var + "[";
 
   bool lengthSeen = false, firstSeen = false, cancelled = false, queried = false;
   bool instanceMethod = false, nodeField = false, connectionStored = false;
@@ -225,9 +269,10 @@ nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int 
   // Returns false when the scan must end with no candidate at all.
   auto visitLine = [&](int l) {
     std::string_view line = lines[static_cast<size_t>(l)];
-    if (!hasWordBoundary(line, v)) return true;
-    if (!lengthSeen && contains(line, lengthRead)) lengthSeen = true;
-    if (!firstSeen && contains(line, firstRead)) firstSeen = true;
+    const VarOccurrences o = scanOccurrences(line, v);
+    if (!o.word) return true;
+    if (o.lengthRead) lengthSeen = true;
+    if (o.firstRead) firstSeen = true;
     if (!cancelled && contains(line, "cancel(") &&
         (matchCallSingleArg(line, "task.cancel", v, true, false) ||
          matchCallSingleArg(line, "cancel", v, true, false))) {
@@ -237,27 +282,27 @@ nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int 
         matchCallSingleArg(line, ":QueryDescendants", v, false, false)) {
       queried = true;
     }
-    if (!instanceMethod && contains(line, colon) &&
-        matchVarColonMethod(line, v, instanceMethodNames())) {
+    if (!instanceMethod && o.colon && matchVarColonMethod(line, v, instanceMethodNames())) {
       instanceMethod = true;
     }
-    if (!nodeField && contains(line, dot) && matchVarDotField(line, v, localNodeFieldNames())) {
+    if (!nodeField && o.dot && matchVarDotField(line, v, localNodeFieldNames())) {
       nodeField = true;
     }
-    if (!connectionStored && contains(line, insertInto) && contains(line, ":Connect(")) {
+    if (!connectionStored && o.insertInto && contains(line, ":Connect(")) {
       connectionStored = true;
     }
-    if (!disconnected && contains(line, ipairsOf) && l + 1 < to &&
+    if (!disconnected && o.ipairsOf && l + 1 < to &&
         contains(lines[static_cast<size_t>(l + 1)], ":Disconnect()")) {
       disconnected = true;
     }
 
     std::string_view t = trimSpace(line);
-    if (t == wrapLine) return false;
+    std::string_view tail;
+    if (startsWithParts(t, {v, " = {", v, "[1]}"}, &tail) && tail.empty()) return false;
 
-    if (startsWith(t, plusEq) || startsWith(t, plusOne)) {
+    if (startsWithParts(t, {v, " += 1"}) || startsWithParts(t, {v, " = ", v, " + 1"})) {
       incremented = true;
-    } else if (startsWith(t, concatEq)) {
+    } else if (startsWithParts(t, {v, " ..= "})) {
       appended = true;
     } else if (startsWith(t, v)) {
       std::string_view after = t.substr(v.size());
@@ -268,7 +313,7 @@ nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int 
         if (!value.empty()) {
           if (startsWith(value, "delay(") || startsWith(value, "task.delay(")) {
             delayAssigned = true;
-          } else if (startsWith(value, maxOf)) {
+          } else if (startsWithParts(value, {"math.max(", v, ","})) {
             maxAccumulated = true;
           } else if (value == "\"\"") {
             emptyStringAssigned = true;
@@ -279,7 +324,7 @@ nameCandidate inferLocalUsageCandidateIndexed(const Lines& lines, int from, int 
       }
     }
 
-    if (contains(line, bracket)) {
+    if (o.bracket) {
       forEachVarBracketExpr(line, v, [&](std::string_view raw) {
         std::string_view e = trimSpace(raw);
         if (contains(e, "// 2") || contains(e, "* 2")) heapArithmetic = true;
