@@ -121,10 +121,13 @@ std::string maskStringLiterals(std::string_view line) {
   return out;
 }
 
-std::vector<std::string>& tokenizeInto(std::string_view line, std::vector<std::string>& out) {
-  if (parseExactLineTag(line).second) return out;
+namespace {
+
+// The tokenizer behind both token lists: hands each kept token to `keep`.
+template <class Keep>
+void forEachToken(std::string_view line, std::string& masked, Keep&& keep) {
+  if (parseExactLineTag(line).second) return;
   // Most lines hold no string: they are read in place rather than copied.
-  std::string masked;
   std::string_view s = line;
   if (line.find('"') != std::string_view::npos || line.find('`') != std::string_view::npos) {
     masked = maskStringLiterals(line);
@@ -156,10 +159,24 @@ std::vector<std::string>& tokenizeInto(std::string_view line, std::vector<std::s
       ++i;
     }
     std::string_view tok = s.substr(start, i - start);
-    bool keep = !isString && !afterDot;
+    bool kept = !isString && !afterDot;
     afterDot = tok == "." || tok == ":";
-    if (keep) out.emplace_back(tok);
+    if (kept) keep(tok);
   }
+}
+
+}  // namespace
+
+std::vector<std::string>& tokenizeInto(std::string_view line, std::vector<std::string>& out) {
+  std::string masked;
+  forEachToken(line, masked, [&](std::string_view tok) { out.emplace_back(tok); });
+  return out;
+}
+
+std::vector<std::string_view>& tokenizeViewsInto(std::string_view line,
+                                                 std::vector<std::string_view>& out,
+                                                 std::string& masked) {
+  forEachToken(line, masked, [&](std::string_view tok) { out.push_back(tok); });
   return out;
 }
 

@@ -120,6 +120,11 @@ std::string maskStringLiterals(std::string_view line);
 // Tokens: identifiers, "...", "..", "." and every other byte or UTF-8 character; strings are
 // dropped, a token right after "." or ":" is dropped, a line tag gives none.
 std::vector<std::string>& tokenizeInto(std::string_view line, std::vector<std::string>& out);
+// The same tokens as views, without copying them: they point into `line`, or into `masked` when
+// the line holds strings (the buffer is overwritten then, so the views live as long as both).
+std::vector<std::string_view>& tokenizeViewsInto(std::string_view line,
+                                                 std::vector<std::string_view>& out,
+                                                 std::string& masked);
 // The tokens of one line in a fresh list.
 std::vector<std::string> tokens(std::string_view line);
 // The line opens a top-level statement.

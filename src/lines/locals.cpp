@@ -21,19 +21,28 @@ bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
 
 bool startsWord(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
-// The wanted names with a cheap first test: a word whose (first byte, length) pair no wanted
-// name has is not hashed.
+// The wanted names with a cheap first test: a word whose (first byte, length) or (last byte,
+// length) pair no wanted name has is not hashed.
 class WantedWords {
  public:
   explicit WantedWords(const NameSet& names) : set_(names.begin(), names.end()) {
     for (const std::string& n : names)
-      if (!n.empty()) shape_[static_cast<unsigned char>(n[0]) & 127] |= lengthBit(n.size());
+      if (!n.empty()) {
+        shape_[static_cast<unsigned char>(n[0]) & 127] |= lengthBit(n.size());
+        lastShape_[static_cast<unsigned char>(n.back()) & 127] |= lengthBit(n.size());
+      }
   }
   bool contains(std::string_view w) const {
-    if (w.empty() || (shape_[static_cast<unsigned char>(w[0]) & 127] & lengthBit(w.size())) == 0)
+    if (w.empty()) return false;
+    const uint64_t len = lengthBit(w.size());
+    if ((shape_[static_cast<unsigned char>(w[0]) & 127] & len) == 0 ||
+        (lastShape_[static_cast<unsigned char>(w.back()) & 127] & len) == 0)
       return false;
     return set_.count(w) != 0;
   }
+  // A name whose first use is known no longer matters: lines that mention only such names hold
+  // nothing to find.
+  void erase(std::string_view w) { set_.erase(w); }
   // True when some identifier word of the raw line is wanted. Masking strings and stripping
   // parameter lists neither join nor split such words, so every identifier token of the line is
   // one of them: a line without a wanted word can neither use nor bind a wanted name.
@@ -56,6 +65,7 @@ class WantedWords {
   static uint64_t lengthBit(size_t len) { return uint64_t{1} << std::min<size_t>(len, 63); }
   std::unordered_set<std::string_view> set_;
   uint64_t shape_[128] = {};
+  uint64_t lastShape_[128] = {};
 };
 
 Lines groupExactImpl(Lines lines);
@@ -77,13 +87,14 @@ std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
     loopScope scope;
   };
   std::vector<Pending> found;
-  std::vector<std::string> toks;
+  std::vector<std::string_view> toks;
+  std::string masked;
   for (int i = 0; i < n; ++i) {
     const std::string& l = lines[static_cast<size_t>(i)];
     int ind = indentOf(l);
     if (std::string_view(l).substr(static_cast<size_t>(ind), 4) != "for ") continue;
     toks.clear();
-    tokenizeInto(l, toks);
+    tokenizeViewsInto(l, toks, masked);
     size_t k = 0;
     while (k < toks.size() && toks[k] != "=" && toks[k] != "in") ++k;
     if (k == toks.size()) continue;
@@ -91,7 +102,8 @@ std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
     if (header >= n) continue;  // no header end: the loop's variables are not placed
     Pending p{i, ind, loopScope{header, n, {}}};
     for (size_t t = 1; t < k; ++t) {
-      if (names.count(toks[t]) != 0) p.scope.bound.insert(toks[t]);
+      std::string name(toks[t]);
+      if (names.count(name) != 0) p.scope.bound.insert(std::move(name));
     }
     found.push_back(std::move(p));
   }
@@ -150,10 +162,12 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   std::vector<int> active;
   std::unordered_map<std::string, int> activeBound;
 
-  std::vector<std::string> toks;
+  std::vector<std::string_view> toks;
+  std::string masked;
   NameSet untilNames;
-  // Every token of every line is looked up: hashed, not ordered.
-  const WantedWords wanted(names);
+  // Every token of every line is looked up: hashed, not ordered. Only the names still without a
+  // first use are wanted; bindings and scopes of the others change nothing.
+  WantedWords wanted(names);
   // With identifier names only, lines without a wanted word are not tokenized.
   const bool prefilter = std::all_of(names.begin(), names.end(),
                                      [](const std::string& s) { return isIdentString(s); });
@@ -210,7 +224,7 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     }
 
     toks.clear();
-    tokenizeInto(code, toks);
+    tokenizeViewsInto(code, toks, masked);
     size_t from = 0;
     if (toks.size() >= 2 && toks[0] == "@" && toks[1] == "native") from = 2;
     size_t scanFrom = from;
@@ -221,15 +235,15 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     };
     if (from < toks.size() && toks[from] == "local") {
       if (from + 2 < toks.size() && toks[from + 1] == "function") {
-        if (names.count(toks[from + 2]) != 0) {
-          addBinding(localBinding{i + 1, ind, NameSet{toks[from + 2]}, true});
+        if (wanted.contains(toks[from + 2])) {
+          addBinding(localBinding{i + 1, ind, NameSet{std::string(toks[from + 2])}, true});
         }
         scan = false;
       } else {
         NameSet bound;
         size_t k = from + 1;
         for (; k < toks.size() && toks[k] != "="; ++k) {
-          if (names.count(toks[k]) != 0) bound.insert(toks[k]);
+          if (wanted.contains(toks[k])) bound.emplace(toks[k]);
         }
         if (!bound.empty()) {
           addBinding(localBinding{statementEnd(lines, i, ind), ind, std::move(bound), true});
@@ -243,8 +257,8 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
     }
     if (scan) {
       for (size_t k = scanFrom; k < toks.size(); ++k) {
-        const std::string& t = toks[k];
-        if (!wanted.contains(t) || result.count(t) != 0) continue;
+        if (!wanted.contains(toks[k])) continue;
+        const std::string t(toks[k]);
         auto ab = activeBound.find(t);
         if (ab != activeBound.end() && ab->second > 0) continue;
         if (untilNames.count(t) != 0) continue;
@@ -252,12 +266,13 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
         if (lb != loopBound.end() && lb->second > 0) continue;
         result.emplace(t, i);
         if (--remaining == 0) return result;
+        wanted.erase(t);
       }
     }
     if (sp.params) {
       NameSet bound;
       for (const std::string& p : *sp.params) {
-        if (names.count(p) != 0) bound.insert(p);
+        if (wanted.contains(p)) bound.insert(p);
       }
       if (!bound.empty()) addBinding(localBinding{i + 1, ind + 1, std::move(bound), false});
     }
@@ -265,9 +280,12 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
   return result;
 }
 
-RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) {
-  RewrittenLocal res;
-  if (statement.empty()) return res;
+namespace {
+
+// rewriteLocalAssign on lines the caller owns: on success the first line is rewritten in place
+// and the declared names are returned; otherwise the lines are left as they were.
+bool rewriteLocalAssignInPlace(Lines& statement, const NameSet& names, NameSet& declared) {
+  if (statement.empty()) return false;
   // Only the targets, the first "=" and the two tokens after it matter, and a statement may be
   // a whole block: tokenize line by line and stop once those are known.
   constexpr size_t kNone = std::string::npos;
@@ -282,15 +300,15 @@ RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) 
         eq = checked;
         break;
       }
-      if (checked % 2 == 1 ? t != "," : names.count(t) == 0) return res;
+      if (checked % 2 == 1 ? t != "," : names.count(t) == 0) return false;
     }
     if (eq != kNone && toks.size() >= eq + 3) break;
   }
-  if (eq == kNone || eq % 2 == 0) return res;
+  if (eq == kNone || eq % 2 == 0) return false;
   NameSet targets;
   for (size_t k = 0; k < eq; k += 2) targets.insert(toks[k]);
-  if (eq + 1 < toks.size() && toks[eq + 1] == "=") return res;
-  const std::string& first = statement.front();
+  if (eq + 1 < toks.size() && toks[eq + 1] == "=") return false;
+  std::string& first = statement.front();
 
   bool restAreMarkers = true;
   for (size_t k = 1; k < statement.size(); ++k)
@@ -303,39 +321,46 @@ RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) 
                              head.back() == '\n')) {
       head.remove_suffix(1);
     }
-    res.lines = statement;
-    res.lines.front() = "local " + std::string(head);
-    res.declared = std::move(targets);
-    res.ok = true;
-    return res;
+    first = "local " + std::string(head);
+    declared = std::move(targets);
+    return true;
   }
   if (eq == 1 && statement.size() >= 2 && statement.back() == "end") {
     const std::string& target = toks[0];
     std::string prefix = target + " = function(";
     if (first.compare(0, prefix.size(), prefix) == 0) {
-      res.lines = statement;
-      res.lines.front() = "local function " + target + "(" + first.substr(prefix.size());
-      res.declared = std::move(targets);
-      res.ok = true;
-      return res;
+      first = "local function " + target + "(" + first.substr(prefix.size());
+      declared = std::move(targets);
+      return true;
     }
   }
   size_t firstEq = first.find('=');
-  if (firstEq == std::string::npos) return res;
-  Lines rhs;
-  rhs.reserve(statement.size());
+  if (firstEq == std::string::npos) return false;
   std::string_view rhsFirst = std::string_view(first).substr(firstEq + 1);
   while (!rhsFirst.empty() &&
          (rhsFirst.front() == ' ' || rhsFirst.front() == '\t' || rhsFirst.front() == '\n' ||
           rhsFirst.front() == '\r' || rhsFirst.front() == '\v' || rhsFirst.front() == '\f')) {
     rhsFirst.remove_prefix(1);
   }
-  rhs.emplace_back(rhsFirst);
-  for (size_t k = 1; k < statement.size(); ++k) rhs.push_back(statement[k]);
-  if (!mentions(rhs, targets).empty()) return res;
-  res.lines = statement;
-  res.lines.front() = "local " + first;
-  res.declared = std::move(targets);
+  // The right-hand side is the statement with its first line cut after the "=": swapped in
+  // for the test rather than copying the whole statement.
+  std::string rhs(rhsFirst);
+  first.swap(rhs);
+  const bool selfReference = !mentions(statement, targets).empty();
+  first.swap(rhs);
+  if (selfReference) return false;
+  first.insert(0, "local ");
+  declared = std::move(targets);
+  return true;
+}
+
+}  // namespace
+
+RewrittenLocal rewriteLocalAssign(const Lines& statement, const NameSet& names) {
+  RewrittenLocal res;
+  Lines lines = statement;
+  if (!rewriteLocalAssignInPlace(lines, names, res.declared)) return res;
+  res.lines = std::move(lines);
   res.ok = true;
   return res;
 }
@@ -369,13 +394,11 @@ Lines DeclareLocals(Lines&& lines, const NameSet& names) {
     Lines stmt(std::make_move_iterator(lines.begin() + std::max(point, copied)),
                std::make_move_iterator(lines.begin() + stmtEnd));
     NameSet pointSet(declNames.begin(), declNames.end());
-    RewrittenLocal rw = rewriteLocalAssign(stmt, pointSet);
-    if (rw.ok) {
-      declNames.erase(
-          std::remove_if(declNames.begin(), declNames.end(),
-                         [&](const std::string& s) { return rw.declared.count(s) != 0; }),
-          declNames.end());
-      stmt = std::move(rw.lines);
+    NameSet declared;
+    if (rewriteLocalAssignInPlace(stmt, pointSet, declared)) {
+      declNames.erase(std::remove_if(declNames.begin(), declNames.end(),
+                                     [&](const std::string& s) { return declared.count(s) != 0; }),
+                      declNames.end());
     }
     if (!declNames.empty()) out.push_back("local " + joinText(declNames, ", "));
     for (std::string& l : stmt) out.push_back(std::move(l));
