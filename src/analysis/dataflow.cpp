@@ -98,14 +98,19 @@ struct PosGraph {
 PosGraph positionsOf(std::span<const int> nodes, const PcLists& lists, const Positions& pos) {
   PosGraph g;
   g.off.resize(nodes.size() + 1);
+  size_t total = 0;
+  for (int pc : nodes) total += lists[pc].size();
+  g.to.resize(total);
+  uint32_t k = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
-    g.off[i] = static_cast<uint32_t>(g.to.size());
+    g.off[i] = k;
     for (int s : lists[nodes[i]]) {
-      int q = pos(s);
-      if (q >= 0) g.to.push_back(q);
+      const int q = pos(s);
+      if (q >= 0) g.to[k++] = q;
     }
   }
-  g.off[nodes.size()] = static_cast<uint32_t>(g.to.size());
+  g.off[nodes.size()] = k;
+  g.to.resize(k);
   return g;
 }
 
@@ -242,10 +247,22 @@ std::pair<PcVector<regMask>, PcVector<regMask>> solveLiveness(
   PcVector<regMask> liveIn, liveOut;
   liveIn.resize(successors.size());
   liveOut.resize(successors.size());
+  // The tables take their final slot width at once.
+  liveWords<W> allIn, allOut;
   for (size_t p = 0; p < n; ++p) {
     if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
-    liveIn.set(nodes[p], in[p].mask());
-    liveOut.set(nodes[p], liveOutOf(in, p).mask());
+    const liveWords<W> o = liveOutOf(in, p);
+    for (size_t i = 0; i < W; ++i) {
+      allIn.w[i] |= in[p].w[i];
+      allOut.w[i] |= o.w[i];
+    }
+  }
+  liveIn.reserveFor(allIn.mask());
+  liveOut.reserveFor(allOut.mask());
+  for (size_t p = 0; p < n; ++p) {
+    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
+    liveIn.put(nodes[p], in[p].mask());
+    liveOut.put(nodes[p], liveOutOf(in, p).mask());
   }
   return {std::move(liveIn), std::move(liveOut)};
 }
@@ -334,13 +351,42 @@ struct Triple {
   }
 };
 
-SiteLists buildSiteLists(std::vector<Triple>& triples) {
-  std::sort(triples.begin(), triples.end());
+// The triples grouped by (a, reg) with their b ascending. Every a lies in -1 .. pcSlots - 1: the
+// triples are first put in place bucket by bucket of a (no second buffer), then each bucket,
+// a few triples at most, is sorted.
+SiteLists buildSiteLists(std::vector<Triple>& triples, size_t pcSlots) {
+  const size_t K = pcSlots + 1;
+  std::vector<uint32_t> bound(K + 1, 0);
+  for (const Triple& t : triples) ++bound[static_cast<size_t>(t.a + 1) + 1];
+  for (size_t k = 0; k < K; ++k) bound[k + 1] += bound[k];
+  {
+    std::vector<uint32_t> next(bound.begin(), bound.end() - 1);
+    for (size_t k = 0; k < K; ++k) {
+      while (next[k] < bound[k + 1]) {
+        Triple t = triples[next[k]];
+        size_t kb = static_cast<size_t>(t.a + 1);
+        while (kb != k) {
+          std::swap(t, triples[next[kb]++]);
+          kb = static_cast<size_t>(t.a + 1);
+        }
+        triples[next[k]++] = t;
+      }
+    }
+  }
+  size_t keys = 0;
+  for (size_t k = 0; k < K; ++k) {
+    if (bound[k + 1] - bound[k] < 2) {
+      keys += bound[k + 1] - bound[k];
+      continue;
+    }
+    const auto first = triples.begin() + bound[k], last = triples.begin() + bound[k + 1];
+    if (!std::is_sorted(first, last)) std::sort(first, last);
+    for (auto it = first; it != last; ++it)
+      if (it == first || it->reg != (it - 1)->reg) ++keys;
+  }
+  std::vector<uint32_t>().swap(bound);
   SiteLists out;
   out.pool.reserve(triples.size());
-  size_t keys = 0;
-  for (size_t i = 0; i < triples.size(); ++i)
-    if (i == 0 || triples[i].a != triples[i - 1].a || triples[i].reg != triples[i - 1].reg) ++keys;
   out.entries.reserve(keys);
   for (size_t i = 0; i < triples.size();) {
     size_t j = i;
@@ -561,8 +607,7 @@ struct PhiPlacement {
 // phi nodes at the iterated dominance frontiers of the blocks that define each register in
 // `global` (the parameter block defines the parameters in `paramMask`), with one operand slot per
 // incoming edge.
-PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier,
-                       const std::array<std::vector<int32_t>, 256>& defBlocks,
+PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier, const PosGraph& defBlocks,
                        const regMask& global, const regMask& paramMask) {
   PhiPlacement out;
   std::vector<std::pair<int32_t, int32_t>> phiAt;  // (block, phi id)
@@ -571,7 +616,8 @@ PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier,
   uint32_t gen = 0;
   global.forEach([&](int r) {
     ++gen;
-    work.assign(defBlocks[static_cast<size_t>(r)].begin(), defBlocks[static_cast<size_t>(r)].end());
+    const std::span<const int32_t> blocks = defBlocks.at(static_cast<size_t>(r));
+    work.assign(blocks.begin(), blocks.end());
     if (paramMask.has(r)) work.push_back(g.paramBlock);
     for (int32_t b : work) queued[static_cast<size_t>(b)] = gen;
     while (!work.empty()) {
@@ -740,9 +786,9 @@ DefUse chainsOfReads(Renaming&& named, const std::vector<Phi>& phis, size_t pcSl
   std::vector<int32_t>().swap(walk);
   // The same pairs, turned around in place, give the uses of every definition.
   DefUse du;
-  du.UseDefs = buildSiteLists(useDefs);
+  du.UseDefs = buildSiteLists(useDefs, pcSlots);
   for (Triple& t : useDefs) std::swap(t.a, t.b);
-  du.DefUses = buildSiteLists(useDefs);
+  du.DefUses = buildSiteLists(useDefs, pcSlots);
   return du;
 }
 
@@ -763,7 +809,6 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
                      int entry) {
   const size_t n = order.size();
   if (n == 0) return {};
-  Positions pos(order, successors.size());
   parameters = std::clamp(parameters, 0, 256);
 
   // Registers with a definition site (a write or a parameter) and with a use.
@@ -779,8 +824,10 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
   // The graph and the placement are freed before the chains are built.
   Renaming named;
   std::vector<Phi> phis;
-  const size_t pcSlots = pos.of.size();
+  size_t pcSlots = 0;
   {
+    const Positions pos(order, successors.size());
+    pcSlots = pos.of.size();
     const PosGraph succ = positionsOf(order, successors, pos);
     const BlockSplit split = splitIntoBlocks(succ, n, pos(entry));
     const BlockGraph graph = buildBlockGraph(split, succ);
@@ -788,7 +835,7 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
     const PosGraph frontier = dominanceFrontiers(graph, idom);
 
     // Per register: the blocks writing it, and whether some block reads it before writing it.
-    std::array<std::vector<int32_t>, 256> defBlocks;
+    std::vector<std::pair<int32_t, int32_t>> writtenIn;  // (register, block), blocks ascending
     regMask exposed;
     for (size_t b = 0; b < graph.B; ++b) {
       regMask written;
@@ -797,8 +844,12 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
         exposed |= uses[pc].andNot(written);
         written |= writes[pc];
       }
-      (written & relevant).forEach([&](int r) { defBlocks[static_cast<size_t>(r)].push_back(b); });
+      (written & relevant).forEach([&](int r) {
+        writtenIn.push_back({r, static_cast<int32_t>(b)});
+      });
     }
+    const PosGraph defBlocks = groupPairs(256, writtenIn);
+    std::vector<std::pair<int32_t, int32_t>>().swap(writtenIn);
     const regMask paramMask = maskBits(0, parameters) & relevant;
     const regMask global = exposed & relevant;
 
@@ -817,8 +868,8 @@ PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists&
   const int exitPos = pos(exit);
   if (exitPos < 0) return result;
   const size_t n = nodes.size();
-  PosGraph pred = positionsOf(nodes, predecessors, pos);
-  // Depth-first post-order over predecessors.
+  // Depth-first post-order over predecessors (read straight from the pc lists: predecessors
+  // outside the nodes are skipped).
   std::vector<char> seen(n, 0);
   std::vector<int32_t> post;
   post.reserve(n);
@@ -827,10 +878,10 @@ PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists&
   seen[static_cast<size_t>(exitPos)] = 1;
   while (!stack.empty()) {
     frame& f = stack.back();
-    auto ps = pred.at(static_cast<size_t>(f.node));
+    const std::span<const int> ps = predecessors[nodes[static_cast<size_t>(f.node)]];
     if (static_cast<size_t>(f.idx) < ps.size()) {
-      int32_t q = ps[static_cast<size_t>(f.idx++)];
-      if (!seen[static_cast<size_t>(q)]) {
+      const int32_t q = pos(ps[static_cast<size_t>(f.idx++)]);
+      if (q >= 0 && !seen[static_cast<size_t>(q)]) {
         seen[static_cast<size_t>(q)] = 1;
         stack.push_back({q, 0});
       }
@@ -846,14 +897,16 @@ PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists&
     num[static_cast<size_t>(node)] = static_cast<int32_t>(i);
     byNum[i] = node;
   }
-  PosGraph succ = positionsOf(nodes, successors, pos);
   std::vector<uint32_t> rsOff(m + 1, 0);
   std::vector<int32_t> rs;
+  rs.reserve(successors.items.size());
   for (size_t j = 0; j < m; ++j) {
     rsOff[j] = static_cast<uint32_t>(rs.size());
     if (j != 0)
-      for (int32_t q : succ.at(static_cast<size_t>(byNum[j])))
-        if (num[static_cast<size_t>(q)] >= 0) rs.push_back(num[static_cast<size_t>(q)]);
+      for (int s : successors[nodes[static_cast<size_t>(byNum[j])]]) {
+        const int q = pos(s);
+        if (q >= 0 && num[static_cast<size_t>(q)] >= 0) rs.push_back(num[static_cast<size_t>(q)]);
+      }
   }
   rsOff[m] = static_cast<uint32_t>(rs.size());
   std::vector<int32_t> idom(m, -1);

@@ -440,7 +440,12 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   f->writes.compact();
   // 9. Touches.
   f->touches.resize(slots);
-  for (int pc : f->pcOrder) f->touches.set(pc, f->uses[pc] | f->writes[pc]);
+  {
+    regMask all;
+    for (int pc : f->pcOrder) all |= f->uses[pc] | f->writes[pc];
+    f->touches.reserveFor(all);
+  }
+  for (int pc : f->pcOrder) f->touches.put(pc, f->uses[pc] | f->writes[pc]);
   f->touches.compact();
   // 10. Liveness.
   {

@@ -178,6 +178,7 @@ class PcVector<regMask> {
     std::vector<unsigned char>().swap(bytes_);
     size_ = n;
     width_ = 0;
+    filled_ = 0;
     compact_ = true;
   }
   size_t size() const { return size_; }
@@ -195,6 +196,21 @@ class PcVector<regMask> {
   // Stores m at pc (in range) without widening a compact table: the slot width grows to what m
   // needs, so a table filled this way never holds a full regMask per slot.
   void set(int pc, const regMask& m);
+  // Gives a compact table's slots at once the width m needs, so that filling it with subsets of m
+  // widens no slot one set() at a time.
+  void reserveFor(const regMask& m) {
+    const size_t need = widthOf(m);
+    if (compact_ && need > width_) rewidth(need);
+  }
+  // set() for a table whose slots already hold m (reserveFor): nothing is widened.
+  void put(int pc, const regMask& m) {
+    if (!compact_) {
+      wide_[static_cast<size_t>(pc)] = m;
+      return;
+    }
+    store(bytes_.data() + static_cast<size_t>(pc) * width_, width_, m);
+    if (static_cast<uint32_t>(pc) >= filled_) filled_ = static_cast<uint32_t>(pc) + 1;
+  }
   // Drops the bytes no slot uses; the slots read the same afterwards.
   void compact();
   bool operator==(const PcVector& o) const;
@@ -262,7 +278,8 @@ class PcVector<regMask> {
   std::vector<regMask> wide_;         // while not compact
   std::vector<unsigned char> bytes_;  // when compact: width_ bytes per slot
   size_t size_ = 0;
-  size_t width_ = 0;
+  uint32_t width_ = 0;
+  uint32_t filled_ = 0;  // when compact: the slots from here on are empty
   bool compact_ = true;
 };
 

@@ -61,7 +61,8 @@ void PcVector<regMask>::compact() {
   for (size_t pc = 0; pc < wide_.size(); ++pc) store(bytes.data() + pc * width, width, wide_[pc]);
   bytes_ = std::move(bytes);
   std::vector<regMask>().swap(wide_);
-  width_ = width;
+  width_ = static_cast<uint32_t>(width);
+  filled_ = static_cast<uint32_t>(size_);
   compact_ = true;
 }
 
@@ -82,15 +83,16 @@ void PcVector<regMask>::set(int pc, const regMask& m) {
   const size_t need = widthOf(m);
   if (need > width_) rewidth(need);
   store(bytes_.data() + static_cast<size_t>(pc) * width_, width_, m);
+  if (static_cast<uint32_t>(pc) >= filled_) filled_ = static_cast<uint32_t>(pc) + 1;
 }
 
 void PcVector<regMask>::rewidth(size_t width) {
   std::vector<unsigned char> bytes(size_ * width, 0);
   if (width_ > 0)
-    for (size_t pc = 0; pc < size_; ++pc)
+    for (size_t pc = 0; pc < filled_; ++pc)
       store(bytes.data() + pc * width, width, load(bytes_.data() + pc * width_, width_));
   bytes_ = std::move(bytes);
-  width_ = width;
+  width_ = static_cast<uint32_t>(width);
 }
 
 bool PcVector<regMask>::operator==(const PcVector& o) const {

@@ -7,34 +7,44 @@
 
 namespace decompiler {
 
+namespace {
+
+// The little-endian 32-bit word at p.
+uint32_t wordAt(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+         static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+// The error of a read past the end of the input at byte pos.
+auto truncatedAt(size_t pos) {
+  return DecompileError(formatMessage("Truncated Luau bytecode at byte %d", static_cast<int>(pos)));
+}
+
+}  // namespace
+
 Result<std::string_view> Reader::Read(int64_t n) {
-  if (n < 0 || static_cast<uint64_t>(n) > Remaining())
-    return DecompileError(
-        formatMessage("Truncated Luau bytecode at byte %d", static_cast<int>(pos_)));
+  if (n < 0 || static_cast<uint64_t>(n) > Remaining()) return truncatedAt(pos_);
   std::string_view out = data_.substr(pos_, static_cast<size_t>(n));
   pos_ += static_cast<size_t>(n);
   return out;
 }
 
 Result<uint8_t> Reader::Byte() {
-  if (Remaining() < 1)
-    return DecompileError(
-        formatMessage("Truncated Luau bytecode at byte %d", static_cast<int>(pos_)));
+  if (Remaining() < 1) return truncatedAt(pos_);
   return static_cast<uint8_t>(data_[pos_++]);
 }
 
 Result<uint32_t> Reader::Uint32() {
   KR_ASSIGN_OR_RETURN(std::string_view b, Read(4));
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[0])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(b[3])) << 24;
+  return wordAt(b.data());
 }
 
 Result<uint32_t> Reader::Varint() {
   uint32_t value = 0;
   for (int i = 0; i < 5; ++i) {
-    KR_ASSIGN_OR_RETURN(uint8_t b, Byte());
+    if (Remaining() < 1) return truncatedAt(pos_);
+    const auto b = static_cast<uint8_t>(data_[pos_++]);
     if (i == 4) {
       if (b > 15) return DecompileError("Luau varint exceeds 32 bits");
       return value | static_cast<uint32_t>(b) << 28;
@@ -77,12 +87,12 @@ bool readLineInfo(Reader& r, size_t codeSize, std::vector<int>& out) {
   if (!offsets.ok()) return false;
   size_t intervals = ((codeSize - 1) >> *g) + 1;
   if (intervals > r.Remaining() / 4) return false;
+  auto words = r.Read(static_cast<int64_t>(intervals) * 4);
+  if (!words.ok()) return false;
   std::vector<uint32_t> bases(intervals);
   uint32_t base = 0;
   for (size_t k = 0; k < intervals; ++k) {
-    auto v = r.Uint32();
-    if (!v.ok()) return false;
-    base += *v;
+    base += wordAt(words->data() + k * 4);
     bases[k] = base;
   }
   out.resize(codeSize);
@@ -153,10 +163,11 @@ Result<Proto> readProtoFromReader(Reader& r, const std::vector<std::string_view>
   p.LocalTypes = std::move(ti.LocalTypes);
 
   KR_ASSIGN_OR_RETURN(uint32_t ncode, r.Count(4));
+  // Count(4) leaves room for every word: one read takes them all.
+  KR_ASSIGN_OR_RETURN(std::string_view words, r.Read(static_cast<int64_t>(ncode) * 4));
   p.Code.resize(ncode);
-  for (uint32_t i = 0; i < ncode; ++i) {
-    KR_ASSIGN_OR_RETURN(p.Code[i], r.Uint32());
-  }
+  for (uint32_t i = 0; i < ncode; ++i)
+    p.Code[i] = wordAt(words.data() + static_cast<size_t>(i) * 4);
 
   KR_ASSIGN_OR_RETURN(uint32_t nconst, r.Count(1));
   p.Constants.reserve(nconst);
