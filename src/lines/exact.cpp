@@ -31,6 +31,8 @@ std::pair<int, bool> parseExactLineTag(std::string_view line) {
 }
 
 bool isLineSentinel(std::string_view line) {
+  // Both markers hold a NUL byte, which no line of code does.
+  if (line.find('\0') == std::string_view::npos) return false;
   std::string_view t = trimSpace(line);
   return t == kLineGapSentinel || (t.size() >= 4 && t.substr(0, 4) == kExactLineTagPrefix);
 }

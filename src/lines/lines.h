@@ -289,7 +289,7 @@ Lines groupLoadNilSameLineBareLocals(const Lines& lines,
 
 // Removes every empty line and marker, then puts one empty line between statements where the
 // source had a gap or the statement kinds call for one.
-Lines FormatWhitespace(const Lines& lines);
+Lines FormatWhitespace(Lines lines);
 // Drops marker lines (sentinels and tags); the input itself when it has none.
 Lines stripLineGapSentinels(const Lines& lines);
 

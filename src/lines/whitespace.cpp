@@ -5,6 +5,8 @@
 // Blocks are walked with an explicit work list rather than recursion, and statement ends are
 // found by jumping between lines of equal or lower indentation, so deep or long inputs cost
 // time in proportion to their length and never exhaust the stack.
+#include <algorithm>
+
 #include "core/tables.h"
 #include "core/text.h"
 #include "lines/lines.h"
@@ -29,12 +31,17 @@ std::string_view firstWord(std::string_view t) {
   return j < t.size() ? t.substr(j, 1) : std::string_view();
 }
 
-// The code part of a trimmed line: strings masked, cut before its first "--", trimmed.
-std::string codeTail(std::string_view trimmed) {
-  std::string masked = maskStringLiterals(trimmed);
-  size_t c = masked.find("--");
-  if (c != std::string::npos) masked.resize(c);
-  return std::string(trimSpace(masked));
+// The last byte of the code part of a trimmed line (strings masked, cut before its first "--",
+// trimmed), 0 when the code part is empty. Without a string to mask the line is read in place.
+char codeTailBack(std::string_view trimmed) {
+  std::string masked;
+  std::string_view code = trimmed;
+  if (trimmed.find('"') != std::string_view::npos || trimmed.find('`') != std::string_view::npos) {
+    masked = maskStringLiterals(trimmed);
+    code = masked;
+  }
+  code = trimSpace(code.substr(0, code.find("--")));
+  return code.empty() ? '\0' : code.back();
 }
 
 // Whether the name the previous statement's head declares or assigns (found by `match`) is
@@ -204,6 +211,8 @@ struct Layout {
 bool isBlockCloseOrCont(std::string_view trimmed) {
   if (trimmed.empty()) return false;
   if (trimmed[0] == '}' || trimmed[0] == ')') return true;
+  // Every word below begins with "e", "t" or "u".
+  if (trimmed[0] != 'e' && trimmed[0] != 't' && trimmed[0] != 'u') return false;
   std::string_view w = firstWord(trimmed);
   return w == "end" || w == "else" || w == "then" || w == "until" || w == "elseif";
 }
@@ -223,15 +232,13 @@ wsStmtKind classifyStmt(const Lines& kept, int head, int end, int indent) {
   if (startsWith(noAttr, "local function ") || startsWith(noAttr, "function ")) return wsFunction;
   if (multi && matchesFuncAssign(t)) return wsFunction;
   if (t == "return" || startsWith(t, "return ")) return wsReturn;
-  if (!multi && matchesOneLineGuard(t)) return wsGuard;
+  // A guard begins with "if".
+  if (!multi && startsWith(t, "if") && matchesOneLineGuard(t)) return wsGuard;
   if (multi && (startsWith(t, "if ") || startsWith(t, "for ") || startsWith(t, "while ") ||
                 startsWith(t, "repeat ") || startsWith(t, "do ") || t == "repeat" || t == "do")) {
     return wsBlock;
   }
-  if (multi) {
-    std::string tail = codeTail(t);
-    if (!tail.empty() && tail.back() == '{') return wsMultilineTable;
-  }
+  if (multi && codeTailBack(t) == '{') return wsMultilineTable;
   if (indent > 0 || multi) return wsOther;
   if (t.find(":GetService(") != std::string_view::npos) return wsServiceLookup;
   if (t.find("require(") != std::string_view::npos) return wsRequire;
@@ -252,6 +259,8 @@ LongBracket matchLongBracket(std::string_view text, size_t pos) {
 }
 
 std::string findUnclosedLongString(std::string_view text) {
+  // Every long bracket and long comment opens with "[".
+  if (text.find('[') == std::string_view::npos) return std::string();
   size_t i = 0;
   const size_t n = text.size();
   auto skipLong = [&](size_t openAt, const LongBracket& lb) -> bool {
@@ -328,10 +337,10 @@ std::vector<wsContainerKind> computeContainerKinds(const Lines& kept,
     if (i + 1 < kept.size() && !longMask[i + 1]) {
       int next = indentOf(kept[i + 1]);
       if (next > k) {
-        std::string tail = codeTail(t);
+        const char back = codeTailBack(t);
         wsContainerKind kind = wsCode;
-        if (!tail.empty() && tail.back() == '{') kind = wsTable;
-        if (!tail.empty() && tail.back() == '(') kind = wsCallArgs;
+        if (back == '{') kind = wsTable;
+        if (back == '(') kind = wsCallArgs;
         stack.push_back({kind, next});
       }
     }
@@ -356,30 +365,35 @@ Lines stripLineGapSentinels(const Lines& lines) {
   return out;
 }
 
-Lines FormatWhitespace(const Lines& lines) {
+Lines FormatWhitespace(Lines lines) {
   if (lines.size() < 2) return stripLineGapSentinels(lines);
-  Lines kept;
+  // The kept lines move to the front of the list, in order.
   std::vector<bool> gaps;
-  kept.reserve(lines.size());
   gaps.reserve(lines.size());
   bool dropped = false;
-  for (const std::string& l : lines) {
+  size_t kept = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
     if (trimSpace(l).empty() || isLineSentinel(l)) {
       dropped = true;
       continue;
     }
-    kept.push_back(l);
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
     gaps.push_back(dropped);
     dropped = false;
   }
-  if (kept.size() < 2) return kept;
-  Layout layout(kept, std::move(gaps));
+  lines.resize(kept);
+  if (kept < 2) return lines;
+  Layout layout(lines, std::move(gaps));
   layout.run();
+  if (std::find(layout.blank.begin() + 1, layout.blank.end(), true) == layout.blank.end())
+    return lines;
   Lines out;
-  out.reserve(kept.size() + kept.size() / 4);
-  for (size_t i = 0; i < kept.size(); ++i) {
+  out.reserve(kept + kept / 4);
+  for (size_t i = 0; i < kept; ++i) {
     if (layout.blank[i] && !out.empty()) out.emplace_back();
-    out.push_back(std::move(kept[i]));
+    out.push_back(std::move(lines[i]));
   }
   return out;
 }

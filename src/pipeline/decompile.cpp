@@ -59,7 +59,7 @@ Lines runScriptPasses(const ScriptPassInput& e, Lines lines) {
   stageDone("annotate smart locals");
   lines = RenameTypedRegisters(std::move(lines), e.prefix, e.typeDetector);
   stageDone("rename typed registers");
-  lines = FormatWhitespace(lines);
+  lines = FormatWhitespace(std::move(lines));
   stageDone("format whitespace");
   return lines;
 }

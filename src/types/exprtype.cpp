@@ -301,6 +301,9 @@ InferredType inferOrFallbackType(const InferredType& left, const InferredType& r
 }
 
 int netBraceDelta(std::string_view line) {
+  // Only braces move the count: most lines hold none.
+  if (line.find('{') == std::string_view::npos && line.find('}') == std::string_view::npos)
+    return 0;
   int delta = 0;
   size_t i = 0;
   while (i < line.size()) {
@@ -373,6 +376,8 @@ std::vector<std::string_view> splitTopLevel(std::string_view text, char sep) {
 
 std::optional<std::vector<std::string_view>> splitTopLevelKeyword(std::string_view text,
                                                                   std::string_view kw) {
+  // Every split point is an occurrence of kw: a text without one has none.
+  if (text.find(kw) == std::string_view::npos) return std::nullopt;
   std::vector<std::string_view> out;
   size_t start = 0;
   size_t skipUntil = 0;
@@ -447,6 +452,10 @@ std::optional<std::vector<std::string_view>> extractIfExprBranches(std::string_v
 }
 
 bool hasTopLevelComparison(std::string_view text) {
+  // Every comparison operator holds "<", ">" or "=".
+  if (text.find('=') == std::string_view::npos && text.find('<') == std::string_view::npos &&
+      text.find('>') == std::string_view::npos)
+    return false;
   bool found = false;
   scanCode(text, [&](size_t i, char c, bool top) {
     if (!top) return true;
@@ -462,6 +471,7 @@ bool hasTopLevelComparison(std::string_view text) {
 }
 
 bool hasTopLevelConcat(std::string_view text) {
+  if (text.find("..") == std::string_view::npos) return false;
   bool found = false;
   scanCode(text, [&](size_t i, char c, bool top) {
     if (!top || c != '.' || (i > 0 && text[i - 1] == '.')) return true;
@@ -477,6 +487,11 @@ bool hasTopLevelConcat(std::string_view text) {
 }
 
 ArithSplit splitTopLevelArith(std::string_view text) {
+  // Most texts hold no operator byte at all.
+  static constexpr std::string_view kOperators = "+-*/%^";
+  if (std::none_of(kOperators.begin(), kOperators.end(),
+                   [&](char op) { return text.find(op) != std::string_view::npos; }))
+    return {};
   nesting depth;
   char prev = 0;  // last character that is not a blank, 0 at the start
   int bestPrec = 4;

@@ -285,6 +285,7 @@ class TypedNameText {
   // bindings all keep their names never pays for them), from the text as it was given.
   void ensureIndexed() const;
   void indexLine(int i) const;
+  void indexDecl(std::string_view word, int indent, int line) const;
 
   Lines& lines_;
   std::string prefix_;
@@ -320,6 +321,10 @@ const RE2& numericForRe();
 const RE2& genericForRe();
 // The same shapes read without compiling a pattern (lines holding a byte above 0x7f are handed to
 // one): every view points into the line, and the answers are those of the patterns.
+// The loop variable of a numeric for head, and the names of a generic one, as numericForRe and
+// genericForRe read them from a trimmed line.
+std::optional<std::string_view> matchNumericForName(std::string_view t);
+std::optional<std::string_view> matchGenericForNames(std::string_view t);
 // `local name[: annotation] = value` as initLocalRe reads it.
 struct LocalInitMatch {
   std::string_view name, annotation, value;

@@ -32,8 +32,8 @@ bool sameType(const InferredType& a, const InferredType& b) {
 }
 
 // Leading blanks and tabs; -1 for a line that is empty after trimming or the line-gap sentinel.
-int annotIndent(std::string_view line) {
-  std::string_view t = trimSpace(line);
+// t is the line trimmed.
+int annotIndent(std::string_view line, std::string_view t) {
   if (t.empty() || t == kLineGapSentinel) return -1;
   int n = 0;
   while (static_cast<size_t>(n) < line.size() &&
@@ -58,8 +58,10 @@ bool closesFunction(std::string_view t) {
 Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
   if (detector == nullptr || lines.empty()) return lines;
   // Only a bare declaration gets an annotation: without a line that may be one, nothing changes.
-  if (std::none_of(lines.begin(), lines.end(),
-                   [](const std::string& l) { return mayBeBareLocal(l, trimSpace(l)); }))
+  // (A line without "local " anywhere is none.)
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("local ") != std::string::npos && mayBeBareLocal(l, trimSpace(l));
+      }))
     return lines;
   const int n = static_cast<int>(lines.size());
 
@@ -71,7 +73,7 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
   for (int i = 0; i < n; ++i) {
     const std::string& l = lines[static_cast<size_t>(i)];
     trimmed[static_cast<size_t>(i)] = trimSpace(l);
-    indent[static_cast<size_t>(i)] = annotIndent(l);
+    indent[static_cast<size_t>(i)] = annotIndent(l, trimmed[static_cast<size_t>(i)]);
     depth[static_cast<size_t>(i)] = running;
     running = std::max(0, running + netBraceDelta(l));
     if (indent[static_cast<size_t>(i)] >= 0 && closesFunction(trimmed[static_cast<size_t>(i)]))

@@ -1,7 +1,5 @@
 // Typed names: the stem of a type, a fresh numbered name that nothing visible at a declaration
 // uses, and the replacement of a name through its scope that respects nested declarations.
-#include <re2/re2.h>
-
 #include <algorithm>
 
 #include "core/literals.h"
@@ -35,11 +33,10 @@ void forEachNumberedWord(std::string_view line, F&& f) {
 // The names a `for` header binds (the generic form first).
 std::vector<std::string> forLoopNames(std::string_view trimmed) {
   std::vector<std::string> out;
-  std::string names;
-  if (RE2::FullMatch(trimmed, genericForRe(), &names)) {
-    for (std::string_view p : splitTopLevel(names, ',')) out.emplace_back(trimSpace(p));
-  } else if (RE2::FullMatch(trimmed, numericForRe(), &names)) {
-    out.emplace_back(trimSpace(names));
+  if (const std::optional<std::string_view> names = matchGenericForNames(trimmed)) {
+    for (std::string_view p : splitTopLevel(*names, ',')) out.emplace_back(trimSpace(p));
+  } else if (const std::optional<std::string_view> name = matchNumericForName(trimmed)) {
+    out.emplace_back(trimSpace(*name));
   }
   return out;
 }
@@ -135,14 +132,30 @@ TypedNameText::TypedNameText(Lines& lines, std::string_view prefix)
 void TypedNameText::ensureIndexed() const {
   if (indexed_) return;
   indexed_ = true;
+  // One walk over each line's words fills both indexes.
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
     std::string_view line = lines_[static_cast<size_t>(i)];
+    const bool local = startsWith(trimSpace(line), "local ");
+    const int ind = local ? indentOf(line) : 0;
     forEachNumberedWord(line, [&](std::string_view w) {
       auto it = words_.find(w);
       if (it == words_.end()) it = words_.emplace(std::string(w), std::vector<int>{}).first;
       if (it->second.empty() || it->second.back() != i) it->second.push_back(i);
+      if (local) indexDecl(w, ind, i);
     });
-    indexLine(i);
+  }
+}
+
+void TypedNameText::indexDecl(std::string_view w, int ind, int i) const {
+  auto it = decls_.find(w);
+  if (it == decls_.end()) it = decls_.emplace(std::string(w), std::vector<DeclAt>{}).first;
+  std::vector<DeclAt>& list = it->second;
+  const DeclAt at{ind, i};
+  // The first index appends in order; a renamed line may land anywhere.
+  if (list.empty() || list.back() < at) {
+    list.push_back(at);
+  } else if (auto pos = std::lower_bound(list.begin(), list.end(), at); *pos != at) {
+    list.insert(pos, at);
   }
 }
 
@@ -150,18 +163,7 @@ void TypedNameText::indexLine(int i) const {
   std::string_view line = lines_[static_cast<size_t>(i)];
   if (!startsWith(trimSpace(line), "local ")) return;
   const int ind = indentOf(line);
-  forEachNumberedWord(line, [&](std::string_view w) {
-    auto it = decls_.find(w);
-    if (it == decls_.end()) it = decls_.emplace(std::string(w), std::vector<DeclAt>{}).first;
-    std::vector<DeclAt>& list = it->second;
-    const DeclAt at{ind, i};
-    // The first index appends in order; a renamed line may land anywhere.
-    if (list.empty() || list.back() < at) {
-      list.push_back(at);
-    } else if (auto pos = std::lower_bound(list.begin(), list.end(), at); *pos != at) {
-      list.insert(pos, at);
-    }
-  });
+  forEachNumberedWord(line, [&](std::string_view w) { indexDecl(w, ind, i); });
 }
 
 void TypedNameText::setLine(int i, std::string text) {
@@ -170,6 +172,10 @@ void TypedNameText::setLine(int i, std::string text) {
   ensureIndexed();  // of the text before the change
   slot = std::move(text);
   forEachNumberedWord(slot, [&](std::string_view w) {
+    // A word the first index holds on this line already needs no entry.
+    if (auto known = words_.find(w);
+        known != words_.end() && std::binary_search(known->second.begin(), known->second.end(), i))
+      return;
     auto it = added_.find(w);
     if (it == added_.end()) it = added_.emplace(std::string(w), std::set<int>{}).first;
     it->second.insert(i);
@@ -339,15 +345,14 @@ void TypedNameText::replaceInScope(int from, int to, int indent, std::string_vie
       continue;
     }
     if (startsWith(t, "for ")) {
-      std::string names;
       bool bound = false;
       std::string_view marker;
-      if (RE2::FullMatch(t, genericForRe(), &names)) {
-        for (std::string_view p : splitTopLevel(names, ','))
+      if (const std::optional<std::string_view> names = matchGenericForNames(t)) {
+        for (std::string_view p : splitTopLevel(*names, ','))
           if (trimSpace(p) == old) bound = true;
         marker = " in ";
-      } else if (RE2::FullMatch(t, numericForRe(), &names)) {
-        bound = trimSpace(names) == old;
+      } else if (const std::optional<std::string_view> name = matchNumericForName(t)) {
+        bound = trimSpace(*name) == old;
         marker = " = ";
       }
       if (bound) {
@@ -360,16 +365,19 @@ void TypedNameText::replaceInScope(int from, int to, int indent, std::string_vie
         continue;
       }
     }
-    StrippedParams sp = stripParameters(line);
-    if (sp.params && sp.params->count(std::string(old)) != 0) {
-      // The function's body is hidden up to its matching "end"; the rest of that line is not.
-      BoundBodyEnd e = boundFunctionBodyEnd(lines_, a, old);
-      if (e.kind == BoundBodyEnd::Found && e.line >= shadowEnd) {
-        shadowEnd = e.line;
-        tailLine = e.line;
-        tailOffset = e.after;
-      } else if (e.kind == BoundBodyEnd::Unclear) {
-        shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
+    // Only a line holding "function" has parameters.
+    if (line.find("function") != std::string::npos) {
+      StrippedParams sp = stripParameters(line);
+      if (sp.params && sp.params->count(std::string(old)) != 0) {
+        // The function's body is hidden up to its matching "end"; the rest of that line is not.
+        BoundBodyEnd e = boundFunctionBodyEnd(lines_, a, old);
+        if (e.kind == BoundBodyEnd::Found && e.line >= shadowEnd) {
+          shadowEnd = e.line;
+          tailLine = e.line;
+          tailOffset = e.after;
+        } else if (e.kind == BoundBodyEnd::Unclear) {
+          shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
+        }
       }
     }
     if (a == tailLine) {

@@ -192,6 +192,70 @@ std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape) 
   return m;
 }
 
+namespace {
+
+// "for" and at least one blank: where the first name may begin, or npos.
+size_t forNamesStart(std::string_view t) {
+  if (!t.starts_with("for")) return std::string_view::npos;
+  const size_t i = patternSpacesEnd(t, 3);
+  return i == 3 ? std::string_view::npos : i;
+}
+// What `\s*(.+)\s+do$` (lead 0) or `\s+(.+)\s+do$` (lead 1) needs of the rest of a head without a
+// line feed: "do" at the end, a blank before it, a value of at least one byte, and a blank first
+// when one is required.
+bool forHeadTail(std::string_view rest, size_t lead) {
+  if (!rest.ends_with("do")) return false;
+  rest.remove_suffix(2);
+  return rest.size() >= lead + 2 && isPatternSpace(rest.back()) &&
+         (lead == 0 || isPatternSpace(rest.front()));
+}
+// Texts the patterns read by UTF-8 rules or across lines go to them.
+bool forHeadNeedsPattern(std::string_view t) {
+  return hasHighByte(t) || t.find('\n') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string_view> matchNumericForName(std::string_view t) {
+  if (forHeadNeedsPattern(t)) {
+    re2::StringPiece name;
+    if (!RE2::FullMatch(re2::StringPiece(t.data(), t.size()), numericForRe(), &name))
+      return std::nullopt;
+    return piece(name);
+  }
+  const size_t at = forNamesStart(t);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t end = nameEnd(t, at);
+  if (end == std::string_view::npos) return std::nullopt;
+  const size_t eq = patternSpacesEnd(t, end);
+  if (eq >= t.size() || t[eq] != '=' || !forHeadTail(t.substr(eq + 1), 0)) return std::nullopt;
+  return t.substr(at, end - at);
+}
+
+std::optional<std::string_view> matchGenericForNames(std::string_view t) {
+  if (forHeadNeedsPattern(t)) {
+    re2::StringPiece names;
+    if (!RE2::FullMatch(re2::StringPiece(t.data(), t.size()), genericForRe(), &names))
+      return std::nullopt;
+    return piece(names);
+  }
+  const size_t at = forNamesStart(t);
+  if (at == std::string_view::npos) return std::nullopt;
+  size_t end = nameEnd(t, at);
+  if (end == std::string_view::npos) return std::nullopt;
+  while (true) {
+    const size_t comma = patternSpacesEnd(t, end);
+    if (comma >= t.size() || t[comma] != ',') break;
+    const size_t next = nameEnd(t, patternSpacesEnd(t, comma + 1));
+    if (next == std::string_view::npos) break;
+    end = next;
+  }
+  const size_t in = patternSpacesEnd(t, end);
+  if (in == end || !t.substr(in).starts_with("in") || !forHeadTail(t.substr(in + 2), 1))
+    return std::nullopt;
+  return t.substr(at, end - at);
+}
+
 std::vector<std::string_view> functionHeadParams(std::string_view text) {
   std::vector<std::string_view> out;
   if (hasHighByte(text)) {

@@ -2,8 +2,6 @@
 // other rule named, and annotated register parameters, take a name made of a stem for their type
 // and a number (num0, str1, tbl0, player0, cframe0). Types come from declarations, annotations
 // and the values the text assigns; whatever cannot be typed keeps its generated name.
-#include <re2/re2.h>
-
 #include <algorithm>
 
 #include "core/literals.h"
@@ -143,16 +141,15 @@ class Renamer {
 
   void collectLoop(std::string_view t, int m, int ind) {
     const int end = blockEnd(m, ind + 4);
-    std::string names, rest;
-    if (RE2::FullMatch(t, numericForRe(), &names, &rest)) {
-      std::string_view v = trimSpace(names);
+    if (const std::optional<std::string_view> name = matchNumericForName(t)) {
+      std::string_view v = trimSpace(*name);
       if (isIdentString(v)) {
         typedRegBinding& b = add(v, m, m + 1, end, ind + 4);
         b.shadowOnly = true;
         b.fixedType = InferredType{TypeKind::Number, false, {}};
       }
-    } else if (RE2::FullMatch(t, genericForRe(), &names, &rest)) {
-      for (std::string_view v : splitTopLevel(names, ',')) {
+    } else if (const std::optional<std::string_view> names = matchGenericForNames(t)) {
+      for (std::string_view v : splitTopLevel(*names, ',')) {
         v = trimSpace(v);
         if (!isIdentString(v)) continue;
         typedRegBinding& b = add(v, m, m + 1, end, ind + 4);
@@ -281,9 +278,11 @@ class Renamer {
       std::vector<std::string> written;  // parameters the body assigns
       std::vector<std::string_view> paramNames;
       for (const std::string& p : params) paramNames.push_back(splitPiece(p).first);
+      std::vector<std::string> toks;  // one buffer for every line of the body
       for (int l = b.declLine + 1; l < bodyEnd && same; ++l) {
         std::string_view t = trimSpace(lines_[static_cast<size_t>(l)]);
-        const std::vector<std::string> toks = tokens(t);
+        toks.clear();
+        tokenizeInto(t, toks);
         for (size_t j = 0; j < toks.size() && same; ++j) {
           if (toks[j] == "function") nested = true;
           if (toks[j] == "return") {

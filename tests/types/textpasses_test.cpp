@@ -389,6 +389,63 @@ TEST(TextPassHelpers, StatementReadersMatchPatterns) {
     }
 }
 
+// The for-head readers agree with the patterns, on a table of heads and on every head made of a
+// start and up to four pieces from a small alphabet (blanks the patterns do and do not count, the
+// signs and words they look for, a name byte, a line feed and a byte above 0x7f).
+TEST(TextPassHelpers, ForHeadReadersMatchPatterns) {
+  auto want = [](const RE2& re, std::string_view text) -> std::string {
+    std::string names;
+    return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), re, &names) ? names : "-";
+  };
+  auto show = [](std::optional<std::string_view> m) { return m ? std::string(*m) : "-"; };
+  auto check = [&](const std::string& text) {
+    EXPECT_EQ(show(matchNumericForName(text)), want(numericForRe(), text)) << "numeric: " << text;
+    EXPECT_EQ(show(matchGenericForNames(text)), want(genericForRe(), text)) << "generic: " << text;
+  };
+  const std::vector<std::string> heads = {
+      "",
+      "for",
+      "for i = 1, 10 do",
+      "for i=1,n do",
+      "for\ti\t=\t1, 2\tdo",
+      "for i = do",
+      "for i =  do",
+      "for i =   do",
+      "for i = 1 do ",
+      "for i = 1do",
+      "fori = 1 do",
+      "for 1i = 1 do",
+      "for i == 1 do",
+      "for i\v= 1 do",
+      "for i = 1\vdo",
+      "for i = 1\fdo",
+      "for i = 1\n do",
+      "for i = \xc3\xa9 do",
+      "for k, v in pairs(t) do",
+      "for k,v in next, t do",
+      "for k , v in t do",
+      "for k, in t do",
+      "for k, 1 in t do",
+      "for in in in do",
+      "for k in  do",
+      "for k in   do",
+      "for k in t do\n",
+      "for k in\nt do",
+      "for kin t do",
+      "for k inx do",
+      "for k in t\xff do",
+      "for r1, r2 in ipairs(list) do -- done",
+      "for a, b = 1, 2 do",
+      "for a = b in c do",
+  };
+  for (const std::string& head : heads) check(head);
+  const std::vector<std::string> starts = {"for i =", "for i", "for k, v in", "for k,"};
+  const std::vector<std::string> alphabet = {" ", "\t", "\n", "\v", "=",
+                                             ",", "in", "do", "x",  "\xff"};
+  for (const std::string& start : starts)
+    for (const std::string& tail : allTails(alphabet)) check(start + tail);
+}
+
 Lines split(std::string_view text) {
   Lines out;
   size_t start = 0;
