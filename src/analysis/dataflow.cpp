@@ -598,6 +598,12 @@ struct Phi {
   uint32_t opFill;
 };
 
+// Register -> the blocks that write it, ascending, flat.
+struct DefBlocks {
+  std::array<uint32_t, 257> off{};
+  std::vector<int32_t> blocks;
+};
+
 struct PhiPlacement {
   std::vector<Phi> phis;
   PosGraph byBlock;  // block -> its phi ids
@@ -607,7 +613,7 @@ struct PhiPlacement {
 // phi nodes at the iterated dominance frontiers of the blocks that define each register in
 // `global` (the parameter block defines the parameters in `paramMask`), with one operand slot per
 // incoming edge.
-PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier, const PosGraph& defBlocks,
+PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier, const DefBlocks& defBlocks,
                        const regMask& global, const regMask& paramMask) {
   PhiPlacement out;
   std::vector<std::pair<int32_t, int32_t>> phiAt;  // (block, phi id)
@@ -616,8 +622,9 @@ PhiPlacement placePhis(const BlockGraph& g, const PosGraph& frontier, const PosG
   uint32_t gen = 0;
   global.forEach([&](int r) {
     ++gen;
-    const std::span<const int32_t> blocks = defBlocks.at(static_cast<size_t>(r));
-    work.assign(blocks.begin(), blocks.end());
+    const size_t u = static_cast<size_t>(r);
+    work.assign(defBlocks.blocks.begin() + defBlocks.off[u],
+                defBlocks.blocks.begin() + defBlocks.off[u + 1]);
     if (paramMask.has(r)) work.push_back(g.paramBlock);
     for (int32_t b : work) queued[static_cast<size_t>(b)] = gen;
     while (!work.empty()) {
@@ -834,22 +841,31 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
     const std::vector<int32_t> idom = immediateDominators(graph);
     const PosGraph frontier = dominanceFrontiers(graph, idom);
 
-    // Per register: the blocks writing it, and whether some block reads it before writing it.
-    std::vector<std::pair<int32_t, int32_t>> writtenIn;  // (register, block), blocks ascending
+    // Per register: the blocks writing it, ascending, and whether some block reads it before
+    // writing it. A first walk counts, a second one fills.
+    DefBlocks defBlocks;
     regMask exposed;
-    for (size_t b = 0; b < graph.B; ++b) {
+    auto writtenBy = [&](size_t b) {
       regMask written;
       for (uint32_t k = split.blocks[b].start; k < split.blocks[b].end; ++k) {
         const int pc = order[static_cast<size_t>(split.arranged[k])];
         exposed |= uses[pc].andNot(written);
         written |= writes[pc];
       }
-      (written & relevant).forEach([&](int r) {
-        writtenIn.push_back({r, static_cast<int32_t>(b)});
-      });
+      return written & relevant;
+    };
+    for (size_t b = 0; b < graph.B; ++b)
+      writtenBy(b).forEach([&](int r) { ++defBlocks.off[static_cast<size_t>(r) + 1]; });
+    for (size_t r = 0; r < 256; ++r) defBlocks.off[r + 1] += defBlocks.off[r];
+    defBlocks.blocks.resize(defBlocks.off[256]);
+    {
+      std::array<uint32_t, 256> fill;
+      std::copy(defBlocks.off.begin(), defBlocks.off.end() - 1, fill.begin());
+      for (size_t b = 0; b < graph.B; ++b)
+        writtenBy(b).forEach([&](int r) {
+          defBlocks.blocks[fill[static_cast<size_t>(r)]++] = static_cast<int32_t>(b);
+        });
     }
-    const PosGraph defBlocks = groupPairs(256, writtenIn);
-    std::vector<std::pair<int32_t, int32_t>>().swap(writtenIn);
     const regMask paramMask = maskBits(0, parameters) & relevant;
     const regMask global = exposed & relevant;
 

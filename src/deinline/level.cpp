@@ -7,6 +7,7 @@
 // functions into their callers, so that instructions carry lines above their function's own.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -23,6 +24,14 @@ namespace {
 constexpr OpSet kLevel1Opcodes{Op::DUPCLOSURE, Op::FASTCALL,       Op::FASTCALL1,
                                Op::FASTCALL2,  Op::FASTCALL2K,     Op::FASTCALL3,
                                Op::FASTPCALL,  Op::FORGPREP_INEXT, Op::FORGPREP_NEXT};
+
+// The jumps, the loop instructions and RETURN: after one, no register is known to hold a builtin.
+constexpr OpSet kBuiltinTableResets{
+    Op::JUMP,     Op::JUMPBACK,    Op::JUMPIF,      Op::JUMPIFNOT,      Op::JUMPIFEQ,
+    Op::JUMPIFLE, Op::JUMPIFLT,    Op::JUMPIFNOTEQ, Op::JUMPIFNOTLE,    Op::JUMPIFNOTLT,
+    Op::JUMPX,    Op::JUMPXEQKNIL, Op::JUMPXEQKB,   Op::JUMPXEQKN,      Op::JUMPXEQKS,
+    Op::FORNPREP, Op::FORNLOOP,    Op::FORGLOOP,    Op::FORGPREP_INEXT, Op::FORGPREP_NEXT,
+    Op::FORGPREP, Op::RETURN};
 
 // Functions that level 1 and up call through a fast call.
 const std::unordered_set<std::string_view>& builtinNames() {
@@ -143,17 +152,26 @@ bool hasForeignLines(const Bytecode& bytecode) {
   // wrongly given).
   constexpr size_t kMaxFunctions = 2000;
   if (n < 2 || n > kMaxFunctions) return false;
-  std::vector<std::vector<int>> parents(n), lines(n);
+  // Each function's lines ascending: its own table when that is in order, else a sorted copy.
+  std::vector<std::vector<int>> parents(n), sortedCopies(n);
+  auto hasLines = [](const Proto& P) {
+    return !P.LineInfo.empty() && P.LineInfo.size() == P.Code.size();
+  };
   for (size_t i = 0; i < n; ++i) {
     const Proto& P = bytecode.Protos[i];
     for (int c : P.Children)
       if (c >= 0 && static_cast<size_t>(c) < n)
         parents[static_cast<size_t>(c)].push_back(static_cast<int>(i));
-    if (P.LineInfo.empty() || P.LineInfo.size() != P.Code.size()) continue;
-    lines[i] = P.LineInfo;
-    std::sort(lines[i].begin(), lines[i].end());
-    lines[i].erase(std::unique(lines[i].begin(), lines[i].end()), lines[i].end());
+    if (!hasLines(P) || std::is_sorted(P.LineInfo.begin(), P.LineInfo.end())) continue;
+    sortedCopies[i] = P.LineInfo;
+    std::sort(sortedCopies[i].begin(), sortedCopies[i].end());
   }
+  auto linesOf = [&](size_t i) -> std::span<const int> {
+    if (!sortedCopies[i].empty()) return sortedCopies[i];
+    const Proto& P = bytecode.Protos[i];
+    if (!hasLines(P)) return {};
+    return P.LineInfo;
+  };
   // Whether x is f or nested in f, at any depth and through any of its creators.
   std::vector<int> stamp(n, 0);
   int round = 0;
@@ -173,13 +191,15 @@ bool hasForeignLines(const Bytecode& bytecode) {
   };
   for (size_t f = 0; f < n; ++f) {
     const Proto& F = bytecode.Protos[f];
-    if (static_cast<int>(f) == bytecode.Main || lines[f].empty() || F.LineDefined <= 0) continue;
-    const int first = F.LineDefined, last = lines[f].back();
+    const std::span<const int> own = linesOf(f);
+    if (static_cast<int>(f) == bytecode.Main || own.empty() || F.LineDefined <= 0) continue;
+    const int first = F.LineDefined, last = own.back();
     if (last - first < 2) continue;
     for (size_t x = 0; x < n; ++x) {
       if (x == f) continue;
-      auto it = std::upper_bound(lines[x].begin(), lines[x].end(), first);
-      if (it == lines[x].end() || *it >= last) continue;
+      const std::span<const int> other = linesOf(x);
+      auto it = std::upper_bound(other.begin(), other.end(), first);
+      if (it == other.end() || *it >= last) continue;
       if (!within(static_cast<int>(x), static_cast<int>(f))) return true;
     }
   }
@@ -406,8 +426,7 @@ optimizeSignalScan scanOptimizeSignals(const Bytecode& bytecode, bool roblox) {
         default:
           break;
       }
-      const std::string_view name = I.Name();
-      if (name.starts_with("JUMP") || name.starts_with("FOR") || I.op == Op::RETURN)
+      if (kBuiltinTableResets.has(I.op))
         table.clear();
       else if (insWritesReg(I, I.A))
         table.drop(I.A);

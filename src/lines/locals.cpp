@@ -74,13 +74,13 @@ Lines groupExactImpl(Lines lines);
 
 std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
   const int n = static_cast<int>(lines.size());
-  // nextDo[j]: first line at or after j whose text ends with " do" (n when none).
-  std::vector<int> nextDo(static_cast<size_t>(n) + 1, n);
-  for (int j = n - 1; j >= 0; --j) {
+  auto endsDo = [&](int j) {
     const std::string& l = lines[static_cast<size_t>(j)];
-    bool endsDo = l.size() >= 3 && std::string_view(l).substr(l.size() - 3) == " do";
-    nextDo[static_cast<size_t>(j)] = endsDo ? j : nextDo[static_cast<size_t>(j) + 1];
-  }
+    return l.size() >= 3 && std::string_view(l).substr(l.size() - 3) == " do";
+  };
+  // The first line at or after the current "for" line whose text ends with " do" (n when none).
+  // "for" lines come in order, so the search only moves forward.
+  int nextDo = -1;
   struct Pending {
     int forLine;
     int indent;
@@ -98,7 +98,11 @@ std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
     size_t k = 0;
     while (k < toks.size() && toks[k] != "=" && toks[k] != "in") ++k;
     if (k == toks.size()) continue;
-    int header = nextDo[static_cast<size_t>(i)];
+    if (nextDo < i) {
+      nextDo = i;
+      while (nextDo < n && !endsDo(nextDo)) ++nextDo;
+    }
+    const int header = nextDo;
     if (header >= n) continue;  // no header end: the loop's variables are not placed
     Pending p{i, ind, loopScope{header, n, {}}};
     for (size_t t = 1; t < k; ++t) {

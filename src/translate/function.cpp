@@ -223,15 +223,6 @@ bool Function::exposed(int reg, int pc) const {
 
 int Function::target(const Instruction& ins) const { return emitter->jumpTarget(proto, ins); }
 
-bool Function::hasLineInfo() const {
-  return !proto.LineInfo.empty() && proto.LineInfo.size() == proto.Code.size();
-}
-
-int Function::lineAt(int pc) const {
-  if (pc < 0 || static_cast<size_t>(pc) >= proto.LineInfo.size()) return 0;
-  return proto.LineInfo[static_cast<size_t>(pc)];
-}
-
 bool Function::snapshotRoom() const {
   int used = static_cast<int>(hoisted.size()) + snapshots + 16;
   if (mode == NamingMode::Normal) used += proto.StackSize;

@@ -145,8 +145,13 @@ class Function {
   std::string helper(std::string_view purpose);
   bool exposed(int reg, int pc) const;
   int target(const Instruction& ins) const;
-  bool hasLineInfo() const;
-  int lineAt(int pc) const;
+  bool hasLineInfo() const {
+    return !proto.LineInfo.empty() && proto.LineInfo.size() == proto.Code.size();
+  }
+  int lineAt(int pc) const {
+    if (pc < 0 || static_cast<size_t>(pc) >= proto.LineInfo.size()) return 0;
+    return proto.LineInfo[static_cast<size_t>(pc)];
+  }
   // A name is taken when debug names may not use it.
   bool isTakenName(std::string_view name) const;
   // Keywords, upvalue bindings' names and globals (see `globals`).

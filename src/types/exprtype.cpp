@@ -251,12 +251,39 @@ class ExprTyper {
 }  // namespace
 
 bool isNumberLiteralText(std::string_view text) {
-  // A digit opens every literal (after the sign): the pattern is compiled only when one may match.
+  // Read as -?(?:0[xX][0-9A-Fa-f_]+|0[bB][01_]+|[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][+-]?[0-9_]+)?)
+  // reads the whole text. A digit opens every literal (after the sign).
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto digitOrSep = [&](char c) { return digit(c) || c == '_'; };
   const size_t digitAt = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (digitAt >= text.size() || text[digitAt] < '0' || text[digitAt] > '9') return false;
-  static const RE2 re(
-      R"(-?(?:0[xX][0-9A-Fa-f_]+|0[bB][01_]+|[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][+-]?[0-9_]+)?))");
-  return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), re);
+  if (digitAt >= text.size() || !digit(text[digitAt])) return false;
+  const std::string_view s = text.substr(digitAt);
+  auto allOf = [](std::string_view r, auto pred) {
+    return !r.empty() && std::all_of(r.begin(), r.end(), pred);
+  };
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+    return allOf(s.substr(2), [&](char c) {
+      return digitOrSep(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'b' || s[1] == 'B'))
+    return allOf(s.substr(2), [](char c) { return c == '0' || c == '1' || c == '_'; });
+  size_t i = 1;
+  auto skipDigits = [&] {
+    const size_t from = i;
+    while (i < s.size() && digitOrSep(s[i])) ++i;
+    return i > from;
+  };
+  skipDigits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    skipDigits();
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!skipDigits()) return false;
+  }
+  return i == s.size();
 }
 
 InferredType inferSourceExprType(std::string_view expr, int line, const SourceTypeLookup& lookup,

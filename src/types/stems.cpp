@@ -1,6 +1,8 @@
 // Typed names: the stem of a type, a fresh numbered name that nothing visible at a declaration
 // uses, and the replacement of a name through its scope that respects nested declarations.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "core/literals.h"
 #include "types/internal.h"
@@ -9,24 +11,32 @@ namespace decompiler {
 
 namespace {
 
-bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Byte classes of the word scan: 0 ends a word, 1 is a digit, 2 a letter or "_".
+constexpr std::array<uint8_t, 256> kWordBytes = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = 1;
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = 2;
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = 2;
+  t['_'] = 2;
+  return t;
+}();
+
 // The identifier-shaped words of a line that end in a digit (register and typed names), as the
-// renaming lexer reads identifiers: a letter or "_" starts one even right after a digit.
+// renaming lexer reads identifiers: a letter or "_" starts one even right after a digit, so in a
+// run of name bytes the word begins at the first letter or "_".
 template <class F>
 void forEachNumberedWord(std::string_view line, F&& f) {
+  auto cls = [&](size_t i) { return kWordBytes[static_cast<unsigned char>(line[i])]; };
+  const size_t n = line.size();
   size_t i = 0;
-  while (i < line.size()) {
-    if (!identStart(line[i])) {
-      ++i;
-      continue;
-    }
-    size_t e = i;
-    while (e < line.size() && identByte(line[e])) ++e;
-    if (isDigit(line[e - 1])) f(line.substr(i, e - i));
-    i = e;
+  while (i < n) {
+    while (i < n && cls(i) == 0) ++i;
+    size_t start = std::string_view::npos;
+    for (; i < n && cls(i) != 0; ++i)
+      if (start == std::string_view::npos && cls(i) == 2) start = i;
+    if (start != std::string_view::npos && cls(i - 1) == 1) f(line.substr(start, i - start));
   }
 }
 

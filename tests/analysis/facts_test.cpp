@@ -409,6 +409,53 @@ TEST(Facts, RegisterTableCompaction) {
   }
 }
 
+// A compact table filled slot by slot with set() widens its slots as wider sets arrive, in any
+// order of pcs, and keeps every slot written before; one given its final width first with
+// reserveFor() and filled with put() reads the same.
+TEST(Facts, RegisterTableFilledSlotBySlot) {
+  const std::vector<std::vector<std::vector<int>>> cases = {
+      {{}, {}, {}},                             // only empty sets
+      {{3}, {9}, {20}, {40}, {70}, {255}},      // every slot wider than the one before
+      {{255}, {70}, {40}, {20}, {9}, {3}},      // every slot narrower than the one before
+      {{1}, {}, {0, 64}, {}, {7}, {130}, {5}},  // mixed, with gaps
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const auto& regs = cases[c];
+    const size_t n = regs.size() + 2;
+    PcVector<regMask> wide;
+    wide.resize(n);
+    regMask all;
+    for (size_t pc = 0; pc < regs.size(); ++pc)
+      for (int r : regs[pc]) {
+        wide.at(static_cast<int>(pc)).add(r);
+        all.add(r);
+      }
+    for (bool descending : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "case " << c << (descending ? " descending" : ""));
+      PcVector<regMask> bySet, byPut;
+      bySet.resize(n);
+      byPut.resize(n);
+      byPut.reserveFor(all);
+      for (size_t k = 0; k < regs.size(); ++k) {
+        const int pc = static_cast<int>(descending ? regs.size() - 1 - k : k);
+        bySet.set(pc, wide[pc]);
+        byPut.put(pc, wide[pc]);
+      }
+      EXPECT_TRUE(bySet == wide);
+      EXPECT_TRUE(byPut == wide);
+      for (size_t pc = 0; pc < n; ++pc) {
+        EXPECT_EQ(bySet[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
+        EXPECT_EQ(byPut[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
+      }
+      // A wider set stored past every written slot keeps the written ones.
+      bySet.set(static_cast<int>(n) - 1, maskBit(200));
+      EXPECT_TRUE(bySet[static_cast<int>(n) - 1].has(200));
+      for (size_t pc = 0; pc + 1 < n; ++pc)
+        EXPECT_EQ(bySet[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
+    }
+  }
+}
+
 TEST(Facts, DecodedCacheEmptyEntryMeansDecodeAgain) {
   auto e = makeEmitter({makeProto({ABC(Op::LOADNIL, 0, 0, 0), ABC(Op::RETURN, 0, 2, 0)})});
   e->decodedInsts.resize(1);

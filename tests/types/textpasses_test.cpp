@@ -389,6 +389,22 @@ TEST(TextPassHelpers, StatementReadersMatchPatterns) {
     }
 }
 
+// The number reader agrees with the pattern it stands for on every text of a sign, a digit and up
+// to four pieces of a small alphabet (the bytes of every literal form and a few that end one).
+TEST(TextTyping, NumberReaderMatchesPattern) {
+  const RE2 number(
+      R"(-?(?:0[xX][0-9A-Fa-f_]+|0[bB][01_]+|[0-9][0-9_]*(?:\.[0-9_]*)?(?:[eE][+-]?[0-9_]+)?))");
+  const std::vector<std::string> alphabet = {"0", "1", "2", "x", "B", "e", "F",
+                                             "+", "-", ".", "_", "g", " ", "\xff"};
+  for (std::string_view head : {"", "-", "0", "-0", "7", "x"})
+    for (const std::string& tail : allTails(alphabet)) {
+      const std::string text = std::string(head) + tail;
+      EXPECT_EQ(isNumberLiteralText(text),
+                RE2::FullMatch(re2::StringPiece(text.data(), text.size()), number))
+          << text;
+    }
+}
+
 // The for-head readers agree with the patterns, on a table of heads and on every head made of a
 // start and up to four pieces from a small alphabet (blanks the patterns do and do not count, the
 // signs and words they look for, a name byte, a line feed and a byte above 0x7f).
