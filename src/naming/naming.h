@@ -110,9 +110,15 @@ struct nameCandidate {
   bool betterThan(const nameCandidate& other) const;
 };
 
+// The hash of the name maps of the passes: looked up by a view, without a string made for the key.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 // Generated register name -> ascending indexes of the lines in which it occurs as a word (each
 // line once). Only a filter: strings and comments are not told apart.
-using RegLineIndex = std::unordered_map<std::string, std::vector<int>>;
+using RegLineIndex = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
 RegLineIndex buildRegLineIndex(const Lines& lines, std::string_view prefix);
 
 // ============================================================================
@@ -160,11 +166,6 @@ class ScopedNameIndex {
     std::vector<int> lines;
     std::map<int, std::vector<int>> locals;
   };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
   int size() const { return layout_.size(); }
   const IndentIndex& layout() const { return layout_; }
   // Every name the lines used or declared at some time has a number (-1: never seen).
