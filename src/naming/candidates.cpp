@@ -32,7 +32,9 @@ RegLineIndex buildRegLineIndex(const Lines& lines, std::string_view prefix) {
       while (k < line.size() && isIdentChar(static_cast<unsigned char>(line[k]))) ++k;
       std::string_view word = line.substr(j, k - j);
       if (isGeneratedReg(word, prefix)) {
-        std::vector<int>& list = index[std::string(word)];
+        auto at = index.find(word);
+        if (at == index.end()) at = index.emplace(word, std::vector<int>()).first;
+        std::vector<int>& list = at->second;
         if (list.empty() || list.back() != lineIndex) list.push_back(lineIndex);
       }
       j = k;

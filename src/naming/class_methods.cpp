@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "lines/lines.h"
+#include "naming/internal.h"
 #include "naming/naming.h"
 #include "naming/shapes.h"
 
@@ -68,19 +69,16 @@ BodyScan scanMethodBody(const Lines& lines, int l, int end, const std::string& p
   return scan;
 }
 
-}  // namespace
-
-Lines convertClassMethods(Lines lines, std::string_view prefix,
-                          const std::set<std::string>& reserved) {
-  if (reserved.count("self")) return lines;
-
+// The conversion over `lines`, every edit made by set(line, text).
+template <class Set>
+void convertIn(const Lines& lines, std::string_view prefix, Set&& set) {
   std::unordered_set<std::string> classes;
   for (const std::string& line : lines) {
     if (line.find("__index") == std::string::npos) continue;
     std::string_view a, b;
     if (matchIndexAssign(trimSpace(line), a, b) && a == b) classes.emplace(a);
   }
-  if (classes.empty()) return lines;
+  if (classes.empty()) return;
 
   const int n = static_cast<int>(lines.size());
   for (int l = 0; l < n; ++l) {
@@ -108,19 +106,33 @@ Lines convertClassMethods(Lines lines, std::string_view prefix,
 
     const int end = blockEnd(lines, l, 4);
     if (p == "_" || p == "self") {
-      lines[static_cast<size_t>(l)] = std::move(header);
+      set(l, std::move(header));
       continue;
     }
     BodyScan scan = scanMethodBody(lines, l, end, p);
     if (scan.abort || !scan.used) continue;
-    lines[static_cast<size_t>(l)] = std::move(header);
+    set(l, std::move(header));
     for (int k = l + 1; k < end; ++k) {
-      std::string& body = lines[static_cast<size_t>(k)];
+      const std::string& body = lines[static_cast<size_t>(k)];
       if (body.find(p) == std::string::npos || inShadowRange(scan.shadows, k)) continue;
-      body = replaceIdentInLine(body, p, "self");
+      set(k, replaceIdentInLine(body, p, "self"));
     }
   }
+}
+
+}  // namespace
+
+Lines convertClassMethods(Lines lines, std::string_view prefix,
+                          const std::set<std::string>& reserved) {
+  if (reserved.count("self")) return lines;
+  convertIn(lines, prefix,
+            [&](int l, std::string text) { lines[static_cast<size_t>(l)] = std::move(text); });
   return lines;
+}
+
+void convertClassMethods(IndexedLines& lines) {
+  convertIn(lines.lines(), lines.prefix(),
+            [&](int l, std::string text) { lines.set(l, std::move(text)); });
 }
 
 }  // namespace decompiler

@@ -10,6 +10,7 @@
 
 #include "core/linelist.h"
 #include "lines/lines.h"
+#include "naming/naming.h"
 
 namespace decompiler {
 
@@ -23,13 +24,15 @@ class IndexedLines {
  public:
   IndexedLines(Lines& lines, std::string_view prefix);
 
-  int size() const { return static_cast<int>(lines_.size()); }
-  const std::string& operator[](int j) const { return lines_[static_cast<size_t>(j)]; }
-  const Lines& lines() const { return lines_; }
+  int size() const { return static_cast<int>(lines_->size()); }
+  const std::string& operator[](int j) const { return (*lines_)[static_cast<size_t>(j)]; }
+  const Lines& lines() const { return *lines_; }
   const IndentIndex& layout() const { return layout_; }
   std::string_view prefix() const { return prefix_; }
 
   void set(int j, std::string text);
+  // The same text now lives in another list (the list was moved): index that one from now on.
+  void attach(Lines& lines) { lines_ = &lines; }
 
   // The lines in [from, to) that may mention `name` (a generated register name), ascending. For
   // any other name: every line of the range.
@@ -49,12 +52,7 @@ class IndexedLines {
   void indexLine(int j);
   void addMention(std::string_view name, int j);
 
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
-  Lines& lines_;
+  Lines* lines_;
   std::string prefix_;
   IndentIndex layout_;
   std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> mentions_;
@@ -65,6 +63,14 @@ class IndexedLines {
   std::vector<char> isCont_;
   std::vector<char> isLocal_;
 };
+
+// convertClassMethods over an indexed list being renamed in place, when the script does not use
+// `self` (the caller checks).
+void convertClassMethods(IndexedLines& lines);
+
+// The script-wide renameLocals over an indexed list (built over the lines), edited in place: the
+// index stays current for the passes that follow.
+void renameScriptLocals(IndexedLines& lines, std::string_view scriptName);
 
 // canPromoteDeadRegAssign over an indexed list.
 bool canPromoteIndexed(const IndexedLines& lines, int i, int depth, std::string_view name,

@@ -4,10 +4,12 @@
 // pass cannot decide, the lines stay as they were.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -110,9 +112,15 @@ struct nameCandidate {
   bool betterThan(const nameCandidate& other) const;
 };
 
+// The hash of the name maps of the passes: looked up by a view, without a string made for the key.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 // Generated register name -> ascending indexes of the lines in which it occurs as a word (each
 // line once). Only a filter: strings and comments are not told apart.
-using RegLineIndex = std::unordered_map<std::string, std::vector<int>>;
+using RegLineIndex = std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>>;
 RegLineIndex buildRegLineIndex(const Lines& lines, std::string_view prefix);
 
 // ============================================================================
@@ -160,11 +168,6 @@ class ScopedNameIndex {
     std::vector<int> lines;
     std::map<int, std::vector<int>> locals;
   };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-
   int size() const { return layout_.size(); }
   const IndentIndex& layout() const { return layout_; }
   // Every name the lines used or declared at some time has a number (-1: never seen).
@@ -192,11 +195,21 @@ class ScopedNameIndex {
     std::vector<int> uses;
     std::vector<int> decls;
   };
+  // Where the index keeps a line's names: pool_[at, at + uses) are its uses, the decls after them.
+  struct Stored {
+    uint32_t at = 0;
+    uint32_t uses = 0;
+    uint32_t decls = 0;
+  };
   // The number of a name, given it one when it has none.
   int intern(std::string_view name);
   void namesOf(std::string_view text, LineNames& names);
-  void addNames(int line, const LineNames& names);
-  void dropNames(int line, const LineNames& names);
+  void addNames(int line, std::span<const int> uses, std::span<const int> decls);
+  void dropNames(int line, std::span<const int> uses, std::span<const int> decls);
+  // Keeps `names` as the names of line `line`, in the place of its earlier ones.
+  void store(int line, const LineNames& names);
+  std::span<const int> storedUses(int line) const;
+  std::span<const int> storedDecls(int line) const;
   // Brings the numbered-name summaries that hold name `id` (read as stem+k) up to date.
   void refreshNumbered(int id);
 
@@ -220,8 +233,10 @@ class ScopedNameIndex {
   std::unordered_map<std::string_view, int> ids_;  // name -> id, viewing spelled_
   std::vector<std::vector<int>> uses_;             // by name id
   std::vector<Declared> decls_;                    // by name id
-  std::vector<LineNames> names_;                   // per line
+  std::vector<Stored> stored_;                     // per line
+  std::vector<int> pool_;                          // the names of every line, by Stored
   std::vector<std::string> scratch_;               // the names of one line as read
+  LineNames now_, gone_, added_;                   // scratch of namesOf and update
   mutable std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
 };
 

@@ -2,8 +2,10 @@
 // and the script-wide ones.
 #include <utility>
 
+#include "naming/internal.h"
 #include "naming/naming.h"
 #include "naming/refine.h"
+#include "naming/refine_internal.h"
 
 namespace decompiler {
 
@@ -15,8 +17,11 @@ Lines renameDebugHints(Lines lines, std::string_view prefix, const std::set<std:
 Lines RenameSemanticLocalsForScript(Lines lines, std::string_view prefix,
                                     std::string_view scriptName) {
   lines = collapseDeadMultiAssignInit(std::move(lines), prefix);
-  lines = renameLocals(std::move(lines), prefix, scriptName, {}, false, {}, false);
-  return refineSemanticNames(std::move(lines), prefix);
+  if (lines.empty()) return lines;
+  // Both passes work on one index of the lines, kept current through every edit.
+  IndexedLines indexed(lines, prefix);
+  renameScriptLocals(indexed, scriptName);
+  return refineSemanticNames(std::move(lines), std::move(indexed));
 }
 
 }  // namespace decompiler

@@ -43,7 +43,7 @@ std::vector<int> linesWithin(const std::vector<int>& lines, int from, int to) {
 // ---- IndexedLines ----------------------------------------------------------------------
 
 IndexedLines::IndexedLines(Lines& lines, std::string_view prefix)
-    : lines_(lines), prefix_(prefix), layout_(lines) {
+    : lines_(&lines), prefix_(prefix), layout_(lines) {
   isFunc_.assign(lines.size(), 0);
   isCont_.assign(lines.size(), 0);
   isLocal_.assign(lines.size(), 0);
@@ -64,7 +64,7 @@ void IndexedLines::addMention(std::string_view name, int j) {
 }
 
 void IndexedLines::indexLine(int j) {
-  const std::string& s = lines_[static_cast<size_t>(j)];
+  const std::string& s = (*lines_)[static_cast<size_t>(j)];
   // Register names: every run of word bytes that, after leading digits (which a name never starts
   // with), has the generated shape.
   if (!prefix_.empty()) {
@@ -111,8 +111,10 @@ void IndexedLines::indexLine(int j) {
 }
 
 void IndexedLines::set(int j, std::string text) {
-  if (j < 0 || j >= size() || lines_[static_cast<size_t>(j)] == text) return;
-  lines_[static_cast<size_t>(j)] = std::move(text);
+  if (j < 0 || j >= size()) return;
+  std::string& line = (*lines_)[static_cast<size_t>(j)];
+  if (line == text) return;
+  line = std::move(text);
   indexLine(j);
 }
 

@@ -24,6 +24,14 @@ RefineText::RefineText(Lines& lines, std::string_view prefix)
       regs_(buildRegLineIndex(lines, prefix)),
       indexed_(lines, prefix) {}
 
+RefineText::RefineText(Lines& lines, IndexedLines&& indexed)
+    : lines_(lines),
+      prefix_(indexed.prefix()),
+      regs_(buildRegLineIndex(lines, prefix_)),
+      indexed_(std::move(indexed)) {
+  indexed_.attach(lines);
+}
+
 ScopedNameIndex& RefineText::names() const {
   if (!names_) names_.emplace(lines_, prefix_);
   return *names_;
@@ -31,7 +39,7 @@ ScopedNameIndex& RefineText::names() const {
 
 const std::vector<int>& RefineText::regLines(std::string_view reg) const {
   static const std::vector<int> kNone;
-  auto it = regs_.find(std::string(reg));
+  auto it = regs_.find(reg);
   return it == regs_.end() ? kNone : it->second;
 }
 
@@ -101,11 +109,12 @@ bool usedInLines(const RefineText& text, const std::vector<int>& list, int from,
   return false;
 }
 
-Lines refineSemanticNames(Lines lines, std::string_view prefix) {
-  if (lines.empty()) return lines;
-  Lines out = std::move(lines);
-  RefineText text(out, prefix);
-  if (!text.anyRegister()) return out;
+namespace {
+
+// The rounds of the passes over the text, edited in place.
+void refineRounds(RefineText& text) {
+  if (!text.anyRegister()) return;
+  const Lines& out = text.lines();
   // Every pass reads nothing but the text and the signatures it is given, and reports whether it
   // changed the text. The text gets a new version at each change; a pass that found nothing to do
   // in some text with some signatures finds nothing again while both stay the same, and is not
@@ -156,6 +165,23 @@ Lines refineSemanticNames(Lines lines, std::string_view prefix) {
              [&] { return renameParamsByUsage(text, fallbackSignatures, ParamPass::Fallback); }))
       break;
   }
+}
+
+}  // namespace
+
+Lines refineSemanticNames(Lines lines, std::string_view prefix) {
+  if (lines.empty()) return lines;
+  Lines out = std::move(lines);
+  RefineText text(out, prefix);
+  refineRounds(text);
+  return out;
+}
+
+Lines refineSemanticNames(Lines lines, IndexedLines&& indexed) {
+  if (lines.empty()) return lines;
+  Lines out = std::move(lines);
+  RefineText text(out, std::move(indexed));
+  refineRounds(text);
   return out;
 }
 

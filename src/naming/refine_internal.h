@@ -23,6 +23,8 @@ namespace decompiler {
 class RefineText {
  public:
   RefineText(Lines& lines, std::string_view prefix);
+  // With the indexed list of an earlier pass over these very lines, kept current by its edits.
+  RefineText(Lines& lines, IndexedLines&& indexed);
   RefineText(const RefineText&) = delete;
   RefineText& operator=(const RefineText&) = delete;
 
@@ -70,6 +72,9 @@ class RefineText {
   IndexedLines indexed_;
   mutable std::optional<ScopedNameIndex> names_;
 };
+
+// refineSemanticNames of lines that `indexed` indexes (it is taken over).
+Lines refineSemanticNames(Lines lines, IndexedLines&& indexed);
 
 // Some line of `list` within [from, to) has a free use of `name`.
 bool usedInLines(const RefineText& text, const std::vector<int>& list, int from, int to,

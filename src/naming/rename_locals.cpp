@@ -103,10 +103,14 @@ size_t functionWord(std::string_view text) {
 
 class Renamer {
  public:
-  Renamer(Lines& lines, std::string_view prefix, std::string_view scriptName,
-          const std::set<std::string>& reserved, bool perFunction,
-          const std::vector<closureDebugHint>& hints, bool anyDebugName)
-      : L_(lines, prefix), prefix_(prefix), perFunction_(perFunction), anyDebugName_(anyDebugName) {
+  Renamer(IndexedLines& indexed, std::string_view scriptName, const std::set<std::string>& reserved,
+          bool perFunction, const std::vector<closureDebugHint>& hints, bool anyDebugName)
+      : L_(indexed),
+        prefix_(indexed.prefix()),
+        perFunction_(perFunction),
+        anyDebugName_(anyDebugName) {
+    const Lines& lines = indexed.lines();
+    const std::string_view prefix = prefix_;
     for (std::string_view k : luauKeywords()) taken_.emplace(k);
     collectReservedInto(lines, prefix, "", taken_);
     taken_.insert(reserved.begin(), reserved.end());
@@ -160,7 +164,7 @@ class Renamer {
   void markNative(int k, int indent);
   void visit(int i);
 
-  IndexedLines L_;
+  IndexedLines& L_;
   std::string prefix_;
   bool perFunction_;
   bool anyDebugName_;
@@ -634,7 +638,35 @@ void Renamer::visit(int i) {
   rewrite(d, newName, keepFirstFunc, nativeLater);
 }
 
+// Writes the "@native " attribute in front of the lines marked (line -> indentation).
+void markNativeLines(IndexedLines& lines, const std::map<int, int>& marks) {
+  for (const auto& [k, n] : marks) {
+    if (k < 0 || k >= lines.size()) continue;
+    const std::string& line = lines[k];
+    if (line.size() < static_cast<size_t>(n)) continue;
+    std::string_view rest = std::string_view(line).substr(static_cast<size_t>(n));
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (startsWith(rest, "@native ")) continue;
+    lines.set(k, spaces(n) + "@native " + std::string(rest));
+  }
+}
+
+void renameIndexed(IndexedLines& lines, std::string_view scriptName,
+                   const std::set<std::string>& reserved, bool perFunction,
+                   const std::vector<closureDebugHint>& hints, bool anyDebugName) {
+  Renamer renamer(lines, scriptName, reserved, perFunction, hints, anyDebugName);
+  renamer.run();
+  // The class-method conversion needs to know only whether the script used `self` before.
+  if (!perFunction && !renamer.takes("self")) convertClassMethods(lines);
+  markNativeLines(lines, renamer.nativeMarks());
+}
+
 }  // namespace
+
+void renameScriptLocals(IndexedLines& lines, std::string_view scriptName) {
+  if (lines.size() == 0) return;
+  renameIndexed(lines, scriptName, {}, false, {}, false);
+}
 
 Lines renameLocals(Lines lines, std::string_view prefix, std::string_view scriptName,
                    const std::set<std::string>& reserved, bool perFunction,
@@ -646,23 +678,8 @@ Lines renameLocals(Lines lines, std::string_view prefix, std::string_view script
     for (const closureDebugHint& h : hints) named = named || (!h.reg.empty() && usableName(h.name));
     if (!named) return lines;
   }
-  Renamer renamer(lines, prefix, scriptName, reserved, perFunction, hints, anyDebugName);
-  renamer.run();
-  // The class-method conversion needs to know only whether the script used `self` before.
-  if (!perFunction) {
-    std::set<std::string> self;
-    if (renamer.takes("self")) self.insert("self");
-    lines = convertClassMethods(std::move(lines), prefix, self);
-  }
-  for (const auto& [k, n] : renamer.nativeMarks()) {
-    if (k < 0 || static_cast<size_t>(k) >= lines.size()) continue;
-    std::string& line = lines[static_cast<size_t>(k)];
-    if (line.size() < static_cast<size_t>(n)) continue;
-    std::string_view rest = std::string_view(line).substr(static_cast<size_t>(n));
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    if (startsWith(rest, "@native ")) continue;
-    line = spaces(n) + "@native " + std::string(rest);
-  }
+  IndexedLines indexed(lines, prefix);
+  renameIndexed(indexed, scriptName, reserved, perFunction, hints, anyDebugName);
   return lines;
 }
 

@@ -169,11 +169,12 @@ forLoopHeader parseForLoopHeader(std::string_view trimmed) {
 
 ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
     : prefix_(prefix), layout_(lines) {
-  names_.resize(lines.size());
+  stored_.resize(lines.size());
   for (int l = 0; l < layout_.size(); ++l) {
     if (layout_.blank(l)) continue;
-    namesOf(lines[static_cast<size_t>(l)], names_[static_cast<size_t>(l)]);
-    addNames(l, names_[static_cast<size_t>(l)]);
+    namesOf(lines[static_cast<size_t>(l)], now_);
+    store(l, now_);
+    addNames(l, now_.uses, now_.decls);
   }
 }
 
@@ -260,18 +261,39 @@ void eraseSorted(std::vector<int>& v, int line) {
 
 }  // namespace
 
-void ScopedNameIndex::addNames(int line, const LineNames& names) {
-  for (int id : names.uses) insertSorted(uses_[static_cast<size_t>(id)], line);
-  for (int decl : names.decls) {
+void ScopedNameIndex::store(int line, const LineNames& names) {
+  Stored& s = stored_[static_cast<size_t>(line)];
+  const size_t need = names.uses.size() + names.decls.size();
+  if (need > s.uses + s.decls) s.at = static_cast<uint32_t>(pool_.size());
+  if (s.at + need > pool_.size()) pool_.resize(s.at + need);
+  std::copy(names.uses.begin(), names.uses.end(), pool_.begin() + s.at);
+  std::copy(names.decls.begin(), names.decls.end(), pool_.begin() + s.at + names.uses.size());
+  s.uses = static_cast<uint32_t>(names.uses.size());
+  s.decls = static_cast<uint32_t>(names.decls.size());
+}
+
+std::span<const int> ScopedNameIndex::storedUses(int line) const {
+  const Stored& s = stored_[static_cast<size_t>(line)];
+  return std::span<const int>(pool_.data() + s.at, s.uses);
+}
+
+std::span<const int> ScopedNameIndex::storedDecls(int line) const {
+  const Stored& s = stored_[static_cast<size_t>(line)];
+  return std::span<const int>(pool_.data() + s.at + s.uses, s.decls);
+}
+
+void ScopedNameIndex::addNames(int line, std::span<const int> uses, std::span<const int> decls) {
+  for (int id : uses) insertSorted(uses_[static_cast<size_t>(id)], line);
+  for (int decl : decls) {
     Declared& d = decls_[static_cast<size_t>(decl / 2)];
     insertSorted(d.lines, line);
     if (decl % 2 == 0) insertSorted(d.locals[layout_.indent(line)], line);
   }
 }
 
-void ScopedNameIndex::dropNames(int line, const LineNames& names) {
-  for (int id : names.uses) eraseSorted(uses_[static_cast<size_t>(id)], line);
-  for (int decl : names.decls) {
+void ScopedNameIndex::dropNames(int line, std::span<const int> uses, std::span<const int> decls) {
+  for (int id : uses) eraseSorted(uses_[static_cast<size_t>(id)], line);
+  for (int decl : decls) {
     Declared& d = decls_[static_cast<size_t>(decl / 2)];
     // A name declared twice on one line (as a local and as a parameter) was listed once.
     eraseSorted(d.lines, line);
@@ -290,27 +312,31 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
   if (layout_.blank(line)) return;
   const size_t at = static_cast<size_t>(line);
   // Only the names that come or go are touched: a rename changes one or two of a line's names.
-  LineNames now, gone, added;
-  namesOf(lines[at], now);
-  std::set_difference(names_[at].uses.begin(), names_[at].uses.end(), now.uses.begin(),
-                      now.uses.end(), std::back_inserter(gone.uses));
-  std::set_difference(now.uses.begin(), now.uses.end(), names_[at].uses.begin(),
-                      names_[at].uses.end(), std::back_inserter(added.uses));
-  std::set_difference(names_[at].decls.begin(), names_[at].decls.end(), now.decls.begin(),
-                      now.decls.end(), std::back_inserter(gone.decls));
-  std::set_difference(now.decls.begin(), now.decls.end(), names_[at].decls.begin(),
-                      names_[at].decls.end(), std::back_inserter(added.decls));
-  dropNames(line, gone);
-  names_[at] = std::move(now);
-  addNames(line, added);
+  namesOf(lines[at], now_);
+  const std::span<const int> oldUses = storedUses(line), oldDecls = storedDecls(line);
+  gone_.uses.clear();
+  gone_.decls.clear();
+  added_.uses.clear();
+  added_.decls.clear();
+  std::set_difference(oldUses.begin(), oldUses.end(), now_.uses.begin(), now_.uses.end(),
+                      std::back_inserter(gone_.uses));
+  std::set_difference(now_.uses.begin(), now_.uses.end(), oldUses.begin(), oldUses.end(),
+                      std::back_inserter(added_.uses));
+  std::set_difference(oldDecls.begin(), oldDecls.end(), now_.decls.begin(), now_.decls.end(),
+                      std::back_inserter(gone_.decls));
+  std::set_difference(now_.decls.begin(), now_.decls.end(), oldDecls.begin(), oldDecls.end(),
+                      std::back_inserter(added_.decls));
+  dropNames(line, gone_.uses, gone_.decls);
+  store(line, now_);
+  addNames(line, added_.uses, added_.decls);
   // A name that stays declared on the line keeps its entry in `lines` even when only one of its
   // kinds went.
-  for (int decl : gone.decls) {
-    for (int kept : names_[at].decls) {
+  for (int decl : gone_.decls) {
+    for (int kept : now_.decls) {
       if (kept / 2 == decl / 2) insertSorted(decls_[static_cast<size_t>(decl / 2)].lines, line);
     }
   }
-  for (const LineNames* changed : {&gone, &added}) {
+  for (const LineNames* changed : {&gone_, &added_}) {
     for (int id : changed->uses) refreshNumbered(id);
     for (int decl : changed->decls) refreshNumbered(decl / 2);
   }

@@ -106,6 +106,9 @@ TEST(UsageEvidence, Candidates) {
       {"{}", {"print(#r5, r5[1])", "r5 = {r5[1]}"}, "", 0},
       // Uses of other names do not count.
       {"{}", {"print(#r50, r50[1])"}, "", 0},
+      // On a line that uses the name, the reads are found as text, inside longer words too.
+      {"{}", {"print(r5, #r55, xr5[1])"}, "list", 85},
+      {"{}", {"print(r5)", "table.insert(xr5, a:Connect(f))"}, "", 0},
   };
   for (const Case& c : cases) {
     Lines lines = {std::string("local r5 = ") + (c.rhs ? c.rhs : "")};
