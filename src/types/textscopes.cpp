@@ -59,6 +59,20 @@ size_t localNameEnd(std::string_view raw, size_t& at) {
 }
 std::string_view piece(const re2::StringPiece& p) { return {p.data(), p.size()}; }
 
+// Moves `end` (just past a name) over every following ", name" (blanks allowed around the
+// comma); gives how many names were added.
+int extendNameList(std::string_view s, size_t& end) {
+  int more = 0;
+  while (true) {
+    const size_t comma = patternSpacesEnd(s, end);
+    if (comma >= s.size() || s[comma] != ',') return more;
+    const size_t next = nameEnd(s, patternSpacesEnd(s, comma + 1));
+    if (next == std::string_view::npos) return more;
+    end = next;
+    ++more;
+  }
+}
+
 }  // namespace
 
 // A line with a byte above 0x7f goes to the pattern: its "." and "[^=]" follow UTF-8 rules.
@@ -158,16 +172,7 @@ std::optional<AssignMatch> matchAssign(std::string_view raw, AssignShape shape) 
   size_t end = nameEnd(raw, start);
   if (end == std::string_view::npos) return std::nullopt;
   if (shape == AssignShape::Several) {
-    int more = 0;
-    while (true) {
-      const size_t comma = patternSpacesEnd(raw, end);
-      if (comma >= raw.size() || raw[comma] != ',') break;
-      const size_t next = nameEnd(raw, patternSpacesEnd(raw, comma + 1));
-      if (next == std::string_view::npos) break;
-      end = next;
-      ++more;
-    }
-    if (more == 0) return std::nullopt;
+    if (extendNameList(raw, end) == 0) return std::nullopt;
   }
   AssignMatch m;
   m.target = raw.substr(start, end - start);
@@ -213,16 +218,17 @@ bool forHeadTail(std::string_view rest, size_t lead) {
 bool forHeadNeedsPattern(std::string_view t) {
   return hasHighByte(t) || t.find('\n') != std::string_view::npos;
 }
+// The one group of `re` when it reads the whole of t.
+std::optional<std::string_view> wholeMatchCapture(std::string_view t, const RE2& re) {
+  re2::StringPiece group;
+  if (!RE2::FullMatch(re2::StringPiece(t.data(), t.size()), re, &group)) return std::nullopt;
+  return piece(group);
+}
 
 }  // namespace
 
 std::optional<std::string_view> matchNumericForName(std::string_view t) {
-  if (forHeadNeedsPattern(t)) {
-    re2::StringPiece name;
-    if (!RE2::FullMatch(re2::StringPiece(t.data(), t.size()), numericForRe(), &name))
-      return std::nullopt;
-    return piece(name);
-  }
+  if (forHeadNeedsPattern(t)) return wholeMatchCapture(t, numericForRe());
   const size_t at = forNamesStart(t);
   if (at == std::string_view::npos) return std::nullopt;
   const size_t end = nameEnd(t, at);
@@ -233,23 +239,12 @@ std::optional<std::string_view> matchNumericForName(std::string_view t) {
 }
 
 std::optional<std::string_view> matchGenericForNames(std::string_view t) {
-  if (forHeadNeedsPattern(t)) {
-    re2::StringPiece names;
-    if (!RE2::FullMatch(re2::StringPiece(t.data(), t.size()), genericForRe(), &names))
-      return std::nullopt;
-    return piece(names);
-  }
+  if (forHeadNeedsPattern(t)) return wholeMatchCapture(t, genericForRe());
   const size_t at = forNamesStart(t);
   if (at == std::string_view::npos) return std::nullopt;
   size_t end = nameEnd(t, at);
   if (end == std::string_view::npos) return std::nullopt;
-  while (true) {
-    const size_t comma = patternSpacesEnd(t, end);
-    if (comma >= t.size() || t[comma] != ',') break;
-    const size_t next = nameEnd(t, patternSpacesEnd(t, comma + 1));
-    if (next == std::string_view::npos) break;
-    end = next;
-  }
+  extendNameList(t, end);
   const size_t in = patternSpacesEnd(t, end);
   if (in == end || !t.substr(in).starts_with("in") || !forHeadTail(t.substr(in + 2), 1))
     return std::nullopt;
