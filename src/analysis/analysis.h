@@ -93,6 +93,9 @@ class AnalysisContext {
   // Global names read, assigned or imported by prototype index and its nested closures.
   const std::set<std::string>& protoGlobals(int index);
   void collectProtoGlobals(int index, std::set<std::string>& names, std::set<int>& visited);
+  // The names one prototype itself reads, assigns or imports, and the prototypes its closure
+  // instructions create (false when its record cannot be built).
+  bool ownGlobals(int index, std::set<std::string>& names, std::vector<int>& children);
   // Operand access. The string_view of stringConstant points into proto.Constants.
   Result<Constant> constant(const Proto& proto, int64_t index) const;
   Result<std::string_view> stringConstant(const Proto& proto, int64_t index) const;

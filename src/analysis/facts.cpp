@@ -522,13 +522,83 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeLivenessFacts(
 
 // ---- globals of a prototype tree ------------------------------------------------------
 
+bool AnalysisContext::ownGlobals(int index, std::set<std::string>& names,
+                                 std::vector<int>& children) {
+  auto fr = getFacts(index);
+  if (!fr.ok()) return false;
+  const facts& f = **fr;
+  const Proto& P = bytecode.Protos[static_cast<size_t>(index)];
+  for (const Instruction& ins : f.instructions.list) {
+    if (ins.op == Op::GETGLOBAL || ins.op == Op::SETGLOBAL) {
+      auto name = globalName(P, ins.Aux);
+      if (name.ok()) names.insert(std::move(name).value());
+    } else if (ins.op == Op::GETIMPORT && (ins.Aux >> 30) >= 1) {
+      auto bytes = stringConstant(P, (ins.Aux >> 20) & 1023u);
+      if (bytes.ok() && isIdentBytes(*bytes) && !isLuauKeyword(*bytes))
+        names.insert(std::string(*bytes));
+    }
+    if (const closureCaptureInfo* c = f.closures.find(ins.PC)) children.push_back(c->child);
+  }
+  return true;
+}
+
 const std::set<std::string>& AnalysisContext::protoGlobals(int index) {
   auto it = globalsCache_.find(index);
   if (it != globalsCache_.end()) return it->second;
-  std::set<std::string> names;
-  std::set<int> visited;
-  collectProtoGlobals(index, names, visited);
-  return globalsCache_[index] = std::move(names);
+  const size_t count = bytecode.Protos.size();
+  if (index < 0 || static_cast<size_t>(index) >= count) return globalsCache_[index];
+  // A prototype's set is its own names and the sets of its children, so one walk in post-order
+  // answers every prototype below `index` as well: each emitted closure asks again, and nested
+  // closures would otherwise scan their descendants once per enclosing function. Sets already
+  // known are taken whole. An explicit stack keeps deep nesting off the call stack.
+  struct Frame {
+    int proto;
+    std::vector<int> children;
+    size_t next = 0;
+    std::set<std::string> names;
+  };
+  std::vector<Frame> stack;
+  std::vector<char> onStack(count, 0);
+  std::vector<int> entered;
+  bool cyclic = false;
+  auto enter = [&](int i) {
+    Frame fr{i, {}, 0, {}};
+    ownGlobals(i, fr.names, fr.children);
+    onStack[static_cast<size_t>(i)] = 1;
+    entered.push_back(i);
+    stack.push_back(std::move(fr));
+  };
+  enter(index);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next < top.children.size()) {
+      const int c = top.children[top.next++];
+      if (c < 0 || static_cast<size_t>(c) >= count) continue;
+      if (auto known = globalsCache_.find(c); known != globalsCache_.end()) {
+        top.names.insert(known->second.begin(), known->second.end());
+      } else if (onStack[static_cast<size_t>(c)]) {
+        cyclic = true;  // only a malformed chunk nests a closure in itself
+      } else {
+        enter(c);
+      }
+      continue;
+    }
+    Frame done = std::move(top);
+    stack.pop_back();
+    onStack[static_cast<size_t>(done.proto)] = 0;
+    const std::set<std::string>& stored = globalsCache_[done.proto] = std::move(done.names);
+    if (!stack.empty()) stack.back().names.insert(stored.begin(), stored.end());
+  }
+  if (cyclic) {
+    // The sets along a cycle miss what the cycle leads back to: keep only the one asked for,
+    // collected by a walk that follows every edge.
+    for (int i : entered) globalsCache_.erase(i);
+    std::set<std::string> names;
+    std::set<int> visited;
+    collectProtoGlobals(index, names, visited);
+    return globalsCache_[index] = std::move(names);
+  }
+  return globalsCache_[index];
 }
 
 void AnalysisContext::collectProtoGlobals(int index, std::set<std::string>& names,
@@ -540,22 +610,8 @@ void AnalysisContext::collectProtoGlobals(int index, std::set<std::string>& name
     work.pop_back();
     if (i < 0 || static_cast<size_t>(i) >= bytecode.Protos.size() || visited.count(i)) continue;
     visited.insert(i);
-    auto fr = getFacts(i);
-    if (!fr.ok()) continue;
-    const facts& f = **fr;
-    const Proto& P = bytecode.Protos[static_cast<size_t>(i)];
     std::vector<int> children;
-    for (const Instruction& ins : f.instructions.list) {
-      if (ins.op == Op::GETGLOBAL || ins.op == Op::SETGLOBAL) {
-        auto name = globalName(P, ins.Aux);
-        if (name.ok()) names.insert(std::move(name).value());
-      } else if (ins.op == Op::GETIMPORT && (ins.Aux >> 30) >= 1) {
-        auto bytes = stringConstant(P, (ins.Aux >> 20) & 1023u);
-        if (bytes.ok() && isIdentBytes(*bytes) && !isLuauKeyword(*bytes))
-          names.insert(std::string(*bytes));
-      }
-      if (const closureCaptureInfo* c = f.closures.find(ins.PC)) children.push_back(c->child);
-    }
+    ownGlobals(i, names, children);
     // Depth-first in pc order.
     for (auto c = children.rbegin(); c != children.rend(); ++c) work.push_back(*c);
   }

@@ -538,6 +538,50 @@ TEST(Facts, ProtoGlobals) {
   EXPECT_EQ(e->protoGlobals(0), (std::set<std::string>{"game", "math"}));
 }
 
+// Nested closures: every level's set holds its own names and those of everything below it,
+// whichever level is asked first, and a malformed chunk whose closures nest in a cycle still
+// gets every name the cycle reaches.
+TEST(Facts, ProtoGlobalsOfNestedClosures) {
+  // Proto i reads global names[i] and creates proto links[i] (none when -1).
+  auto build = [](const std::vector<std::string>& names, const std::vector<int>& links) {
+    std::vector<Proto> protos;
+    for (size_t i = 0; i < names.size(); ++i) {
+      Proto p = links[i] < 0 ? makeProto({AD(Op::GETGLOBAL, 0, 0), 0, ABC(Op::RETURN, 0, 2, 0)})
+                             : makeProto({AD(Op::GETGLOBAL, 0, 0), 0, AD(Op::NEWCLOSURE, 1, 0),
+                                          ABC(Op::RETURN, 0, 2, 0)});
+      p.Constants = {StringConstant{names[i]}};
+      if (links[i] >= 0) p.Children = {links[i]};
+      protos.push_back(std::move(p));
+    }
+    return makeEmitter(std::move(protos));
+  };
+  using Names = std::set<std::string>;
+  const std::vector<std::string> names = {"a", "b", "c", "d"};
+  struct Case {
+    std::vector<int> links;
+    std::vector<int> askOrder;
+    std::vector<Names> expected;  // by proto
+  };
+  const Names all{"a", "b", "c", "d"};
+  const std::vector<Case> cases = {
+      // A chain 0 -> 1 -> 2 -> 3, asked from the top and from the bottom.
+      {{1, 2, 3, -1}, {0, 1, 2, 3}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      {{1, 2, 3, -1}, {3, 2, 1, 0}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      {{1, 2, 3, -1}, {2, 0, 3, 1}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      // 0 -> 1 -> 2 -> 1: a cycle below the top.
+      {{1, 2, 1, -1}, {0, 1, 2, 3}, {{"a", "b", "c"}, {"b", "c"}, {"b", "c"}, {"d"}}},
+      {{1, 2, 1, -1}, {2, 1, 0, 3}, {{"a", "b", "c"}, {"b", "c"}, {"b", "c"}, {"d"}}},
+      // 0 -> 0: a closure of itself.
+      {{0, -1, -1, -1}, {0, 1}, {{"a"}, {"b"}, {"c"}, {"d"}}},
+  };
+  for (const Case& c : cases) {
+    auto e = build(names, c.links);
+    for (int i : c.askOrder)
+      EXPECT_EQ(e->protoGlobals(i), c.expected[static_cast<size_t>(i)])
+          << "proto " << i << " asked in order starting " << c.askOrder.front();
+  }
+}
+
 }  // namespace
 }  // namespace decompiler
 
