@@ -205,6 +205,13 @@ void extractParamNames(std::string_view list, NameSet& out) {
   }
 }
 
+bool hasParameter(std::string_view line, std::string_view name) {
+  // A line without the keyword has no parameter list: nothing is masked or copied for it.
+  if (line.find("function") == std::string_view::npos) return false;
+  const StrippedParams sp = stripParameters(line);
+  return sp.params && sp.params->count(std::string(name)) != 0;
+}
+
 StrippedParams stripParameters(std::string_view line) {
   StrippedParams res;
   res.line = maskStringLiterals(line);

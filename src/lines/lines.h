@@ -135,6 +135,8 @@ struct StrippedParams {
   std::optional<NameSet> params;  // absent when the line has no "function"
 };
 StrippedParams stripParameters(std::string_view line);
+// Whether a function parameter list on the line names `name` (stripParameters' parameters).
+bool hasParameter(std::string_view line, std::string_view name);
 // Adds the identifier parameter names of a parameter-list text to the set.
 void extractParamNames(std::string_view list, NameSet& out);
 // Text begins with "}" or ")", or is "end", or begins with "end" + a non-identifier byte.

@@ -53,11 +53,7 @@ BodyScan scanMethodBody(const Lines& lines, int l, int end, const std::string& p
         continue;
       }
     }
-    if (t.find("function") != std::string_view::npos) {
-      StrippedParams sp = stripParameters(line);
-      if (sp.params && sp.params->count(p))
-        scan.shadows.push_back({k + 1, blockEnd(lines, k, j + 4)});
-    }
+    if (hasParameter(line, p)) scan.shadows.push_back({k + 1, blockEnd(lines, k, j + 4)});
     if (startsWith(t, p + " = ") ||
         (startsWith(t, p + ", ") && t.find(" = ") != std::string_view::npos)) {
       scan.abort = true;

@@ -592,12 +592,9 @@ ValueUse scanUses(const RefineText& text, int from, int to, std::string_view v) 
       skipUntil = text.blockEnd(l, d + 4);
       continue;
     }
-    if (t.find("function") != std::string_view::npos) {
-      StrippedParams sp = stripParameters(line);
-      if (sp.params && sp.params->count(std::string(v)) != 0) {
-        skipUntil = text.blockEnd(l, d + 4);
-        continue;
-      }
+    if (hasParameter(line, v)) {
+      skipUntil = text.blockEnd(l, d + 4);
+      continue;
     }
     readUses(line, v, u);
   }

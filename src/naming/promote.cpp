@@ -229,8 +229,7 @@ bool canPromoteIndexed(const IndexedLines& L, int i, int depth, std::string_view
         std::string_view t = trimSpace(line);
         if (!isFuncDeclHeader(t)) continue;
         const int end = layout.blockEnd(o, k + 4);
-        StrippedParams sp = stripParameters(line);
-        if (sp.params && sp.params->count(std::string(name))) shadows.push_back({o + 1, end});
+        if (hasParameter(line, name)) shadows.push_back({o + 1, end});
         if (t.find("end") != std::string_view::npos) {
           std::string_view check = t;
           if (o == decl && localFuncDeclaresName(t, name)) {
@@ -259,11 +258,7 @@ bool canPromoteIndexed(const IndexedLines& L, int i, int depth, std::string_view
           continue;
         }
       }
-      if (t.find("function") != std::string_view::npos) {
-        StrippedParams sp = stripParameters(line);
-        if (sp.params && sp.params->count(std::string(name)))
-          shadows.push_back({o + 1, layout.blockEnd(o, j + 4)});
-      }
+      if (hasParameter(line, name)) shadows.push_back({o + 1, layout.blockEnd(o, j + 4)});
       if (identInText(t, name)) return false;
     }
   }

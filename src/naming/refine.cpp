@@ -57,10 +57,7 @@ bool RefineText::unclearRebind(int from, int to, std::string_view reg) const {
   const std::vector<int>& list = regLines(reg);
   for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
        ++it) {
-    const std::string& line = lines_[static_cast<size_t>(*it)];
-    if (line.find("function") == std::string::npos) continue;
-    StrippedParams sp = stripParameters(line);
-    if (!sp.params || sp.params->count(std::string(reg)) == 0) continue;
+    if (!hasParameter(lines_[static_cast<size_t>(*it)], reg)) continue;
     if (boundFunctionBodyEnd(lines_, *it, reg).kind == BoundBodyEnd::Unclear) return true;
   }
   return false;
@@ -94,10 +91,7 @@ void RefineText::replaceScope(int from, int to, int depth, std::string_view old,
   set(to, std::move(line));
   // A value that goes on over more lines (a table, a function) is renamed there too, except where
   // its own locals or parameters hide the name.
-  if (t.find("function") != std::string_view::npos) {
-    StrippedParams sp = stripParameters(t);
-    if (sp.params && sp.params->count(std::string(old)) != 0) return;
-  }
+  if (hasParameter(t, old)) return;
   replace(to + 1, statementEnd(lines_, to, depth), depth, old, replacement);
 }
 

@@ -120,8 +120,7 @@ bool insideMethod(const RefineText& text, int i) {
         if (kw != std::string_view::npos && head.substr(kw).find(':') != std::string_view::npos)
           return true;
       }
-      StrippedParams sp = stripParameters(line);
-      if (sp.params && sp.params->count("self") != 0) return true;
+      if (hasParameter(line, "self")) return true;
     }
     hi = o;
     cur = text.indent(o);

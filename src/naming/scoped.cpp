@@ -651,18 +651,15 @@ void replaceInScope(Lines& lines, int from, int to, int depth, std::string_view 
         use = {l, Part::AfterOffset, lead + h.varsEnd};
       }
     }
-    if (line.find("function") != std::string::npos) {
-      StrippedParams sp = stripParameters(line);
-      if (sp.params && sp.params->count(std::string(old)) != 0) {
-        // A function whose parameter binds the name hides its body up to its matching "end"; the
-        // rest of that end's line reads the variable again.
-        BoundBodyEnd e = boundFunctionBodyEnd(lines, l, old);
-        if (e.kind == BoundBodyEnd::Found) {
-          ranges.push_back({l + 1, e.line});
-          tails.push_back({e.line, e.after});
-        } else if (e.kind == BoundBodyEnd::Unclear) {
-          ranges.push_back({l + 1, blockEnd(lines, l, k + 4)});
-        }
+    if (hasParameter(line, old)) {
+      // A function whose parameter binds the name hides its body up to its matching "end"; the
+      // rest of that end's line reads the variable again.
+      BoundBodyEnd e = boundFunctionBodyEnd(lines, l, old);
+      if (e.kind == BoundBodyEnd::Found) {
+        ranges.push_back({l + 1, e.line});
+        tails.push_back({e.line, e.after});
+      } else if (e.kind == BoundBodyEnd::Unclear) {
+        ranges.push_back({l + 1, blockEnd(lines, l, k + 4)});
       }
     }
     for (const std::pair<int, size_t>& tail : tails) {

@@ -375,19 +375,15 @@ void TypedNameText::replaceInScope(int from, int to, int indent, std::string_vie
         continue;
       }
     }
-    // Only a line holding "function" has parameters.
-    if (line.find("function") != std::string::npos) {
-      StrippedParams sp = stripParameters(line);
-      if (sp.params && sp.params->count(std::string(old)) != 0) {
-        // The function's body is hidden up to its matching "end"; the rest of that line is not.
-        BoundBodyEnd e = boundFunctionBodyEnd(lines_, a, old);
-        if (e.kind == BoundBodyEnd::Found && e.line >= shadowEnd) {
-          shadowEnd = e.line;
-          tailLine = e.line;
-          tailOffset = e.after;
-        } else if (e.kind == BoundBodyEnd::Unclear) {
-          shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
-        }
+    if (hasParameter(line, old)) {
+      // The function's body is hidden up to its matching "end"; the rest of that line is not.
+      BoundBodyEnd e = boundFunctionBodyEnd(lines_, a, old);
+      if (e.kind == BoundBodyEnd::Found && e.line >= shadowEnd) {
+        shadowEnd = e.line;
+        tailLine = e.line;
+        tailOffset = e.after;
+      } else if (e.kind == BoundBodyEnd::Unclear) {
+        shadowEnd = std::max(shadowEnd, layout_.blockEnd(a, j + 4));
       }
     }
     if (a == tailLine) {

@@ -98,6 +98,28 @@ TEST(Lexing, StripParameters) {
   EXPECT_EQ(names, (NameSet{"a", "d"}));
 }
 
+// hasParameter answers what stripParameters' parameter set says, for lines with and without a
+// parameter list.
+TEST(Lexing, HasParameter) {
+  const std::vector<std::string> lines = {
+      "local f = function(a, b: number, ...)",
+      "  local function g (x)",
+      "myfunction(x)",
+      "x = 1",
+      "f(function(a, t: {x: (number) -> ()}) end, \"function(s)\")",
+      "function broken(a",
+      "print(\"function(a)\")",
+  };
+  for (const std::string& line : lines)
+    for (std::string_view name : {"a", "b", "s", "t", "x", "..."}) {
+      const StrippedParams sp = stripParameters(line);
+      EXPECT_EQ(hasParameter(line, name), sp.params && sp.params->count(std::string(name)) != 0)
+          << line << " / " << name;
+    }
+  EXPECT_TRUE(hasParameter("local function g (x)", "x"));
+  EXPECT_FALSE(hasParameter("print(\"function(a)\")", "a"));
+}
+
 TEST(Lexing, StatementEndAndHelpers) {
   Lines ifElse{"if x then", "    y()", "", "else", "    z()", "end", "w()"};
   EXPECT_EQ(statementEnd(ifElse, 0, 0), 3);
