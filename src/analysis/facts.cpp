@@ -52,18 +52,17 @@ Result<PcLists> buildSuccessors(const AnalysisContext& e, const Proto& P,
     // pcs without an instruction (AUX words) keep empty lists.
     while (at <= static_cast<size_t>(i.PC))
       succ.offsets[at++] = static_cast<uint32_t>(succ.items.size());
-    const int t = e.jumpTarget(P, i);
     const int n = i.NextPC();
     int out[2];
     int cnt = 0;
     if (i.op == Op::RETURN) {
       out[cnt++] = exit;
     } else if (jumpOps.has(i.op) || genericForPrepOps.has(i.op)) {
-      out[cnt++] = t;
+      out[cnt++] = e.jumpTarget(P, i);
     } else if (isTestOp(i.op) || i.op == Op::FORNPREP || i.op == Op::FORNLOOP ||
                i.op == Op::FORGLOOP) {
       out[cnt++] = n;
-      out[cnt++] = t;
+      out[cnt++] = e.jumpTarget(P, i);
     } else if (i.op == Op::LOADB) {
       out[cnt++] = n + i.C;
     } else {
@@ -100,12 +99,25 @@ Status registerEffects(const AnalysisContext& e, const Proto& P, const DecodedIn
   f.uses.resize(slots);
   f.defs.resize(slots);
   f.writes.resize(slots);
+  // The slots start as wide as the frame's registers need, so that filling them seldom widens
+  // them one set() at a time, and end as wide as what they hold.
+  const regMask frame = maskBits(0, std::min<int>(P.StackSize, 64));
+  f.uses.reserveFor(frame);
+  f.defs.reserveFor(frame);
+  f.writes.reserveFor(frame);
+  regMask allUses, allDefs, allWrites;
   for (const Instruction& i : ins.list) {
     KR_ASSIGN_OR_RETURN(RegEffects fx, e.usage(closures, P, i));
     f.uses.set(i.PC, fx.uses);
     f.defs.set(i.PC, fx.defs);
     f.writes.set(i.PC, fx.writes);
+    allUses |= fx.uses;
+    allDefs |= fx.defs;
+    allWrites |= fx.writes;
   }
+  f.uses.fitTo(allUses);
+  f.defs.fitTo(allDefs);
+  f.writes.fitTo(allWrites);
   return Status::Ok();
 }
 
@@ -347,10 +359,11 @@ void BackEdges::finish() {
   std::vector<std::pair<int, Instruction>>().swap(building_);
 }
 
-const std::vector<Instruction>& BackEdges::to(int head) const {
-  static const std::vector<Instruction> none;
+const std::vector<Instruction> BackEdges::none_;
+
+const std::vector<Instruction>& BackEdges::find(int head) const {
   auto it = std::lower_bound(heads_.begin(), heads_.end(), head);
-  if (it == heads_.end() || *it != head) return none;
+  if (it == heads_.end() || *it != head) return none_;
   return lists_[static_cast<size_t>(it - heads_.begin())];
 }
 

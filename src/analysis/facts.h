@@ -77,10 +77,36 @@ struct regMask {
   bool operator==(const regMask& o) const = default;
 };
 
-regMask maskBit(int r);              // {r}; empty outside 0..255
-regMask maskBits(int start, int n);  // {start .. start+n-1}
-regMask maskSpan(int lo, int hi);    // {lo .. hi} inclusive
-regMask maskAbove(int r, int top);   // {r .. top-1}
+// {r}; empty outside 0..255.
+inline regMask maskBit(int r) {
+  regMask m;
+  m.add(r);
+  return m;
+}
+// {lo .. hi} inclusive, clipped to 0..255; a word at a time.
+inline regMask maskSpan(int lo, int hi) {
+  regMask m;
+  lo = std::max(lo, 0);
+  hi = std::min(hi, 255);
+  for (int i = 0; i < 4 && lo <= hi; ++i) {
+    const int a = std::max(lo, i * 64), b = std::min(hi, i * 64 + 63);
+    if (a > b) continue;
+    const uint64_t bits = ~uint64_t(0) >> (63 - (b - a));
+    m.w[static_cast<size_t>(i)] = bits << (a - i * 64);
+  }
+  return m;
+}
+// {start .. start+n-1}.
+inline regMask maskBits(int start, int n) {
+  if (n <= 0) return regMask{};
+  const int64_t last = static_cast<int64_t>(start) + n - 1;
+  return maskSpan(start, static_cast<int>(std::min<int64_t>(last, 1 << 20)));
+}
+// {r .. top-1}.
+inline regMask maskAbove(int r, int top) {
+  if (top <= r) return regMask{};
+  return maskSpan(r, top - 1);
+}
 
 // Register effects of one instruction.
 struct RegEffects {
@@ -150,7 +176,10 @@ class BackEdges {
   void add(int head, const Instruction& branch) { building_.push_back({head, branch}); }
   // Groups what add() collected by head, keeping each head's branches in the order added.
   void finish();
-  const std::vector<Instruction>& to(int head) const;
+  const std::vector<Instruction>& to(int head) const {
+    if (heads_.empty()) return none_;
+    return find(head);
+  }
   bool empty() const { return heads_.empty(); }
   // The heads, ascending, and their branches (lists()[k] jump back to heads()[k]).
   const std::vector<int>& heads() const { return heads_; }
@@ -158,6 +187,8 @@ class BackEdges {
   bool operator==(const BackEdges& o) const;
 
  private:
+  static const std::vector<Instruction> none_;
+  const std::vector<Instruction>& find(int head) const;
   std::vector<std::pair<int, Instruction>> building_;
   std::vector<int> heads_;  // ascending
   std::vector<std::vector<Instruction>> lists_;
@@ -177,16 +208,33 @@ class PcVector<regMask> {
     std::vector<regMask>().swap(wide_);
     std::vector<unsigned char>().swap(bytes_);
     size_ = n;
-    width_ = 0;
+    setWidth(0);
     filled_ = 0;
     compact_ = true;
   }
   size_t size() const { return size_; }
   bool inRange(int pc) const { return pc >= 0 && static_cast<size_t>(pc) < size_; }
-  regMask operator[](int pc) const {
+#if defined(__GNUC__) || defined(__clang__)
+  [[gnu::always_inline]]
+#endif
+  regMask
+  operator[](int pc) const {
     if (!inRange(pc)) return {};
-    if (!compact_) return wide_[static_cast<size_t>(pc)];
-    return load(bytes_.data() + static_cast<size_t>(pc) * width_, width_);
+    const size_t i = static_cast<size_t>(pc);
+    if (!compact_) return wide_[i];
+    if (width_ == 0) return {};
+    if constexpr (std::endian::native == std::endian::little) {
+      // Slots of 1, 2, 4 or 8 bytes: one 8-byte read (the buffer has kPad bytes past its last
+      // slot) masked to the slot's width.
+      if (width_ <= 8) {
+        regMask m;
+        uint64_t x;
+        std::memcpy(&x, bytes_.data() + i * width_, 8);
+        m.w[0] = x & low_;
+        return m;
+      }
+    }
+    return loadSlot(i);
   }
   // Writable slot; pc must be in range. Widens a compact table.
   regMask& at(int pc) {
@@ -195,7 +243,13 @@ class PcVector<regMask> {
   }
   // Stores m at pc (in range) without widening a compact table: the slot width grows to what m
   // needs, so a table filled this way never holds a full regMask per slot.
-  void set(int pc, const regMask& m);
+  void set(int pc, const regMask& m) {
+    if (compact_ && widthOf(m) <= width_) {
+      put(pc, m);
+      return;
+    }
+    setWider(pc, m);
+  }
   // Gives a compact table's slots at once the width m needs, so that filling it with subsets of m
   // widens no slot one set() at a time.
   void reserveFor(const regMask& m) {
@@ -210,6 +264,12 @@ class PcVector<regMask> {
     }
     store(bytes_.data() + static_cast<size_t>(pc) * width_, width_, m);
     if (static_cast<uint32_t>(pc) >= filled_) filled_ = static_cast<uint32_t>(pc) + 1;
+  }
+  // Narrows a compact table's slots to the width `all`, the union of every slot, needs (a table
+  // given wider slots up front by reserveFor).
+  void fitTo(const regMask& all) {
+    const size_t need = widthOf(all);
+    if (compact_ && need < width_) rewidth(need);
   }
   // Drops the bytes no slot uses; the slots read the same afterwards.
   void compact();
@@ -273,11 +333,22 @@ class PcVector<regMask> {
         std::memcpy(p, m.w.data(), width);
     }
   }
+  // Bytes kept past the last slot of a compact table with slots, so that operator[] may read a
+  // whole word at any slot.
+  static constexpr size_t kPad = 8;
   void widen();
   void rewidth(size_t width);
+  void setWider(int pc, const regMask& m);
+  regMask loadSlot(size_t i) const;
+  // Sets width_ and low_, the bits of a word that one slot of up to 8 bytes holds.
+  void setWidth(size_t width) {
+    width_ = static_cast<uint32_t>(width);
+    low_ = width >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * width)) - 1;
+  }
   std::vector<regMask> wide_;         // while not compact
   std::vector<unsigned char> bytes_;  // when compact: width_ bytes per slot
   size_t size_ = 0;
+  uint64_t low_ = 0;
   uint32_t width_ = 0;
   uint32_t filled_ = 0;  // when compact: the slots from here on are empty
   bool compact_ = true;

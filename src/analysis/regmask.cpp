@@ -27,41 +27,15 @@ std::vector<int> regMask::members() const {
   return out;
 }
 
-regMask maskBit(int r) {
-  regMask m;
-  m.add(r);
-  return m;
-}
-
-regMask maskSpan(int lo, int hi) {
-  regMask m;
-  if (hi < lo) return m;
-  if (lo < 0) lo = 0;
-  if (hi > 255) hi = 255;
-  for (int r = lo; r <= hi; ++r) m.add(r);
-  return m;
-}
-
-regMask maskBits(int start, int n) {
-  if (n <= 0) return regMask{};
-  int64_t last = static_cast<int64_t>(start) + n - 1;
-  return maskSpan(start, static_cast<int>(std::min<int64_t>(last, 1 << 20)));
-}
-
-regMask maskAbove(int r, int top) {
-  if (top <= r) return regMask{};
-  return maskSpan(r, top - 1);
-}
-
 void PcVector<regMask>::compact() {
   if (compact_) return;
   size_t width = 0;
   for (const regMask& m : wide_) width = std::max(width, widthOf(m));
-  std::vector<unsigned char> bytes(wide_.size() * width);
+  std::vector<unsigned char> bytes(width ? wide_.size() * width + kPad : 0);
   for (size_t pc = 0; pc < wide_.size(); ++pc) store(bytes.data() + pc * width, width, wide_[pc]);
   bytes_ = std::move(bytes);
   std::vector<regMask>().swap(wide_);
-  width_ = static_cast<uint32_t>(width);
+  setWidth(width);
   filled_ = static_cast<uint32_t>(size_);
   compact_ = true;
 }
@@ -71,11 +45,11 @@ void PcVector<regMask>::widen() {
   for (size_t pc = 0; pc < size_; ++pc) wide[pc] = (*this)[static_cast<int>(pc)];
   wide_ = std::move(wide);
   std::vector<unsigned char>().swap(bytes_);
-  width_ = 0;
+  setWidth(0);
   compact_ = false;
 }
 
-void PcVector<regMask>::set(int pc, const regMask& m) {
+void PcVector<regMask>::setWider(int pc, const regMask& m) {
   if (!compact_) {
     wide_[static_cast<size_t>(pc)] = m;
     return;
@@ -87,12 +61,16 @@ void PcVector<regMask>::set(int pc, const regMask& m) {
 }
 
 void PcVector<regMask>::rewidth(size_t width) {
-  std::vector<unsigned char> bytes(size_ * width, 0);
+  std::vector<unsigned char> bytes(width ? size_ * width + kPad : 0, 0);
   if (width_ > 0)
     for (size_t pc = 0; pc < filled_; ++pc)
       store(bytes.data() + pc * width, width, load(bytes_.data() + pc * width_, width_));
   bytes_ = std::move(bytes);
-  width_ = static_cast<uint32_t>(width);
+  setWidth(width);
+}
+
+regMask PcVector<regMask>::loadSlot(size_t i) const {
+  return load(bytes_.data() + i * width_, width_);
 }
 
 bool PcVector<regMask>::operator==(const PcVector& o) const {

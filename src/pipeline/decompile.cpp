@@ -89,9 +89,11 @@ Result<std::string> decompileUncachedWithMode(std::string_view data, bool roblox
                                               std::string_view smartTypes, bool exactBytecode,
                                               bool skipPrecompute, DeinlineMode mode) {
   KR_ASSIGN_OR_RETURN(Bytecode bc, ParseBytecode(data));
-  KR_TRY(checkMainDecodes(bc, roblox));
   stageDone("parse");
   OptimizeDetection detection = detectOptimizeLevelForDecompileWithDecoded(bc, roblox, mode);
+  // Decodings handed over mean every prototype decoded under the requested encoding, the main one
+  // included; otherwise the detection changed nothing and the main one is checked on its own.
+  if (detection.Decoded.empty()) KR_TRY(checkMainDecodes(bc, roblox));
   const OptimizeLevel level = detection.Level;
   stageDone("decode+level");
 

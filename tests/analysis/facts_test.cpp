@@ -411,7 +411,8 @@ TEST(Facts, RegisterTableCompaction) {
 
 // A compact table filled slot by slot with set() widens its slots as wider sets arrive, in any
 // order of pcs, and keeps every slot written before; one given its final width first with
-// reserveFor() and filled with put() reads the same.
+// reserveFor() and filled with put() reads the same, and so does one given wider slots first
+// (a whole word) and narrowed with fitTo() once filled.
 TEST(Facts, RegisterTableFilledSlotBySlot) {
   const std::vector<std::vector<std::vector<int>>> cases = {
       {{}, {}, {}},                             // only empty sets
@@ -432,20 +433,26 @@ TEST(Facts, RegisterTableFilledSlotBySlot) {
       }
     for (bool descending : {false, true}) {
       SCOPED_TRACE(testing::Message() << "case " << c << (descending ? " descending" : ""));
-      PcVector<regMask> bySet, byPut;
+      PcVector<regMask> bySet, byPut, byFit;
       bySet.resize(n);
       byPut.resize(n);
+      byFit.resize(n);
       byPut.reserveFor(all);
+      byFit.reserveFor(maskBits(0, 64));
       for (size_t k = 0; k < regs.size(); ++k) {
         const int pc = static_cast<int>(descending ? regs.size() - 1 - k : k);
         bySet.set(pc, wide[pc]);
         byPut.put(pc, wide[pc]);
+        byFit.set(pc, wide[pc]);
       }
+      byFit.fitTo(all);
       EXPECT_TRUE(bySet == wide);
       EXPECT_TRUE(byPut == wide);
+      EXPECT_TRUE(byFit == wide);
       for (size_t pc = 0; pc < n; ++pc) {
         EXPECT_EQ(bySet[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
         EXPECT_EQ(byPut[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
+        EXPECT_EQ(byFit[static_cast<int>(pc)], wide[static_cast<int>(pc)]) << pc;
       }
       // A wider set stored past every written slot keeps the written ones.
       bySet.set(static_cast<int>(n) - 1, maskBit(200));

@@ -22,6 +22,22 @@ TEST(RegMask, ConstructorsDropOutOfRange) {
             (std::vector<int>{60, 61, 62, 65, 66, 67, 68, 69, 70}));
 }
 
+// Spans are built a word at a time: they agree with adding the registers one by one, across
+// word boundaries and with ends outside 0..255.
+TEST(RegMask, SpanMatchesRegisterByRegister) {
+  const std::vector<int> ends = {-70, -1,  0,   1,   62,  63,  64,  65,
+                                 127, 128, 191, 192, 254, 255, 256, 400};
+  for (int lo : ends)
+    for (int hi : ends) {
+      regMask want;
+      for (int r = lo; r <= hi; ++r) want.add(r);
+      EXPECT_EQ(maskSpan(lo, hi), want) << lo << ".." << hi;
+      if (hi >= lo) {
+        EXPECT_EQ(maskBits(lo, hi - lo + 1), want) << lo << ".." << hi;
+      }
+    }
+}
+
 struct UsageCase {
   const char* name;
   uint32_t word;
