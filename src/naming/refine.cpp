@@ -16,19 +16,32 @@ namespace {
 // before a chance to feed the rules of the next (a renamed parameter, a loop value).
 constexpr int kMaxRounds = 4;
 
+// The union of the register line lists, ascending.
+std::vector<int> allRegisterLines(const RegLineIndex& regs) {
+  std::vector<int> out;
+  for (const auto& [reg, list] : regs) out.insert(out.end(), list.begin(), list.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 }  // namespace
 
 RefineText::RefineText(Lines& lines, std::string_view prefix)
     : lines_(lines),
       prefix_(prefix),
       regs_(buildRegLineIndex(lines, prefix)),
-      indexed_(lines, prefix) {}
+      regAll_(allRegisterLines(regs_)),
+      indexed_(lines, prefix),
+      stamps_(lines.size(), 0) {}
 
 RefineText::RefineText(Lines& lines, IndexedLines&& indexed)
     : lines_(lines),
       prefix_(indexed.prefix()),
       regs_(buildRegLineIndex(lines, prefix_)),
-      indexed_(std::move(indexed)) {
+      regAll_(allRegisterLines(regs_)),
+      indexed_(std::move(indexed)),
+      stamps_(lines.size(), 0) {
   indexed_.attach(lines);
 }
 
@@ -45,6 +58,7 @@ const std::vector<int>& RefineText::regLines(std::string_view reg) const {
 
 void RefineText::set(int j, std::string text) {
   if (j < 0 || j >= size()) return;
+  touch(j);
   indexed_.set(j, std::move(text));
   if (names_) names_->update(lines_, j);
 }
@@ -53,12 +67,110 @@ std::string RefineText::allocName(std::string_view name, int start, int end, int
   return allocScopedName(name, lines_, start, end, depth, prefix_, &names());
 }
 
+void RefineText::touch(int j) {
+  edits_.push_back(j);
+  stamps_[static_cast<size_t>(j)] = edits_.size();
+}
+
+bool RefineText::unchangedSince(int from, int to, uint64_t at) const {
+  from = std::max(from, 0);
+  to = std::min(to, size());
+  // Whichever is shorter: the lines of the range, or the edits made since.
+  if (static_cast<uint64_t>(std::max(to - from, 0)) <= edits_.size() - at) {
+    for (int l = from; l < to; ++l)
+      if (stamps_[static_cast<size_t>(l)] > at) return false;
+    return true;
+  }
+  for (size_t k = at; k < edits_.size(); ++k)
+    if (edits_[k] >= from && edits_[k] < to) return false;
+  return true;
+}
+
+BoundBodyEnd RefineText::bodyEnd(int header, std::string_view name) const {
+  auto kept = std::find_if(bodyEnds_.begin(), bodyEnds_.end(),
+                           [&](const BodyEnd& e) { return e.header == header && e.name == name; });
+  if (kept != bodyEnds_.end() && unchangedSince(header, kept->last + 1, kept->at)) return kept->end;
+  const BoundBodyEnd end = boundFunctionBodyEnd(lines_, header, name);
+  // The search stops at the line of the "end" it finds, or after the header line when the header
+  // binds nothing past it; else it may have read any line up to the last.
+  const int last = end.kind == BoundBodyEnd::Found  ? end.line
+                   : end.kind == BoundBodyEnd::None ? header
+                                                    : size() - 1;
+  BodyEnd entry{header, std::string(name), end, last, editCount()};
+  if (kept != bodyEnds_.end()) {
+    *kept = std::move(entry);
+  } else {
+    bodyEnds_.push_back(std::move(entry));
+  }
+  return end;
+}
+
+namespace {
+
+uint64_t evidenceKey(int header, size_t piece) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(header)) << 32) | (piece & 0xffffffffu);
+}
+
+}  // namespace
+
+const nameCandidate* RefineText::keptEvidence(const ParamEvidence& key) const {
+  auto it = evidence_.find(evidenceKey(key.header, key.piece));
+  if (it == evidence_.end()) return nullptr;
+  const ParamEvidence& e = it->second;
+  const bool same = e.name == key.name && e.annotation == key.annotation &&
+                    e.context.name == key.context.name && e.context.score == key.context.score &&
+                    e.context.label == key.context.label && e.end == key.end &&
+                    e.signatures == signatures_ && unchangedSince(e.header + 1, e.end, e.at);
+  return same ? &e.best : nullptr;
+}
+
+void RefineText::keepEvidence(ParamEvidence entry) {
+  entry.signatures = signatures_;
+  entry.at = editCount();
+  const uint64_t key = evidenceKey(entry.header, entry.piece);
+  evidence_.insert_or_assign(key, std::move(entry));
+}
+
+const std::vector<int>* RefineText::outsideBoundBodies(const std::vector<int>& list, int from,
+                                                       int to, std::string_view name) {
+  // A function whose parameter binds the name hides its body from the replacement, which reads
+  // the lines of that body only for the ranges they hide in turn. Such a line is left out when
+  // every range it could add ends by the line of the body's "end": its indentation is deeper than
+  // that line's (the indentation blocks it could start end there at the latest), and that line
+  // does not begin with "until" (which would take it into a block). Nested closures that bind the
+  // name again are then not searched for their ends once for each enclosing function.
+  kept_.clear();
+  bool dropped = false;
+  int hiddenUntil = -1, endIndent = 0;
+  for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
+       ++it) {
+    const int l = *it;
+    const std::string& line = lines_[static_cast<size_t>(l)];
+    if (l < hiddenUntil && indentOf(line) > endIndent) {
+      dropped = true;
+      continue;
+    }
+    kept_.push_back(l);
+    if (l < hiddenUntil || line.find(name) == std::string::npos || !hasParameter(line, name))
+      continue;
+    const std::string_view t = trimSpace(line);
+    if (t.empty() || localFuncDeclaresName(t, name) || localDeclaresName(t, name)) continue;
+    const BoundBodyEnd e = bodyEnd(l, name);
+    if (e.kind != BoundBodyEnd::Found || e.line <= l + 1) continue;
+    const std::string& endLine = lines_[static_cast<size_t>(e.line)];
+    if (startsWith(trimSpace(endLine), "until")) continue;
+    hiddenUntil = e.line;
+    endIndent = indentOf(endLine);
+  }
+  return dropped ? &kept_ : &list;
+}
+
 bool RefineText::unclearRebind(int from, int to, std::string_view reg) const {
   const std::vector<int>& list = regLines(reg);
   for (auto it = std::lower_bound(list.begin(), list.end(), from); it != list.end() && *it < to;
        ++it) {
     if (!hasParameter(lines_[static_cast<size_t>(*it)], reg)) continue;
-    if (boundFunctionBodyEnd(lines_, *it, reg).kind == BoundBodyEnd::Unclear) return true;
+    if (bodyEnd(*it, reg).kind == BoundBodyEnd::Unclear) return true;
   }
   return false;
 }
@@ -66,7 +178,30 @@ bool RefineText::unclearRebind(int from, int to, std::string_view reg) const {
 void RefineText::replace(int from, int to, int depth, std::string_view old,
                          std::string_view replacement) {
   const std::vector<int>* list = isGeneratedReg(old, prefix_) ? &regLines(old) : nullptr;
-  replaceInScope(lines_, from, to, depth, old, replacement, names_ ? &*names_ : nullptr, list);
+  // The lines the replacement may rewrite are saved first, to count an edit of each one it changes.
+  saved_.clear();
+  savedAt_.clear();
+  const int lo = std::clamp(from, 0, size()), hi = std::clamp(to, lo, size());
+  auto save = [&](int l) {
+    const std::string& line = lines_[static_cast<size_t>(l)];
+    if (line.find(old) == std::string::npos) return;
+    savedAt_.push_back({l, saved_.size()});
+    saved_ += line;
+  };
+  if (list != nullptr) {
+    for (auto it = std::lower_bound(list->begin(), list->end(), lo); it != list->end() && *it < hi;
+         ++it)
+      save(*it);
+  } else {
+    for (int l = lo; l < hi; ++l) save(l);
+  }
+  replaceInScope(lines_, from, to, depth, old, replacement, names_ ? &*names_ : nullptr,
+                 list != nullptr ? outsideBoundBodies(*list, lo, hi, old) : nullptr);
+  for (size_t k = 0; k < savedAt_.size(); ++k) {
+    const auto [l, at] = savedAt_[k];
+    const size_t len = (k + 1 < savedAt_.size() ? savedAt_[k + 1].second : saved_.size()) - at;
+    if (std::string_view(saved_).substr(at, len) != lines_[static_cast<size_t>(l)]) touch(l);
+  }
 }
 
 void RefineText::replaceScope(int from, int to, int depth, std::string_view old,
@@ -120,7 +255,11 @@ void refineRounds(RefineText& text) {
   // The signatures of the text as it is now (rebuilt only after a change).
   auto currentSignatures = [&]() -> const FuncSignatures& {
     if (signaturesAt != version) {
-      signatures = buildFuncSignatures(out);
+      FuncSignatures next = buildFuncSignatures(out);
+      if (signaturesAt < 0 || next != signatures) {
+        signatures = std::move(next);
+        text.newSignatures();
+      }
       signaturesAt = version;
     }
     return signatures;

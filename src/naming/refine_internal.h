@@ -3,9 +3,11 @@
 // not with its square.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/linelist.h"
@@ -42,6 +44,9 @@ class RefineText {
   const std::vector<int>& regLines(std::string_view reg) const;
   // Some line holds a generated register name: without one no rule has anything to rename.
   bool anyRegister() const { return !regs_.empty(); }
+  // Ascending lines that may hold a generated register name (a superset after renames): the only
+  // lines where a declaration, assignment or loop header of a register can stand.
+  const std::vector<int>& registerLines() const { return regAll_; }
   // Lines containing "function", ascending (a superset after renames).
   std::vector<int> functionLines(int from, int to) const {
     return indexed_.functionLines(from, to);
@@ -62,15 +67,64 @@ class RefineText {
   void replaceScope(int from, int to, int depth, std::string_view old,
                     std::string_view replacement);
 
+  // Every edit of a line raises the edit count: whatever was read from lines [from, to) when the
+  // count was `at` still holds while unchangedSince(from, to, at).
+  uint64_t editCount() const { return edits_.size(); }
+  bool unchangedSince(int from, int to, uint64_t at) const;
+  // The signatures the passes are given changed (a new generation).
+  void newSignatures() { ++signatures_; }
+
+  // What the evidence of a function body [header + 1, end) proposed for the parameter at `piece`
+  // (`name`, `annotation`) of the header, starting from `context`, with the current signatures:
+  // kept while the body stays as it was.
+  struct ParamEvidence {
+    int header;
+    size_t piece;
+    std::string name, annotation;
+    nameCandidate context;
+    int end;
+    int signatures;
+    uint64_t at;
+    nameCandidate best;
+  };
+  const nameCandidate* keptEvidence(const ParamEvidence& key) const;
+  void keepEvidence(ParamEvidence entry);
+
  private:
   // The name index, built on the first allocation (from the lines as they are then).
   ScopedNameIndex& names() const;
-
+  // boundFunctionBodyEnd of a header that binds a register, kept with the last line the search
+  // read: a nested closure's body is read once, not once for each enclosing function that asks
+  // about the register.
+  struct BodyEnd {
+    int header;
+    std::string name;
+    BoundBodyEnd end;
+    int last;
+    uint64_t at;
+  };
+  BoundBodyEnd bodyEnd(int header, std::string_view name) const;
+  void touch(int j);
+  // The lines of `list` within [from, to) that a replacement of `name` has to read.
+  const std::vector<int>* outsideBoundBodies(const std::vector<int>& list, int from, int to,
+                                             std::string_view name);
   Lines& lines_;
   std::string prefix_;
   RegLineIndex regs_;
+  std::vector<int> regAll_;
   IndexedLines indexed_;
   mutable std::optional<ScopedNameIndex> names_;
+  mutable std::vector<BodyEnd> bodyEnds_;
+  std::unordered_map<uint64_t, ParamEvidence> evidence_;  // by header and piece
+  int signatures_ = 0;  // generation of the signatures the passes are given
+  // Edits are counted: stamps_[j] is the count at the last change of line j, edits_ the line of
+  // each edit in order.
+  std::vector<uint64_t> stamps_;
+  std::vector<int> edits_;
+  // The lines a replacement may rewrite, saved to tell which of them it changed.
+  std::string saved_;
+  std::vector<std::pair<int, size_t>> savedAt_;  // (line, offset in saved_)
+  std::vector<int> kept_;                        // outsideBoundBodies' list
 };
 
 // refineSemanticNames of lines that `indexed` indexes (it is taken over).

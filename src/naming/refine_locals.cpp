@@ -202,7 +202,7 @@ bool promoteDeadSemanticAssigns(RefineText& text) {
   const std::string_view prefix = text.prefix();
   if (prefix.empty()) return false;
   bool changed = false;
-  for (int i = 0; i < text.size(); ++i) {
+  for (int i : text.registerLines()) {
     if (text.layout().blank(i)) continue;
     const int depth = text.indent(i);
     std::string_view t = trimSpace(text[i]);
@@ -251,7 +251,7 @@ bool renameLocalsByUsage(RefineText& text, const FuncSignatures& signatures) {
   const std::string_view prefix = text.prefix();
   if (prefix.empty()) return false;
   bool changed = false;
-  for (int j = 0; j < text.size(); ++j) {
+  for (int j : text.registerLines()) {
     if (text.layout().blank(j)) continue;
     std::string_view t = trimSpace(text[j]);
     if (!startsWith(t, "local ") || startsWith(t, "local function ")) continue;

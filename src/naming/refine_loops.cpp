@@ -112,7 +112,7 @@ bool renameLoopVarsByUsage(RefineText& text) {
   const std::string_view prefix = text.prefix();
   if (prefix.empty()) return false;
   bool changed = false;
-  for (int i = 0; i < text.size(); ++i) {
+  for (int i : text.registerLines()) {
     if (text.layout().blank(i)) continue;
     std::string_view t = trimSpace(text[i]);
     if (!startsWith(t, "for")) continue;

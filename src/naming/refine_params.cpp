@@ -324,7 +324,7 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
       continue;
     const std::vector<nameCandidate> context = inferParamContextNames(text[i], open, pieces.size());
     // What the evidence of the body proposes for piece k.
-    auto evidence = [&](size_t k) {
+    auto evidenceOf = [&](size_t k) {
       const std::string& name = names[k];
       const std::vector<int>& list = text.regLines(name);
       // Where the function is written comes first: among equal scores it stays.
@@ -341,6 +341,16 @@ bool renameParamsByUsage(RefineText& text, const FuncSignatures& signatures, Par
       }
       if (best.score < kNameAcceptScore) best = inferParamValueKind(text, i + 1, end, name);
       return best;
+    };
+    auto evidence = [&](size_t k) {
+      const std::string& name = names[k];
+      // The evidence read from the body as it was the last time, when the body and the
+      // signatures are still the same.
+      RefineText::ParamEvidence key{i, k, name, annotations[k], context[k], end, 0, 0, {}};
+      if (const nameCandidate* kept = text.keptEvidence(key)) return *kept;
+      key.best = evidenceOf(k);
+      text.keepEvidence(key);
+      return key.best;
     };
     // The fallback names the parameters no evidence names, from the role their uses show, all at
     // once: the letters of one header are given together.

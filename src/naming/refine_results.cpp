@@ -8,6 +8,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "core/lazyregex.h"
@@ -339,9 +340,11 @@ std::vector<std::string> callResultNames(std::string_view rhs, size_t count,
 bool renameCallResults(RefineText& text) {
   const std::string_view prefix = text.prefix();
   if (prefix.empty()) return false;
-  const ReturnNames returns = buildReturnNames(text);
+  // Read from the text as the pass finds it: built at the first declaration that asks, which
+  // comes before the pass's first edit.
+  std::optional<ReturnNames> returns;
   bool changed = false;
-  for (int j = 0; j < text.size(); ++j) {
+  for (int j : text.registerLines()) {
     if (text.layout().blank(j)) continue;
     std::string_view t = trimSpace(text[j]);
     if (!startsWith(t, "local ") || startsWith(t, "local function ")) continue;
@@ -371,7 +374,8 @@ bool renameCallResults(RefineText& text) {
         whole += trimSpace(text[l]);
       }
     }
-    std::vector<std::string> wanted = callResultNames(whole, targets.size(), returns);
+    if (!returns) returns = buildReturnNames(text);
+    std::vector<std::string> wanted = callResultNames(whole, targets.size(), *returns);
     if (targets.size() == 1 && wanted[0].empty()) wanted[0] = fieldOrDefaultName(rhs, prefix);
     if (targets.size() == 1 && wanted[0].empty()) wanted[0] = elementName(rhs, prefix);
     // The status of a protected call decides how its second value reads.
