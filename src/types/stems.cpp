@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/literals.h"
 #include "types/internal.h"
@@ -23,22 +24,39 @@ constexpr std::array<uint8_t, 256> kWordBytes = [] {
   return t;
 }();
 
+// The first ASCII digit at or after i, or npos; eight bytes at a time while they hold none (a
+// byte b is a digit when b ^ '0' is below 10).
+size_t nextDigit(std::string_view s, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const size_t n = s.size();
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = 0;
+    std::memcpy(&x, s.data() + i, 8);
+    const uint64_t y = x ^ (kOnes * '0');
+    if (((y - kOnes * 10) & ~y & (kOnes * 0x80)) != 0) break;
+  }
+  for (; i < n; ++i)
+    if (s[i] >= '0' && s[i] <= '9') return i;
+  return std::string_view::npos;
+}
+
 // The identifier-shaped words of a line that end in a digit (register and typed names), as the
 // renaming lexer reads identifiers: a letter or "_" starts one even right after a digit, so in a
-// run of name bytes the word begins at the first letter or "_".
+// run of name bytes the word begins at the first letter or "_". Only a run holding a digit can
+// end in one, so the scan jumps from digit to digit and reads the run around each.
 template <class F>
 void forEachNumberedWord(std::string_view line, F&& f) {
-  const size_t n = line.size();
   auto cls = [&](size_t i) { return kWordBytes[static_cast<unsigned char>(line[i])]; };
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && cls(i) == 0) ++i;
-    while (i < n && cls(i) == 1) ++i;  // digits before a run's first letter begin no word
-    if (i == n || cls(i) == 0) continue;
-    const size_t start = i;
-    for (++i; i < n && cls(i) != 0; ++i) {
-    }
-    if (cls(i - 1) == 1) f(line.substr(start, i - start));
+  const size_t n = line.size();
+  for (size_t d = nextDigit(line, 0); d != std::string_view::npos; d = nextDigit(line, d)) {
+    size_t runStart = d;
+    while (runStart > 0 && cls(runStart - 1) != 0) --runStart;
+    size_t runEnd = d + 1;
+    while (runEnd < n && cls(runEnd) != 0) ++runEnd;
+    size_t start = runStart;
+    while (start < runEnd && cls(start) == 1) ++start;
+    if (start < runEnd && cls(runEnd - 1) == 1) f(line.substr(start, runEnd - start));
+    d = runEnd;
   }
 }
 
