@@ -115,6 +115,8 @@ class ExprTyper {
     budget_ -= expr.size();
     std::string_view t = stripOuterParens(trimSpace(expr));
     if (t.empty()) return kind(TypeKind::Any);
+    // A plain name matches none of the operator and literal shapes read below.
+    if (isIdent(t) && t != "nil" && t != "true" && t != "false") return nameType(t);
 
     if (auto branches = extractIfExprBranches(t); branches && branches->size() >= 2) {
       InferredType acc;
@@ -161,15 +163,7 @@ class ExprTyper {
       if (parts.size() == 3 && isIdent(parts[1]) && isIdent(parts[2]))
         return named("Enum." + std::string(parts[1]), false);
     }
-    if (isIdent(t)) {
-      InferredType out;
-      if (lookup_ && lookup_(t, line_, out)) return out;
-      if (d_ != nullptr && d_->InferGlobalType) {
-        auto [g, ok] = d_->InferGlobalType(t);
-        if (ok) return g;
-      }
-      return kind(TypeKind::Any);
-    }
+    if (isIdent(t)) return nameType(t);
     if (t.back() == ')') {
       int open = matchingOpenParen(t);
       if (open >= 1) return call(t, static_cast<size_t>(open), depth);
@@ -180,6 +174,17 @@ class ExprTyper {
   }
 
  private:
+  // The type of a name: a binding's, else a global's the type system knows.
+  InferredType nameType(std::string_view t) {
+    InferredType out;
+    if (lookup_ && lookup_(t, line_, out)) return out;
+    if (d_ != nullptr && d_->InferGlobalType) {
+      auto [g, ok] = d_->InferGlobalType(t);
+      if (ok) return g;
+    }
+    return kind(TypeKind::Any);
+  }
+
   static std::vector<std::string_view> splitDots(std::string_view t) {
     std::vector<std::string_view> parts;
     size_t start = 0;

@@ -285,18 +285,38 @@ class TypedNameText {
   // bindings all keep their names never pays for them), from the text as it was given.
   void ensureIndexed() const;
   void indexLine(int i) const;
-  void indexDecl(std::string_view word, int indent, int line) const;
+  void indexDecl(int word, int indent, int line) const;
+  // The number of a digit-ending word in the indexes; a new word gets the next number when
+  // `add`, -1 is the answer for an unknown one otherwise.
+  int wordId(std::string_view word, bool add) const;
+  int findWordSlot(uint64_t hash) const;
+  // The lines of the first index that hold word `id`, ascending (empty for a later word).
+  std::span<const int> indexedLines(int id) const;
 
   Lines& lines_;
   std::string prefix_;
   IndentIndex layout_;
+
   mutable bool indexed_ = false;
-  mutable StringMap<std::vector<int>> words_;  // lines holding each digit-ending word, ascending
-  StringMap<std::set<int>> added_;             // lines that renames gave such a word since
-  // Lines whose trimmed text begins with "local ", by their digit-ending words: (indentation, line)
-  // pairs in ascending order.
+  // Every digit-ending word is known by a 64-bit hash of its bytes (a collision only merges two
+  // words' lines, and every answer is checked against the text) and numbered in order of
+  // appearance; the hashes sit in an open-addressing table a power of two in size.
+  struct WordSlot {
+    uint64_t hash = 0;
+    int word = -1;  // -1: free
+  };
+  mutable std::vector<WordSlot> wordTable_;
+  mutable std::vector<uint64_t> wordHashes_;  // per word
+  // The first index: the lines of the given text holding word w are
+  // wordLines_[wordStart_[w], wordStart_[w + 1]), ascending.
+  mutable std::vector<int> wordStart_;
+  mutable std::vector<int> wordLines_;
+  // Per word: lines that renames gave it since, ascending.
+  mutable std::vector<std::vector<int>> added_;
+  // Per word: the lines whose trimmed text begins with "local " and holds it, as (indentation,
+  // line) pairs in ascending order.
   using DeclAt = std::pair<int, int>;
-  mutable StringMap<std::vector<DeclAt>> decls_;
+  mutable std::vector<std::vector<DeclAt>> decls_;
   // Per stem, level and enclosing line: every candidate number below `next` was taken, at line
   // `start`, by a declaration of the same block or by being a keyword or register name. Both stay
   // true further down that block, so a later allocation there starts at `next`.

@@ -170,18 +170,44 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
     if (id >= 0) bindings[static_cast<size_t>(id)].assigns.push_back({g, std::string(r)});
   }
 
+  // Only a bare declaration that is assigned later gets an annotation.
+  if (std::none_of(bindings.begin(), bindings.end(),
+                   [](const smartLocalBinding& b) { return b.bare && !b.assigns.empty(); }))
+    return lines;
+
   std::vector<InferredType> types(bindings.size());
   for (const smartLocalBinding& b : bindings) types[static_cast<size_t>(b.id)] = b.fixedType;
+  // A binding's type is a function of the types its evaluation looked up: when none of them
+  // changed since its last evaluation, evaluating it again gives the same type. Every change
+  // takes the next step number; reads[id] lists the bindings the last evaluation of id found.
+  std::vector<uint32_t> changedAt(bindings.size(), 0), evaluatedAt(bindings.size(), 0);
+  std::vector<std::vector<int>> reads(bindings.size());
+  std::vector<bool> evaluated(bindings.size(), false);
+  uint32_t step = 0;
+  std::vector<int>* reading = nullptr;
   const SourceTypeLookup lookup = [&](std::string_view name, int line, InferredType& out) {
     const int id = scopes.visible(name, line);
+    if (id >= 0 && reading != nullptr) reading->push_back(id);
     if (id < 0 || !knownType(types[static_cast<size_t>(id)])) return false;
     out = types[static_cast<size_t>(id)];
+    return true;
+  };
+  auto unchangedSince = [&](size_t id) {
+    if (!evaluated[id]) return false;
+    for (int r : reads[id])
+      if (changedAt[static_cast<size_t>(r)] > evaluatedAt[id]) return false;
     return true;
   };
   for (int pass = 0; pass < 6; ++pass) {
     bool changed = false;
     for (const smartLocalBinding& b : bindings) {
       if (b.fixedType.Kind != TypeKind::Unset) continue;
+      const size_t id = static_cast<size_t>(b.id);
+      if (unchangedSince(id)) continue;
+      evaluated[id] = true;
+      evaluatedAt[id] = step;
+      reads[id].clear();
+      reading = &reads[id];
       InferredType t;
       if (b.bare) {
         t.Kind = TypeKind::Nil;
@@ -193,9 +219,11 @@ Lines AnnotateSmartLocals(Lines lines, const ExternalTypeDetector* detector) {
         t = joinWithExternalSubtype(t, inferSourceExprType(a.rhs, a.line, lookup, detector),
                                     detector);
       }
-      InferredType& cur = types[static_cast<size_t>(b.id)];
+      reading = nullptr;
+      InferredType& cur = types[id];
       if (!sameType(cur, t)) {
         cur = std::move(t);
+        changedAt[id] = ++step;
         changed = true;
       }
     }

@@ -222,6 +222,11 @@ bool DetectRobloxInstance(const ParamEvidence& ev) {
 }
 
 std::string detectRobloxParamTypeWithDump(const ParamEvidence& ev, const RobloxAPI* dump) {
+  // Every rule below needs a guard, a field or a method: a parameter showing none has no type.
+  if (ev.IsAGuards.empty() && ev.TypeofGuards.empty() && ev.FieldsRead.empty() &&
+      ev.FieldsWritten.empty() && ev.MethodsCalled.empty()) {
+    return std::string();
+  }
   if (ev.IsAGuards.size() == 1) {
     const std::string& cls = *ev.IsAGuards.begin();
     if (isRobloxClassNameWithDump(dump, cls)) return cls;

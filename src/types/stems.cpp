@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/literals.h"
 #include "types/internal.h"
@@ -23,20 +24,39 @@ constexpr std::array<uint8_t, 256> kWordBytes = [] {
   return t;
 }();
 
+// The first ASCII digit at or after i, or npos; eight bytes at a time while they hold none (a
+// byte b is a digit when b ^ '0' is below 10).
+size_t nextDigit(std::string_view s, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const size_t n = s.size();
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = 0;
+    std::memcpy(&x, s.data() + i, 8);
+    const uint64_t y = x ^ (kOnes * '0');
+    if (((y - kOnes * 10) & ~y & (kOnes * 0x80)) != 0) break;
+  }
+  for (; i < n; ++i)
+    if (s[i] >= '0' && s[i] <= '9') return i;
+  return std::string_view::npos;
+}
+
 // The identifier-shaped words of a line that end in a digit (register and typed names), as the
 // renaming lexer reads identifiers: a letter or "_" starts one even right after a digit, so in a
-// run of name bytes the word begins at the first letter or "_".
+// run of name bytes the word begins at the first letter or "_". Only a run holding a digit can
+// end in one, so the scan jumps from digit to digit and reads the run around each.
 template <class F>
 void forEachNumberedWord(std::string_view line, F&& f) {
   auto cls = [&](size_t i) { return kWordBytes[static_cast<unsigned char>(line[i])]; };
   const size_t n = line.size();
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && cls(i) == 0) ++i;
-    size_t start = std::string_view::npos;
-    for (; i < n && cls(i) != 0; ++i)
-      if (start == std::string_view::npos && cls(i) == 2) start = i;
-    if (start != std::string_view::npos && cls(i - 1) == 1) f(line.substr(start, i - start));
+  for (size_t d = nextDigit(line, 0); d != std::string_view::npos; d = nextDigit(line, d)) {
+    size_t runStart = d;
+    while (runStart > 0 && cls(runStart - 1) != 0) --runStart;
+    size_t runEnd = d + 1;
+    while (runEnd < n && cls(runEnd) != 0) ++runEnd;
+    size_t start = runStart;
+    while (start < runEnd && cls(start) == 1) ++start;
+    if (start < runEnd && cls(runEnd - 1) == 1) f(line.substr(start, runEnd - start));
+    d = runEnd;
   }
 }
 
@@ -139,41 +159,106 @@ std::string typeNamePrefix(const InferredType& t) {
 TypedNameText::TypedNameText(Lines& lines, std::string_view prefix)
     : lines_(lines), prefix_(prefix), layout_(lines) {}
 
+namespace {
+
+// FNV-1a over the word's bytes, its high half folded into the low one (the table index).
+uint64_t wordHash(std::string_view w) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : w) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h ^ (h >> 32);
+}
+
+// Inserts v into the ascending list unless it is there already.
+template <class T>
+void insertSortedUnique(std::vector<T>& list, const T& v) {
+  if (list.empty() || list.back() < v) {
+    list.push_back(v);
+  } else if (auto pos = std::lower_bound(list.begin(), list.end(), v); *pos != v) {
+    list.insert(pos, v);
+  }
+}
+
+}  // namespace
+
+int TypedNameText::findWordSlot(uint64_t hash) const {
+  const size_t mask = wordTable_.size() - 1;
+  size_t at = static_cast<size_t>(hash) & mask;
+  while (wordTable_[at].word >= 0 && wordTable_[at].hash != hash) at = (at + 1) & mask;
+  return static_cast<int>(at);
+}
+
+int TypedNameText::wordId(std::string_view word, bool add) const {
+  const uint64_t h = wordHash(word);
+  WordSlot* slot = &wordTable_[static_cast<size_t>(findWordSlot(h))];
+  if (slot->word >= 0) return slot->word;
+  if (!add) return -1;
+  const int id = static_cast<int>(wordHashes_.size());
+  *slot = WordSlot{h, id};
+  wordHashes_.push_back(h);
+  added_.emplace_back();
+  decls_.emplace_back();
+  if (wordHashes_.size() * 2 > wordTable_.size()) {  // grow, keeping the load at most a half
+    wordTable_.assign(wordTable_.size() * 2, WordSlot{});
+    for (size_t k = 0; k < wordHashes_.size(); ++k)
+      wordTable_[static_cast<size_t>(findWordSlot(wordHashes_[k]))] =
+          WordSlot{wordHashes_[k], static_cast<int>(k)};
+  }
+  return id;
+}
+
 void TypedNameText::ensureIndexed() const {
   if (indexed_) return;
   indexed_ = true;
-  // One walk over each line's words fills both indexes.
+  // One walk over each line's words fills both indexes: the (word, line) pairs in line order,
+  // then grouped by word (a counting sort keeps each word's lines ascending).
+  std::vector<int> lastLine;               // per word: the last line recorded for it
+  std::vector<std::pair<int, int>> found;  // (word, line)
+  size_t size = 64;
+  while (size < lines_.size()) size <<= 1;
+  wordTable_.assign(size, WordSlot{});
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
     std::string_view line = lines_[static_cast<size_t>(i)];
     const bool local = startsWith(trimSpace(line), "local ");
     const int ind = local ? indentOf(line) : 0;
     forEachNumberedWord(line, [&](std::string_view w) {
-      auto it = words_.find(w);
-      if (it == words_.end()) it = words_.emplace(std::string(w), std::vector<int>{}).first;
-      if (it->second.empty() || it->second.back() != i) it->second.push_back(i);
-      if (local) indexDecl(w, ind, i);
+      const int word = wordId(w, true);
+      if (static_cast<size_t>(word) == lastLine.size()) lastLine.push_back(-1);
+      if (lastLine[static_cast<size_t>(word)] != i) {
+        lastLine[static_cast<size_t>(word)] = i;
+        found.emplace_back(word, i);
+      }
+      if (local) indexDecl(word, ind, i);
     });
   }
+  wordStart_.assign(wordHashes_.size() + 1, 0);
+  for (const auto& [word, line] : found) ++wordStart_[static_cast<size_t>(word) + 1];
+  for (size_t k = 1; k < wordStart_.size(); ++k) wordStart_[k] += wordStart_[k - 1];
+  wordLines_.resize(found.size());
+  std::vector<int> fill(wordStart_.begin(), wordStart_.end() - 1);
+  for (const auto& [word, line] : found)
+    wordLines_[static_cast<size_t>(fill[static_cast<size_t>(word)]++)] = line;
 }
 
-void TypedNameText::indexDecl(std::string_view w, int ind, int i) const {
-  auto it = decls_.find(w);
-  if (it == decls_.end()) it = decls_.emplace(std::string(w), std::vector<DeclAt>{}).first;
-  std::vector<DeclAt>& list = it->second;
-  const DeclAt at{ind, i};
+std::span<const int> TypedNameText::indexedLines(int id) const {
+  if (id < 0 || static_cast<size_t>(id) + 1 >= wordStart_.size()) return {};
+  const size_t at = static_cast<size_t>(wordStart_[static_cast<size_t>(id)]);
+  const size_t end = static_cast<size_t>(wordStart_[static_cast<size_t>(id) + 1]);
+  return std::span<const int>(wordLines_).subspan(at, end - at);
+}
+
+void TypedNameText::indexDecl(int word, int ind, int i) const {
   // The first index appends in order; a renamed line may land anywhere.
-  if (list.empty() || list.back() < at) {
-    list.push_back(at);
-  } else if (auto pos = std::lower_bound(list.begin(), list.end(), at); *pos != at) {
-    list.insert(pos, at);
-  }
+  insertSortedUnique(decls_[static_cast<size_t>(word)], DeclAt{ind, i});
 }
 
 void TypedNameText::indexLine(int i) const {
   std::string_view line = lines_[static_cast<size_t>(i)];
   if (!startsWith(trimSpace(line), "local ")) return;
   const int ind = indentOf(line);
-  forEachNumberedWord(line, [&](std::string_view w) { indexDecl(w, ind, i); });
+  forEachNumberedWord(line, [&](std::string_view w) { indexDecl(wordId(w, true), ind, i); });
 }
 
 void TypedNameText::setLine(int i, std::string text) {
@@ -182,13 +267,12 @@ void TypedNameText::setLine(int i, std::string text) {
   ensureIndexed();  // of the text before the change
   slot = std::move(text);
   forEachNumberedWord(slot, [&](std::string_view w) {
+    const int word = wordId(w, true);
     // A word the first index holds on this line already needs no entry.
-    if (auto known = words_.find(w);
-        known != words_.end() && std::binary_search(known->second.begin(), known->second.end(), i))
+    if (const std::span<const int> known = indexedLines(word);
+        std::binary_search(known.begin(), known.end(), i))
       return;
-    auto it = added_.find(w);
-    if (it == added_.end()) it = added_.emplace(std::string(w), std::set<int>{}).first;
-    it->second.insert(i);
+    insertSortedUnique(added_[static_cast<size_t>(word)], i);
   });
   indexLine(i);
 }
@@ -204,18 +288,20 @@ std::vector<int> TypedNameText::linesWith(std::string_view word, int from, int t
     return out;
   }
   ensureIndexed();
-  if (auto it = words_.find(word); it != words_.end()) {
-    auto lo = std::lower_bound(it->second.begin(), it->second.end(), from);
-    for (; lo != it->second.end() && *lo < to; ++lo) out.push_back(*lo);
-  }
-  if (auto it = added_.find(word); it != added_.end()) {
-    const size_t before = out.size();
-    for (auto lo = it->second.lower_bound(from); lo != it->second.end() && *lo < to; ++lo)
-      out.push_back(*lo);
-    if (before != 0 && before != out.size()) {
-      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
-      out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
+  const int id = wordId(word, false);
+  if (id < 0) return out;
+  const std::span<const int> known = indexedLines(id);
+  for (auto lo = std::lower_bound(known.begin(), known.end(), from); lo != known.end() && *lo < to;
+       ++lo)
+    out.push_back(*lo);
+  const std::vector<int>& added = added_[static_cast<size_t>(id)];
+  const size_t before = out.size();
+  for (auto lo = std::lower_bound(added.begin(), added.end(), from); lo != added.end() && *lo < to;
+       ++lo)
+    out.push_back(*lo);
+  if (before != 0 && before != out.size()) {
+    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
   }
   return out;
 }
@@ -283,9 +369,9 @@ std::string TypedNameText::alloc(std::string_view stem, int start, int end, int 
   };
   auto declaredIn = [&](const Stretch& s, const std::string& cand) {
     ensureIndexed();
-    auto it = decls_.find(cand);
-    if (it == decls_.end()) return false;
-    const std::vector<DeclAt>& list = it->second;
+    const int id = wordId(cand, false);
+    if (id < 0) return false;
+    const std::vector<DeclAt>& list = decls_[static_cast<size_t>(id)];
     for (auto l = std::upper_bound(list.begin(), list.end(), DeclAt{s.level, s.after});
          l != list.end() && l->first == s.level && l->second < s.before; ++l) {
       if (layout_.indent(l->second) == s.level && declaredOn(l->second, cand)) return true;

@@ -3,6 +3,7 @@
 // and a number (num0, str1, tbl0, player0, cframe0). Types come from declarations, annotations
 // and the values the text assigns; whatever cannot be typed keeps its generated name.
 #include <algorithm>
+#include <deque>
 
 #include "core/literals.h"
 #include "lines/lines.h"
@@ -55,6 +56,18 @@ std::pair<std::string_view, std::string_view> splitPiece(std::string_view piece)
   return {trimSpace(piece.substr(0, colon)), trimSpace(piece.substr(colon + 1))};
 }
 
+// Whether some line holds the register prefix followed by a digit: every name the pass renames
+// is written so on its declaration line.
+bool mentionsGeneratedReg(const Lines& lines, std::string_view prefix) {
+  for (const std::string& line : lines) {
+    for (size_t at = line.find(prefix); at != std::string::npos; at = line.find(prefix, at + 1)) {
+      const size_t next = at + prefix.size();
+      if (next < line.size() && line[next] >= '0' && line[next] <= '9') return true;
+    }
+  }
+  return false;
+}
+
 class Renamer {
  public:
   Renamer(Lines& lines, std::string_view prefix, const ExternalTypeDetector* detector)
@@ -62,7 +75,13 @@ class Renamer {
 
   void run() {
     collectBindings();
-    if (bindings_.empty()) return;
+    // Only a binding with a generated register name is ever renamed; without one, the types of
+    // the others decide nothing.
+    if (std::none_of(bindings_.begin(), bindings_.end(), [&](const typedRegBinding& b) {
+          return !b.shadowOnly && isGeneratedReg(b.name, prefix_);
+        })) {
+      return;
+    }
     scopes_.finish();
     collectAssignments();
     findReturnShapes();
@@ -75,16 +94,16 @@ class Renamer {
 
   typedRegBinding& add(std::string_view name, int declLine, int scopeStart, int scopeEnd,
                        int indent) {
-    typedRegBinding b;
-    b.id = static_cast<int>(bindings_.size());
+    const int id = static_cast<int>(bindings_.size());
+    typedRegBinding& b = bindings_.emplace_back();
+    b.id = id;
     b.name = std::string(name);
     b.declLine = declLine;
     b.scopeStart = scopeStart;
     b.scopeEnd = scopeEnd;
     b.indent = indent;
     scopes_.add(b.name, b.id, declLine, scopeStart, scopeEnd);
-    bindings_.push_back(std::move(b));
-    return bindings_.back();
+    return b;
   }
 
   void collectBindings() {
@@ -278,11 +297,12 @@ class Renamer {
       std::vector<std::string> written;  // parameters the body assigns
       std::vector<std::string_view> paramNames;
       for (const std::string& p : params) paramNames.push_back(splitPiece(p).first);
-      std::vector<std::string> toks;  // one buffer for every line of the body
+      std::vector<std::string_view> toks;  // one buffer for every line of the body
+      std::string masked;
       for (int l = b.declLine + 1; l < bodyEnd && same; ++l) {
         std::string_view t = trimSpace(lines_[static_cast<size_t>(l)]);
         toks.clear();
-        tokenizeInto(t, toks);
+        tokenizeViewsInto(t, toks, masked);
         for (size_t j = 0; j < toks.size() && same; ++j) {
           if (toks[j] == "function") nested = true;
           if (toks[j] == "return") {
@@ -292,7 +312,7 @@ class Renamer {
           // A parameter written (a target before an assignment sign) is no longer the argument.
           if (std::find(paramNames.begin(), paramNames.end(), toks[j]) != paramNames.end() &&
               assignsToken(toks, j)) {
-            written.push_back(toks[j]);
+            written.emplace_back(toks[j]);
           }
         }
         if (!same || toks.empty() || toks[0] != "return") continue;
@@ -348,9 +368,9 @@ class Renamer {
   }
 
   // toks[j] stands before a plain or compound assignment sign of its statement.
-  static bool assignsToken(const std::vector<std::string>& toks, size_t j) {
+  static bool assignsToken(const std::vector<std::string_view>& toks, size_t j) {
     for (size_t k = j + 1; k < toks.size(); ++k) {
-      const std::string& s = toks[k];
+      const std::string_view s = toks[k];
       if (s == "=" ||
           (s.size() >= 2 && s.back() == '=' && s != "==" && s != "~=" && s != "<=" && s != ">=")) {
         return true;
@@ -605,7 +625,7 @@ class Renamer {
   const ExternalTypeDetector* detector_;
   TypedNameText text_;
   std::vector<int> depth_;
-  std::vector<typedRegBinding> bindings_;
+  std::deque<typedRegBinding> bindings_;  // grows without moving the bindings it holds
   ScopedBindings scopes_;
   std::vector<InferredType> types_;
   // What a local function gives back on every path: parameter `param`, or a value of the kind of
@@ -622,7 +642,7 @@ class Renamer {
 
 Lines RenameTypedRegisters(Lines lines, std::string_view prefix,
                            const ExternalTypeDetector* detector) {
-  if (lines.empty() || prefix.empty()) return lines;
+  if (lines.empty() || prefix.empty() || !mentionsGeneratedReg(lines, prefix)) return lines;
   Renamer(lines, prefix, detector).run();
   return lines;
 }
