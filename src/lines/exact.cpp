@@ -31,10 +31,10 @@ std::pair<int, bool> parseExactLineTag(std::string_view line) {
 }
 
 bool isLineSentinel(std::string_view line) {
-  // Both markers hold a NUL byte, which no line of code does.
-  if (line.find('\0') == std::string_view::npos) return false;
+  // Both markers begin with "--" and a NUL byte, which no line of code holds.
   std::string_view t = trimSpace(line);
-  return t == kLineGapSentinel || (t.size() >= 4 && t.substr(0, 4) == kExactLineTagPrefix);
+  if (t.size() < 3 || t.substr(0, 3) != kLineGapSentinel) return false;
+  return t.size() == 3 || t[3] == kExactLineTagPrefix[3];
 }
 
 SingleRealLine singleRealLine(const Lines& lines) {

@@ -1,6 +1,7 @@
 // Identifier and line-text helpers shared by the renaming and typing passes: whole-word renaming
 // that leaves strings, comments, member names and parameter lists alone, names in use,
 // declaration tests, block ends and class-name-to-local-name conversion.
+#include <array>
 #include <cstdint>
 
 #include "core/literals.h"
@@ -12,7 +13,20 @@ namespace decompiler {
 namespace {
 
 bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
-bool identStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+// Byte classes of the line lexer, looked up once per byte.
+enum : unsigned char { kSpaceByte = 1, kStartByte = 2, kNameByte = 4 };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> c{};
+  for (char b : {' ', '\t', '\n', '\v', '\f', '\r'}) c[static_cast<unsigned char>(b)] = kSpaceByte;
+  for (int b = 0; b < 256; ++b) {
+    const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
+    if (letter) c[static_cast<size_t>(b)] = kStartByte | kNameByte;
+    if (b >= '0' && b <= '9') c[static_cast<size_t>(b)] = kNameByte;
+  }
+  return c;
+}();
+inline unsigned char byteClass(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
 enum class TokKind { Space, Ident, Punct, String, Literal, Comment };
 
@@ -29,37 +43,23 @@ class CodeLexer {
  public:
   explicit CodeLexer(std::string_view s) : s_(s) {}
 
-  bool next(Tok& t) {
+  // Inlined into every walk: most lines are a handful of names, spaces and punctuation.
+  [[gnu::always_inline]] inline bool next(Tok& t) {
     const size_t n = s_.size();
     if (i_ >= n) return false;
     size_t b = i_;
-    if (!stack_.empty() && !stack_.back().hole) {
-      // Literal text of a backtick string, up to a hole's "{" or the closing backtick.
-      while (i_ < n) {
-        char c = s_[i_];
-        if (c == '\\') {
-          i_ = std::min(i_ + 2, n);
-        } else if (c == '`') {
-          ++i_;
-          stack_.pop_back();
-          break;
-        } else if (c == '{') {
-          ++i_;
-          stack_.push_back({true, 0});
-          break;
-        } else {
-          ++i_;
-        }
-      }
-      t = {TokKind::Literal, b, i_};
+    if (!stack_.empty() && !stack_.back().hole) return literalText(t);
+    char c = s_[i_];
+    const unsigned char k = byteClass(c);
+    if (k & kStartByte) {
+      ++i_;
+      while (i_ < n && (byteClass(s_[i_]) & kNameByte)) ++i_;
+      t = {TokKind::Ident, b, i_};
       return true;
     }
-    char c = s_[i_];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-      while (i_ < n && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\v' ||
-                        s_[i_] == '\f' || s_[i_] == '\r')) {
-        ++i_;
-      }
+    if (k & kSpaceByte) {
+      ++i_;
+      while (i_ < n && (byteClass(s_[i_]) & kSpaceByte)) ++i_;
       t = {TokKind::Space, b, i_};
       return true;
     }
@@ -86,11 +86,6 @@ class CodeLexer {
       t = {TokKind::Punct, b, i_};
       return true;
     }
-    if (identStart(c)) {
-      while (i_ < n && identByte(s_[i_])) ++i_;
-      t = {TokKind::Ident, b, i_};
-      return true;
-    }
     if (!stack_.empty()) {  // inside a hole
       if (c == '{') {
         ++stack_.back().braces;
@@ -108,6 +103,30 @@ class CodeLexer {
   }
 
  private:
+  // Literal text of a backtick string, up to a hole's "{" or the closing backtick.
+  bool literalText(Tok& t) {
+    const size_t n = s_.size();
+    const size_t b = i_;
+    while (i_ < n) {
+      char c = s_[i_];
+      if (c == '\\') {
+        i_ = std::min(i_ + 2, n);
+      } else if (c == '`') {
+        ++i_;
+        stack_.pop_back();
+        break;
+      } else if (c == '{') {
+        ++i_;
+        stack_.push_back({true, 0});
+        break;
+      } else {
+        ++i_;
+      }
+    }
+    t = {TokKind::Literal, b, i_};
+    return true;
+  }
+
   struct Frame {
     bool hole;
     int braces;
@@ -391,9 +410,9 @@ void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
 }
 
 void collectReservedOfLine(std::string_view line, std::string_view registerPrefix,
-                           std::vector<std::string>& out) {
+                           std::vector<std::string_view>& out) {
   collectReservedLine(line, registerPrefix, std::string_view(),
-                      [&](std::string_view name) { out.emplace_back(name); });
+                      [&](std::string_view name) { out.push_back(name); });
 }
 
 std::pair<std::string, bool> stripNativeAttr(std::string_view line) {

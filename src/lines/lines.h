@@ -161,10 +161,10 @@ void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, std::set<std::string>& out);
 void collectReservedInto(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, std::unordered_set<std::string>& out);
-// The names one line uses (no prefix required), appended in line order: a name used twice is
-// listed twice.
+// The names one line uses (no prefix required), appended in line order as views of the line: a
+// name used twice is listed twice.
 void collectReservedOfLine(std::string_view line, std::string_view registerPrefix,
-                           std::vector<std::string>& out);
+                           std::vector<std::string_view>& out);
 // (rest without the "@native " attribute and its following blanks, true) or (line, false).
 std::pair<std::string, bool> stripNativeAttr(std::string_view line);
 // The same rest as a view of the line (the line itself without the attribute).

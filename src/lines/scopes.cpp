@@ -80,9 +80,12 @@ IndentIndex::IndentIndex(const Lines& lines) : n_(static_cast<int>(lines.size())
   until_.resize(lines.size());
   for (size_t j = 0; j < lines.size(); ++j) {
     const std::string& l = lines[j];
-    indent_[j] = indentOf(l);
-    std::string_view t = trimSpace(l);
-    key_[j] = (t.empty() || isLineSentinel(t)) ? INT_MAX : indent_[j];
+    const int ind = indentOf(l);
+    indent_[j] = ind;
+    // The leading spaces are passed over once; only a marker line begins with "--" and a NUL.
+    std::string_view t = trimSpace(std::string_view(l).substr(static_cast<size_t>(ind)));
+    const bool marker = t.size() >= 3 && t[2] == '\0' && isLineSentinel(t);
+    key_[j] = (t.empty() || marker) ? INT_MAX : ind;
     until_[j] = t.substr(0, 5) == "until";
   }
   size_ = 1;

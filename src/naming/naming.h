@@ -235,7 +235,7 @@ class ScopedNameIndex {
   std::vector<Declared> decls_;                    // by name id
   std::vector<Stored> stored_;                     // per line
   std::vector<int> pool_;                          // the names of every line, by Stored
-  std::vector<std::string> scratch_;               // the names of one line as read
+  std::vector<std::string_view> scratch_;          // the names of one line as read
   LineNames now_, gone_, added_;                   // scratch of namesOf and update
   mutable std::unordered_map<std::string, NumberedStem, NameHash, std::equal_to<>> stems_;
 };

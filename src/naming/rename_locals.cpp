@@ -107,13 +107,11 @@ class Renamer {
           bool perFunction, const std::vector<closureDebugHint>& hints, bool anyDebugName)
       : L_(indexed),
         prefix_(indexed.prefix()),
+        reserved_(reserved),
         perFunction_(perFunction),
         anyDebugName_(anyDebugName) {
     const Lines& lines = indexed.lines();
     const std::string_view prefix = prefix_;
-    for (std::string_view k : luauKeywords()) taken_.emplace(k);
-    collectReservedInto(lines, prefix, "", taken_);
-    taken_.insert(reserved.begin(), reserved.end());
     if (!perFunction) {
       scriptIdent_ = sanitizeScriptName(scriptName);
       if (!scriptIdent_.empty())
@@ -142,10 +140,28 @@ class Renamer {
     }
   }
 
-  bool takes(const std::string& name) const { return taken_.count(name) != 0; }
+  // Whether the lines used the name before any renaming (or it is a keyword or reserved).
+  bool takes(const std::string& name) const {
+    if (takenReady_) return taken_.count(name) != 0;
+    if (isLuauKeyword(name) || reserved_.count(name) != 0) return true;
+    std::unordered_set<std::string> found;
+    collectReservedInto(L_.lines(), prefix_, name, found);
+    return found.count(name) != 0;
+  }
   const std::map<int, int>& nativeMarks() const { return nativeMarks_; }
 
  private:
+  // The names in use, read on the first allocation: every edit before it only turns a
+  // "local function" header into "local r = function", which names the same words.
+  const std::unordered_set<std::string>& taken() {
+    if (!takenReady_) {
+      takenReady_ = true;
+      for (std::string_view k : luauKeywords()) taken_.emplace(k);
+      collectReservedInto(L_.lines(), prefix_, "", taken_);
+      taken_.insert(reserved_.begin(), reserved_.end());
+    }
+    return taken_;
+  }
   HintQueue& funcQ(const std::string& reg) { return funcHints_[reg]; }
   HintQueue& valueQ(const std::string& reg) { return valueHints_[reg]; }
   bool uses(int j, std::string_view name) const { return identInText(L_[j], name); }
@@ -166,9 +182,11 @@ class Renamer {
 
   IndexedLines& L_;
   std::string prefix_;
+  const std::set<std::string>& reserved_;
   bool perFunction_;
   bool anyDebugName_;
-  std::unordered_set<std::string> taken_;
+  bool takenReady_ = false;
+  std::unordered_set<std::string> taken_;  // see taken()
   std::string scriptIdent_;
   int moduleLine_ = -1;
   std::string moduleReg_;
@@ -201,14 +219,16 @@ void Renamer::notePcall(int i, std::string_view trimmed, int indent) {
 }
 
 bool Renamer::recognise(int i, std::string_view trimmed, int indent, Decl& d) {
-  auto [text, lineNative] = stripNativeAttr(trimmed);
+  // The line without its "@native " attribute, read in place.
+  const std::string_view text = withoutNativeAttr(trimmed);
+  const bool lineNative = text.size() != trimmed.size();
   d.line = i;
   d.indent = indent;
   if (!startsWith(text, "local ")) {
     // A plain assignment to a register.
     size_t eq = text.find(" = ");
     if (eq == std::string::npos || eq == 0) return false;
-    d.name = text.substr(0, eq);
+    d.name = std::string(text.substr(0, eq));
     if (!isGeneratedReg(d.name, prefix_)) return false;
     d.rhs = std::string(trimSpace(std::string_view(text).substr(eq + 3)));
     if (d.rhs.empty()) return false;
@@ -510,8 +530,9 @@ std::string Renamer::chooseName(Decl& d, bool& keepFirstFunc, bool& nativeLater)
 std::string Renamer::allocate(const std::string& cand, int i, const Decl& d) {
   if (cand.empty() || isLuauKeyword(cand) || !isIdentString(cand) || isGeneratedReg(cand, prefix_))
     return std::string();
+  const std::unordered_set<std::string>& taken = this->taken();
   auto isTaken = [&](const std::string& s) {
-    if (taken_.count(s) || isGeneratedReg(s, prefix_)) return true;
+    if (taken.count(s) || isGeneratedReg(s, prefix_)) return true;
     auto it = active_.find(s);
     return it != active_.end() && it->second > i;
   };

@@ -193,7 +193,7 @@ void ScopedNameIndex::namesOf(std::string_view text, LineNames& names) {
   names.decls.clear();
   scratch_.clear();
   collectReservedOfLine(text, prefix_, scratch_);
-  for (const std::string& name : scratch_) names.uses.push_back(intern(name));
+  for (std::string_view name : scratch_) names.uses.push_back(intern(name));
   std::sort(names.uses.begin(), names.uses.end());
   names.uses.erase(std::unique(names.uses.begin(), names.uses.end()), names.uses.end());
 

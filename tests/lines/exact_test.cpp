@@ -26,6 +26,10 @@ TEST(ExactMarkers, TagsAndSentinels) {
       {std::string("--\0", 3), 0, false, true},
       {"  " + std::string("--\0", 3), 0, false, true},
       {"-- comment", 0, false, false},
+      {std::string("--\0X", 4), 0, false, false},
+      {std::string("x--\0", 4), 0, false, false},
+      {std::string("--\0\t", 4), 0, false, true},
+      {"--", 0, false, false},
       {std::string("--\0L99999999999", 15), 0, false, true},  // out of range: not a tag
   };
   for (const Case& c : cases) {

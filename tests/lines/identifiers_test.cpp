@@ -64,6 +64,11 @@ TEST(Identifiers, CollectReserved) {
   std::unordered_set<std::string> filtered;
   collectReservedInto({"local count = count2 + x", "y = 1"}, "r", "count", filtered);
   EXPECT_EQ(filtered, (std::unordered_set<std::string>{"count", "count2"}));
+  // One line's names in order, each use listed (tabs and vertical tabs are blanks, a hole of a
+  // backtick string is code, a double-quoted string and a comment are not).
+  std::vector<std::string_view> names;
+  collectReservedOfLine("\tx = `a{b}c` .. \"s\" .. x\v+ y1 + r3 -- z", "r", names);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"x", "b", "x", "y1"}));
 }
 
 TEST(Identifiers, DeclarationTests) {
