@@ -147,6 +147,20 @@ Result<Lines> emitStructuredFunction(Function& fn) {
 
 Result<Lines> Emitter::emitFunction(int index, bool main, int base,
                                     const std::vector<upvalueBinding>* bindings) {
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<Lines> lines, emitOwned(index, main, base, bindings));
+  // The main prototype is never cached: its lines are this call's alone.
+  if (main) return std::move(*lines);
+  return Lines(*lines);
+}
+
+Result<std::shared_ptr<const Lines>> Emitter::emitShared(
+    int index, bool main, int base, const std::vector<upvalueBinding>* bindings) {
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<Lines> lines, emitOwned(index, main, base, bindings));
+  return std::shared_ptr<const Lines>(std::move(lines));
+}
+
+Result<std::shared_ptr<Lines>> Emitter::emitOwned(int index, bool main, int base,
+                                                  const std::vector<upvalueBinding>* bindings) {
   // 1. Recursion guard.
   if (active.count(index) || active.size() >= kMaxActivePrototypes)
     return DecompileError("Recursive or deeply nested prototype graph");
@@ -169,8 +183,8 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   // 4. The emission cache.
   emitterCacheKey key{index, main, base, bindingsText(bindings)};
   if (auto it = cache.find(key); it != cache.end()) {
-    KR_TRY(chargeEmission(*this, index, it->second));
-    return Lines(it->second);
+    KR_TRY(chargeEmission(*this, index, *it->second));
+    return it->second;
   }
 
   // 5. Under way until we return.
@@ -217,13 +231,14 @@ Result<Lines> Emitter::emitFunction(int index, bool main, int base,
   // 8. Remember the emission. The main prototype is emitted once per request (it can never be a
   // closure of itself), so its text is not kept twice.
   KR_TRY(chargeEmission(*this, index, result));
+  auto shared = std::make_shared<Lines>(std::move(result));
   if (!main) {
-    cache.emplace(std::move(key), result);
+    cache.emplace(std::move(key), shared);
     // Nothing reads a finished prototype's record again unless it is emitted again with other
     // bindings (its summary and written upvalues are kept): free it while the rest is emitted.
     releaseFacts(index);
   }
-  return result;
+  return shared;
 }
 
 std::unique_ptr<Emitter> NewEmitter(Bytecode bytecode, bool roblox) {

@@ -217,7 +217,7 @@ Result<Lines> finish(Function& fn, Lines bodyLines, Lines setupLines) {
   Lines result;
   result.reserve(out.size() + 3);
   result.push_back(functionHeader(fn, exact, normal));
-  indentLinesInto(result, out);
+  indentLinesInto(result, std::move(out));
   if (exact && closing > 0) result.push_back(makeExactLineTag(closing));
   result.emplace_back("end");
   return result;

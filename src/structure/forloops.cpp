@@ -273,7 +273,7 @@ Result<int> continueAfterLoop(Function& fn, block& b, int end, loopInfo* loop, i
                           body(fn, s.exitPC, s.skip, loop, depth + 1, -1, regMask{}, {}, {}));
       Lines guarded;
       guarded.push_back("if " + s.ranFlag + " then");
-      indentLinesInto(guarded, after.lines);
+      indentLinesInto(guarded, std::move(after.lines));
       guarded.emplace_back("end");
       b.emitLines(std::move(guarded));
       return s.skip;
@@ -296,7 +296,7 @@ Result<int> continueAfterLoop(Function& fn, block& b, int end, loopInfo* loop, i
                       body(fn, s.exitPC, B, loop, depth + 1, -1, regMask{}, {}, {}));
   Lines guarded;
   guarded.push_back("if not " + s.brokeFlag + " then");
-  indentLinesInto(guarded, skipped.lines);
+  indentLinesInto(guarded, std::move(skipped.lines));
   guarded.emplace_back("end");
   b.emitLines(std::move(guarded));
   return B;

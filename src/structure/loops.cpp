@@ -209,7 +209,7 @@ Result<Lines> emitWhile(Function& fn, loopInfo& loop, int depth) {
       Lines out;
       out.reserve(rest.size() + 3);
       out.emplace_back("repeat");
-      indentLinesInto(out, rest);
+      indentLinesInto(out, std::move(rest));
       if (exact && fn.hasLineInfo() && fn.lineAt(res.condPC) > 0)
         out.push_back(makeExactLineTag(fn.lineAt(res.condPC)));
       appendSplit(out, "until " + res.cond);
@@ -226,7 +226,7 @@ Result<Lines> emitWhile(Function& fn, loopInfo& loop, int depth) {
   }
   appendSplit(out, "while " + cond + " do");
   Lines bodyLines = unnestLoopGuardElse(std::move(res.lines));
-  indentLinesInto(out, bodyLines);
+  indentLinesInto(out, std::move(bodyLines));
   out.emplace_back("end");
   return out;
 }
@@ -245,7 +245,7 @@ Result<Lines> emitRepeat(Function& fn, loopInfo& loop, int depth) {
   Lines out;
   out.reserve(res.lines.size() + 3);
   out.emplace_back("repeat");
-  indentLinesInto(out, res.lines);
+  indentLinesInto(out, std::move(res.lines));
   if (exactMode(fn) && fn.hasLineInfo() && fn.lineAt(loop.latch) > 0)
     out.push_back(makeExactLineTag(fn.lineAt(loop.latch)));
   appendSplit(out, "until " + res.cond);

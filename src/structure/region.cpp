@@ -44,6 +44,24 @@ void indentLinesInto(Lines& out, const Lines& lines) {
   }
 }
 
+void indentLinesInto(Lines& out, Lines&& lines) {
+  out.reserve(out.size() + lines.size());
+  for (std::string& l : lines) {
+    if (!l.empty()) {
+      if (l.capacity() >= l.size() + 4) {
+        l.insert(0, 4, ' ');
+      } else {
+        std::string s;
+        s.reserve(l.size() + 4);
+        s.append("    ");
+        s.append(l);
+        l.swap(s);
+      }
+    }
+    out.push_back(std::move(l));
+  }
+}
+
 Lines indentLines(const Lines& lines) {
   Lines out;
   out.reserve(lines.size());

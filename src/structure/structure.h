@@ -52,7 +52,9 @@ struct emitterCacheKey {
 class Emitter final : public EmissionContext {
  public:
   std::set<int> active;  // prototypes whose emission is under way
-  std::map<emitterCacheKey, Lines> cache;
+  // Finished emissions of non-main prototypes, shared with the closures that read them (never
+  // changed once stored).
+  std::map<emitterCacheKey, std::shared_ptr<Lines>> cache;
   // Bytes of text that emitFunction has handed out during this request (every
   // nested function counts once per enclosing emission), and the most the
   // request may hand out; 0 until the first emission works it out.
@@ -62,12 +64,20 @@ class Emitter final : public EmissionContext {
   // at most once per request.
   std::unordered_map<int, InferredType> returnTypes;
 
-  // Emits one prototype through the emission cache (driver.cpp).
+  // Emits one prototype through the emission cache (driver.cpp): a copy, or the shared lines.
   Result<Lines> emitFunction(int index, bool main, int base,
                              const std::vector<upvalueBinding>* bindings) override;
+  Result<std::shared_ptr<const Lines>> emitShared(
+      int index, bool main, int base, const std::vector<upvalueBinding>* bindings) override;
   // Emits a whole prototype as the pipeline wants it: the main prototype's lines keep their
   // line-gap sentinels for the script-wide passes, any other prototype's lose them.
   Result<Lines> EmitFunction(int index, bool main);
+
+ private:
+  // Emits one prototype through the emission cache; the lines of a non-main prototype are the
+  // cached ones, the main prototype's the caller's alone.
+  Result<std::shared_ptr<Lines>> emitOwned(int index, bool main, int base,
+                                           const std::vector<upvalueBinding>* bindings);
 };
 
 // A fresh emitter for a parsed chunk: register prefix chosen, the default type detector
@@ -131,6 +141,8 @@ bool dead(const Function& fn, int from, int to);
 // Four spaces before every non-empty line.
 Lines indentLines(const Lines& lines);
 void indentLinesInto(Lines& out, const Lines& lines);
+// The same, moving the lines in: a line with room for the indentation keeps its buffer.
+void indentLinesInto(Lines& out, Lines&& lines);
 
 // ---- Block scopes and do-blocks (scopes.cpp) -------------------------------------------
 

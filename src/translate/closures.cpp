@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -290,9 +291,11 @@ Result<selfReference> bindSelfCapture(Function& fn, closureWork& w) {
 // parameters when they do not fit as locals.
 Result<ValuePtr> closureValue(Function& fn, const closureWork& w) {
   const int cbase = childBase(w.bindings, fn.prefix, w.normal, w.ins.A, fn.base);
-  KR_ASSIGN_OR_RETURN(Lines childLines,
-                      fn.emitter->emitFunction(w.child, false, cbase, &w.bindings));
-  if (childLines.empty()) childLines.emplace_back("function() end");
+  KR_ASSIGN_OR_RETURN(std::shared_ptr<const Lines> emitted,
+                      fn.emitter->emitShared(w.child, false, cbase, &w.bindings));
+  Lines empty;
+  if (emitted->empty()) empty.emplace_back("function() end");
+  const Lines& childLines = emitted->empty() ? empty : *emitted;
 
   ValuePtr value;
   if (!w.params.empty()) {

@@ -135,12 +135,12 @@ bool Function::isForbidden(const std::string& name) const {
 }
 
 std::set<std::string> Function::forbiddenNames() const {
-  std::set<std::string> out;
+  // The globals are the bulk: their tree is copied whole rather than merged name by name.
+  std::set<std::string> out = globals ? *globals : std::set<std::string>();
   for (std::string_view k : luauKeywords()) out.emplace(k);
   if (bindings)
     for (const upvalueBinding& b : *bindings)
       if (!b.name.empty()) out.insert(b.name);
-  if (globals) out.insert(globals->begin(), globals->end());
   return out;
 }
 

@@ -58,6 +58,10 @@ class EmissionContext : public AnalysisContext {
   // none).
   virtual Result<Lines> emitFunction(int index, bool main, int base,
                                      const std::vector<upvalueBinding>* bindings) = 0;
+  // The same lines, shared with the emission cache instead of copied: for readers that only
+  // build text from them.
+  virtual Result<std::shared_ptr<const Lines>> emitShared(
+      int index, bool main, int base, const std::vector<upvalueBinding>* bindings) = 0;
 };
 
 // How an emission attempt names registers: as locals (Normal); as slots of a helper table, after
