@@ -146,16 +146,22 @@ PcLists predecessors(std::span<const int> nodes, const PcLists& successors) {
 
 std::vector<int> reachable(const PcLists& successors, int start, int low, int stop) {
   std::vector<int> result;
-  std::vector<char> seen(successors.size(), 0);
+  // Only pcs in [low, stop) are ever visited, so the table covers those alone: a walk over one
+  // region of a long function costs the region, not the function.
+  const int64_t count = static_cast<int64_t>(successors.size());
+  const int64_t first = std::clamp<int64_t>(low, 0, count);
+  const int64_t last = stop >= 0 ? std::clamp<int64_t>(stop, first, count) : count;
+  std::vector<char> seen(static_cast<size_t>(last - first), 0);
   std::vector<int> stack{start};
   while (!stack.empty()) {
     int pc = stack.back();
     stack.pop_back();
     if (pc < low || (stop >= 0 && pc >= stop)) continue;
-    bool inTable = pc >= 0 && static_cast<size_t>(pc) < seen.size();
+    bool inTable = pc >= first && pc < last;
     if (inTable) {
-      if (seen[static_cast<size_t>(pc)]) continue;
-      seen[static_cast<size_t>(pc)] = 1;
+      char& mark = seen[static_cast<size_t>(pc - first)];
+      if (mark) continue;
+      mark = 1;
     } else if (std::find(result.begin(), result.end(), pc) != result.end()) {
       continue;
     }

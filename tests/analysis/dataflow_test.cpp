@@ -35,6 +35,14 @@ TEST(Dataflow, PredecessorsAndReachable) {
   EXPECT_EQ(reachable(succ, 0, -1, 3), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(reachable(succ, 1, 2, -1), std::vector<int>{});
   EXPECT_EQ(reachable(succ, 3, -1, 3), std::vector<int>{});
+  // A window inside the function: the walk stays within [low, stop), loops included.
+  PcLists loop = PcLists::fromLists({{1}, {2, 5}, {3}, {1, 4}, {5}, {}});
+  EXPECT_EQ(reachable(loop, 1, 1, 4), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(reachable(loop, 2, 1, 5), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(reachable(loop, 0, 0, 100), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  // Targets past the table (a malformed jump) are kept once.
+  PcLists past = PcLists::fromLists({{1, 9}, {9}});
+  EXPECT_EQ(reachable(past, 0, 0, -1), (std::vector<int>{0, 1, 9}));
   PcVector<int> pd = postdominatorsWithPreds(nodes, succ, pred, 4);
   EXPECT_EQ(pd[0], 3);
   EXPECT_EQ(pd[1], 3);
