@@ -2,6 +2,7 @@
 // locals, and the names a script already uses.
 #include <algorithm>
 
+#include "core/linelist.h"
 #include "core/literals.h"
 #include "naming/internal.h"
 #include "naming/naming.h"
@@ -53,14 +54,7 @@ IndexedLines::IndexedLines(Lines& lines, std::string_view prefix)
 void IndexedLines::addMention(std::string_view name, int j) {
   auto it = mentions_.find(name);
   if (it == mentions_.end()) it = mentions_.emplace(std::string(name), std::vector<int>()).first;
-  std::vector<int>& v = it->second;
-  if (!v.empty() && v.back() == j) return;
-  if (v.empty() || v.back() < j) {
-    v.push_back(j);
-    return;
-  }
-  auto at = std::lower_bound(v.begin(), v.end(), j);
-  if (at == v.end() || *at != j) v.insert(at, j);
+  insertSortedUnique(it->second, j);
 }
 
 void IndexedLines::indexLine(int j) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/linelist.h"
 #include "core/literals.h"
 #include "core/text.h"
 #include "lines/lines.h"
@@ -249,11 +250,6 @@ void ScopedNameIndex::namesOf(std::string_view text, LineNames& names) {
 
 namespace {
 
-void insertSorted(std::vector<int>& v, int line) {
-  auto pos = std::lower_bound(v.begin(), v.end(), line);
-  if (pos == v.end() || *pos != line) v.insert(pos, line);
-}
-
 void eraseSorted(std::vector<int>& v, int line) {
   auto pos = std::lower_bound(v.begin(), v.end(), line);
   if (pos != v.end() && *pos == line) v.erase(pos);
@@ -283,11 +279,11 @@ std::span<const int> ScopedNameIndex::storedDecls(int line) const {
 }
 
 void ScopedNameIndex::addNames(int line, std::span<const int> uses, std::span<const int> decls) {
-  for (int id : uses) insertSorted(uses_[static_cast<size_t>(id)], line);
+  for (int id : uses) insertSortedUnique(uses_[static_cast<size_t>(id)], line);
   for (int decl : decls) {
     Declared& d = decls_[static_cast<size_t>(decl / 2)];
-    insertSorted(d.lines, line);
-    if (decl % 2 == 0) insertSorted(d.locals[layout_.indent(line)], line);
+    insertSortedUnique(d.lines, line);
+    if (decl % 2 == 0) insertSortedUnique(d.locals[layout_.indent(line)], line);
   }
 }
 
@@ -333,7 +329,8 @@ void ScopedNameIndex::update(const Lines& lines, int line) {
   // kinds went.
   for (int decl : gone_.decls) {
     for (int kept : now_.decls) {
-      if (kept / 2 == decl / 2) insertSorted(decls_[static_cast<size_t>(decl / 2)].lines, line);
+      if (kept / 2 == decl / 2)
+        insertSortedUnique(decls_[static_cast<size_t>(decl / 2)].lines, line);
     }
   }
   for (const LineNames* changed : {&gone_, &added_}) {

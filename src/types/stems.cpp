@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/linelist.h"
 #include "core/literals.h"
 #include "types/internal.h"
 
@@ -169,16 +170,6 @@ uint64_t wordHash(std::string_view w) {
     h *= 1099511628211ull;
   }
   return h ^ (h >> 32);
-}
-
-// Inserts v into the ascending list unless it is there already.
-template <class T>
-void insertSortedUnique(std::vector<T>& list, const T& v) {
-  if (list.empty() || list.back() < v) {
-    list.push_back(v);
-  } else if (auto pos = std::lower_bound(list.begin(), list.end(), v); *pos != v) {
-    list.insert(pos, v);
-  }
 }
 
 }  // namespace
