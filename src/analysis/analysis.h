@@ -161,13 +161,17 @@ PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists&
 // An empty pc set with a slot for every pc of f (the exit included).
 PcBits emptyPcBits(const facts& f);
 
+// An empty pc set covering the pcs of f in [low, stop) (stop < 0: through the exit pc).
+PcBits pcWindow(const facts& f, int low, int stop);
+
 // Depth-first walk from `from` over successors, never entering `stop` (when >= 0), a pc outside
-// `allowed` (when given) or a pc already in `seen`; `visit` is called once per entered pc.
+// `allowed` (when given), a pc outside the window of `seen` or a pc already in `seen`; `visit` is
+// called once per entered pc.
 template <class Visit>
 void walkFrom(const facts& f, int from, const PcBits* allowed, int stop, PcBits& seen,
               std::vector<int>& stack, Visit&& visit) {
   auto enterable = [&](int pc) {
-    if (pc < 0 || pc > f.codeSize) return false;
+    if (pc < 0 || pc > f.codeSize || !seen.covers(pc)) return false;
     if (stop >= 0 && pc == stop) return false;
     if (allowed && !(*allowed)[pc]) return false;
     return !seen[pc];

@@ -1,4 +1,6 @@
 // Walks over the control-flow graph of one record, bounded by a block's pcs.
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -13,10 +15,20 @@ PcBits emptyPcBits(const facts& f) {
   return b;
 }
 
+PcBits pcWindow(const facts& f, int low, int stop) {
+  // Clipped to the pcs of f: [0, codeSize] with the exit.
+  const int64_t count = static_cast<int64_t>(f.codeSize) + 1;
+  const int64_t first = std::clamp<int64_t>(low, 0, count);
+  const int64_t last = stop >= 0 ? std::clamp<int64_t>(stop, first, count) : count;
+  PcBits b;
+  b.window(static_cast<int>(first), static_cast<size_t>(last - first));
+  return b;
+}
+
 // The registers touched at any pc reachable from `from` within `allowed`,
 // never entering `stop`.
 regMask touchedFrom(const facts& f, int from, const PcBits& allowed, int stop) {
-  PcBits seen = emptyPcBits(f);
+  PcBits seen = allowed.cleared();
   std::vector<int> stack;
   regMask out;
   walkFrom(f, from, &allowed, stop, seen, stack, [&](int pc) { out |= f.touches[pc]; });
@@ -25,7 +37,7 @@ regMask touchedFrom(const facts& f, int from, const PcBits& allowed, int stop) {
 
 bool isClosedAndReusedInScope(const facts& f, const PcBits& blockPcs, int blockStart, int fromPC,
                               int reg) {
-  PcBits seen = emptyPcBits(f);
+  PcBits seen = blockPcs.cleared();
   std::vector<int> stack;
   std::vector<int> closes;
   walkFrom(f, fromPC, &blockPcs, blockStart, seen, stack, [&](int pc) {
@@ -42,7 +54,8 @@ bool isClosedAndReusedInScope(const facts& f, const PcBits& blockPcs, int blockS
 
 bool isClosedAndReusedInScope(const facts& f, const std::set<int>& blockPcs, int blockStart,
                               int fromPC, int reg) {
-  PcBits bits = emptyPcBits(f);
+  PcBits bits =
+      blockPcs.empty() ? PcBits{} : pcWindow(f, *blockPcs.begin(), *blockPcs.rbegin() + 1);
   for (int pc : blockPcs) bits.set(pc);
   return isClosedAndReusedInScope(f, bits, blockStart, fromPC, reg);
 }

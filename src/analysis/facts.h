@@ -354,21 +354,37 @@ class PcVector<regMask> {
   bool compact_ = true;
 };
 
-// A flat bitset over pcs; out-of-range pcs read false.
+// A flat bitset over the pcs of a window [low, low + size); pcs outside it read false and are
+// never set. A walk over one block of a long function sizes its set to the block's window.
 class PcBits {
  public:
-  void resize(size_t n) {
+  // Covers [0, n).
+  void resize(size_t n) { window(0, n); }
+  // Covers [low, low + n), empty.
+  void window(int low, size_t n) {
+    low_ = low;
     n_ = n;
     w_.assign((n + 63) / 64, 0);
   }
+  // An empty set over the same window.
+  PcBits cleared() const {
+    PcBits b;
+    b.window(low_, n_);
+    return b;
+  }
   size_t size() const { return n_; }
+  // The first covered pc.
+  int low() const { return low_; }
+  // Whether pc lies in the window (set or not).
+  bool covers(int pc) const { return slot(pc) < n_; }
   bool operator[](int pc) const {
-    if (pc < 0 || static_cast<size_t>(pc) >= n_) return false;
-    return (w_[static_cast<size_t>(pc) >> 6] >> (pc & 63)) & 1;
+    const uint64_t i = slot(pc);
+    if (i >= n_) return false;
+    return (w_[i >> 6] >> (i & 63)) & 1;
   }
   void set(int pc) {
-    if (pc >= 0 && static_cast<size_t>(pc) < n_)
-      w_[static_cast<size_t>(pc) >> 6] |= uint64_t(1) << (pc & 63);
+    const uint64_t i = slot(pc);
+    if (i < n_) w_[i >> 6] |= uint64_t(1) << (i & 63);
   }
   bool any() const {
     for (uint64_t x : w_)
@@ -380,13 +396,18 @@ class PcBits {
   void forEach(F&& fn) const {
     for (size_t w = 0; w < w_.size(); ++w)
       for (uint64_t x = w_[w]; x; x &= x - 1)
-        fn(static_cast<int>(w * 64 + static_cast<size_t>(std::countr_zero(x))));
+        fn(low_ + static_cast<int>(w * 64 + static_cast<size_t>(std::countr_zero(x))));
   }
   bool operator==(const PcBits& o) const = default;
 
  private:
+  // The offset of pc in the window; pcs below the window wrap to huge offsets.
+  uint64_t slot(int pc) const {
+    return static_cast<uint64_t>(static_cast<int64_t>(pc) - static_cast<int64_t>(low_));
+  }
   std::vector<uint64_t> w_;
   size_t n_ = 0;
+  int low_ = 0;
 };
 
 // pc -> ordered list of pcs, stored flat (offsets + items).

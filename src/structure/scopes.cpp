@@ -85,7 +85,8 @@ const regMask& doAfterWritesOf(Function& fn, int pc) {
 
 PcBits reach(const Function& fn, int from, const PcBits* allowed, int stop) {
   const facts& f = factsOf(fn);
-  PcBits seen = emptyPcBits(f);
+  // The walk never leaves `allowed`, so its window is enough.
+  PcBits seen = allowed ? allowed->cleared() : emptyPcBits(f);
   std::vector<int> stack;
   walkFrom(f, from, allowed, stop, seen, stack, [](int) {});
   return seen;
@@ -101,8 +102,9 @@ Result<Instruction> at(const Function& fn, int pc, int end) {
 bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& blockPcs, int closePC,
                             int afterPC, int reg) {
   const facts& f = factsOf(fn);
-  // 1. The lifetime: backwards from the close through pcs where reg is live or exposed.
-  PcBits life = emptyPcBits(f);
+  // 1. The lifetime: backwards from the close through pcs where reg is live or exposed. It
+  // stays inside the block, so the sets cover the block's window.
+  PcBits life = blockPcs.cleared();
   std::vector<int> lifeList;
   std::vector<int> stack;
   if (!blockPcs[closePC]) return false;
@@ -133,7 +135,7 @@ bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& bl
   }
   // 4. The pc after the close is reachable from the block's start around the lifetime.
   {
-    PcBits seen = emptyPcBits(f);
+    PcBits seen = blockPcs.cleared();
     stack.clear();
     auto enterable = [&](int pc) {
       return pc >= 0 && pc <= f.codeSize && blockPcs[pc] && !life[pc] && !seen[pc];
@@ -156,7 +158,9 @@ bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& bl
   // 5. Or the whole lifetime lies inside one loop of the block.
   int lo = lifeList.empty() ? 0 : *std::min_element(lifeList.begin(), lifeList.end());
   int hi = lifeList.empty() ? 0 : *std::max_element(lifeList.begin(), lifeList.end());
-  for (int t = blockStart + 1; t <= f.codeSize; ++t) {
+  const int blockLast =
+      std::min<int>(f.codeSize, blockPcs.low() + static_cast<int>(blockPcs.size()) - 1);
+  for (int t = std::max(blockStart + 1, blockPcs.low()); t <= blockLast; ++t) {
     if (!blockPcs[t]) continue;
     for (const Instruction& j : f.backedgesTo(t)) {
       if (!blockPcs[j.PC]) continue;
@@ -169,12 +173,14 @@ bool isNestedClosedLifetime(const Function& fn, int blockStart, const PcBits& bl
 scopeResult scope(Function& fn, int start, int end, const regMask& kept) {
   const facts& f = factsOf(fn);
   scopeResult out;
-  out.pcs = emptyPcBits(f);
+  // The walk stays in [start, end): a block of a long function costs the block.
+  out.pcs = pcWindow(f, start, end);
   std::vector<int> list;
   {
     std::vector<int> stack;
     auto enterable = [&](int pc) {
-      return pc >= start && pc <= f.codeSize && (end < 0 || pc < end) && !out.pcs[pc];
+      return pc >= start && pc <= f.codeSize && (end < 0 || pc < end) && out.pcs.covers(pc) &&
+             !out.pcs[pc];
     };
     if (enterable(start)) {
       out.pcs.set(start);
@@ -287,11 +293,11 @@ std::optional<int> findDoBlock(Function& fn, int s, int regionStart, int regionE
     // 5. The block starts here.
     if (F != s) continue;
     // 6. Single entry and clean exits.
-    PcBits blk = emptyPcBits(f);
+    PcBits blk = pcWindow(f, s, e);
     std::vector<int> list;
     {
       std::vector<int> stack;
-      auto enterable = [&](int pc) { return pc >= s && pc < e && !blk[pc]; };
+      auto enterable = [&](int pc) { return pc >= s && pc < e && blk.covers(pc) && !blk[pc]; };
       if (enterable(s)) {
         blk.set(s);
         stack.push_back(s);

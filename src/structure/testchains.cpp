@@ -1,6 +1,7 @@
 // Test chains: the run of conditional jumps the compiler emits for one `if`
 // condition, the parse of that run into an and/or condition tree, and the
 // condition leaf of one conditional jump.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -148,9 +149,9 @@ constexpr OpSet kChainStops{Op::JUMP,       Op::JUMPBACK,      Op::JUMPX,       
                             Op::FORGPREP,   Op::FORGPREP_NEXT, Op::FORGPREP_INEXT, Op::NEWCLOSURE,
                             Op::DUPCLOSURE, Op::RETURN,        Op::CAPTURE,        Op::CLOSEUPVALS};
 
-// One extension step; `inChain` marks the pcs of the chain's tests.
+// One extension step; `inChain` holds the pcs of the chain's tests, ascending.
 Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& last,
-                                              const PcBits& inChain, int end) {
+                                              const std::vector<int>& inChain, int end) {
   // Tentative translation may add naming hints and snapshot locals; neither may
   // survive the attempt.
   const size_t hints = fn.closureHints.size();
@@ -176,7 +177,8 @@ Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& l
     if (!ins || ins->NextPC() > end) return kNone;
     if (F.isLoopHead(pc)) return kNone;
     for (int p : F.preds[pc]) {
-      if (prev < 0 ? !inChain[p] : p != prev) return kNone;
+      if (prev < 0 ? !std::binary_search(inChain.begin(), inChain.end(), p) : p != prev)
+        return kNone;
     }
     if (isTestOp(ins->op)) {
       if (fn.target(*ins) <= ins->PC) return kNone;
@@ -209,10 +211,17 @@ Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& l
   }
 }
 
-PcBits chainSet(const Function& fn, const std::vector<Instruction>& chain) {
-  PcBits set;
-  set.resize(static_cast<size_t>(fn.F().codeSize) + 1);
-  for (const Instruction& t : chain) set.set(t.PC);
+// Adds pc to the ascending pcs of a chain's tests. A chain holds at most a few
+// hundred tests, so a sorted list costs the chain, not the function.
+void addToChain(std::vector<int>& inChain, int pc) {
+  auto at = std::lower_bound(inChain.begin(), inChain.end(), pc);
+  if (at == inChain.end() || *at != pc) inChain.insert(at, pc);
+}
+
+std::vector<int> chainSet(const std::vector<Instruction>& chain) {
+  std::vector<int> set;
+  set.reserve(chain.size());
+  for (const Instruction& t : chain) addToChain(set, t.PC);
   return set;
 }
 
@@ -353,7 +362,7 @@ condPtr parseWithBudget(const Function& fn, const std::vector<Instruction>& chai
 Result<std::optional<chainStep>> nextTest(Function& fn, const std::vector<Instruction>& chain,
                                           int end) {
   if (chain.empty()) return std::optional<chainStep>{};
-  return nextTestFrom(fn, chain.back(), chainSet(fn, chain), end);
+  return nextTestFrom(fn, chain.back(), chainSet(chain), end);
 }
 
 condPtr parseTests(const Function& fn, const std::vector<Instruction>& chain,
@@ -370,14 +379,14 @@ Result<branchOutcome> branch(Function& fn, block& b, int end, int join, loopInfo
   KR_ASSIGN_OR_RETURN(std::shared_ptr<condLeaf> firstLeaf, leaf(fn, b, first));
   std::vector<Instruction> chain{first};
   std::vector<condPtr> leaves{firstLeaf};
-  PcBits inChain = chainSet(fn, chain);
+  std::vector<int> inChain = chainSet(chain);
   // The parse recurses once per test; chains longer than this are structured in parts.
   constexpr size_t kMaxChain = 1024;
   while (chain.size() < kMaxChain) {
     KR_ASSIGN_OR_RETURN(std::optional<chainStep> step,
                         nextTestFrom(fn, chain.back(), inChain, end));
     if (!step) break;
-    inChain.set(step->test.PC);
+    addToChain(inChain, step->test.PC);
     chain.push_back(step->test);
     leaves.push_back(std::move(step->leaf));
   }

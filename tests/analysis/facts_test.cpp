@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -635,6 +637,117 @@ TEST(Facts, ReuseAfterCloseMatchesPlainWalk) {
     }
   }
   EXPECT_GT(checked, 0u);
+}
+
+std::vector<int> members(const PcBits& b) {
+  std::vector<int> out;
+  b.forEach([&](int pc) { out.push_back(pc); });
+  return out;
+}
+
+TEST(Facts, PcBitsWindow) {
+  // A window crossing a word boundary: pcs outside it read false and are never set.
+  PcBits b;
+  b.window(70, 60);
+  EXPECT_EQ(b.low(), 70);
+  EXPECT_EQ(b.size(), 60u);
+  for (int pc : {70, 100, 129, -1, 0, 69, 130, 1000, INT_MIN, INT_MAX}) b.set(pc);
+  EXPECT_EQ(members(b), (std::vector<int>{70, 100, 129}));
+  struct Case {
+    int pc;
+    bool covers;
+    bool set;
+  };
+  for (const Case& c : std::vector<Case>{{INT_MIN, false, false},
+                                         {-1, false, false},
+                                         {0, false, false},
+                                         {69, false, false},
+                                         {70, true, true},
+                                         {71, true, false},
+                                         {129, true, true},
+                                         {130, false, false},
+                                         {INT_MAX, false, false}}) {
+    EXPECT_EQ(b.covers(c.pc), c.covers) << c.pc;
+    EXPECT_EQ(b[c.pc], c.set) << c.pc;
+  }
+  PcBits empty = b.cleared();
+  EXPECT_EQ(empty.low(), 70);
+  EXPECT_EQ(empty.size(), 60u);
+  EXPECT_FALSE(empty.any());
+  EXPECT_TRUE(empty.covers(100));
+  // resize covers the pcs from 0.
+  PcBits whole;
+  whole.resize(3);
+  EXPECT_TRUE(whole.covers(0));
+  EXPECT_TRUE(whole.covers(2));
+  EXPECT_FALSE(whole.covers(3));
+}
+
+TEST(Facts, WindowedWalks) {
+  auto e = makeEmitter({
+      makeProto({AD(Op::LOADN, 0, 0),        // 0
+                 AD(Op::LOADN, 1, 1),        // 1
+                 ABC(Op::ADD, 0, 0, 1),      // 2 loop head
+                 AD(Op::JUMPIFNOT, 0, 1),    // 3 -> 5
+                 AD(Op::JUMPBACK, 0, -3),    // 4 -> 2
+                 ABC(Op::RETURN, 0, 2, 0)})  // 5; exit 6
+  });
+  auto f = build(*e);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->codeSize, 6);
+  // Windows are clipped to the pcs of the function, the exit included.
+  struct WindowCase {
+    int low, stop;
+    int wantLow;
+    size_t wantSize;
+  };
+  for (const WindowCase& c : std::vector<WindowCase>{{-3, -1, 0, 7},
+                                                     {0, 7, 0, 7},
+                                                     {2, 5, 2, 3},
+                                                     {5, 100, 5, 2},
+                                                     {9, 4, 7, 0},
+                                                     {4, 2, 4, 0}}) {
+    PcBits w = pcWindow(*f, c.low, c.stop);
+    EXPECT_EQ(w.low(), c.wantLow) << c.low << " " << c.stop;
+    EXPECT_EQ(w.size(), c.wantSize) << c.low << " " << c.stop;
+  }
+  // A walk confined to a block touches what the same walk over a whole-function set touches,
+  // for blocks at the start, in the middle (the loop, entered past its head) and at the end.
+  struct WalkCase {
+    std::vector<int> block;
+    int from, stop;
+    regMask want;
+  };
+  for (const WalkCase& c : std::vector<WalkCase>{{{0, 1}, 0, -1, maskBit(0) | maskBit(1)},
+                                                 {{2, 3, 4}, 3, 2, maskBit(0)},
+                                                 {{2, 3, 4}, 3, -1, maskBit(0) | maskBit(1)},
+                                                 {{2, 3, 4}, 0, -1, regMask{}},
+                                                 {{5, 6}, 5, -1, maskBit(0)},
+                                                 {{5, 6}, 3, -1, regMask{}}}) {
+    PcBits windowed = pcWindow(*f, c.block.front(), c.block.back() + 1);
+    PcBits whole = emptyPcBits(*f);
+    for (int pc : c.block) {
+      windowed.set(pc);
+      whole.set(pc);
+    }
+    EXPECT_EQ(touchedFrom(*f, c.from, windowed, c.stop), c.want) << c.from;
+    EXPECT_EQ(touchedFrom(*f, c.from, whole, c.stop), c.want) << c.from;
+    const std::set<int> asSet(c.block.begin(), c.block.end());
+    EXPECT_FALSE(isClosedAndReusedInScope(*f, asSet, c.block.front(), c.from, 0));
+  }
+  EXPECT_FALSE(isClosedAndReusedInScope(*f, std::set<int>{}, 0, 0, 0));
+  // The window of `seen` bounds a walk with no allowed set: the loop's back edge leads out of
+  // [0, 3) and is not followed; a window over the end reaches the exit.
+  std::vector<int> stack;
+  std::vector<int> visited;
+  PcBits seen = pcWindow(*f, 0, 3);
+  walkFrom(*f, 0, nullptr, -1, seen, stack, [&](int pc) { visited.push_back(pc); });
+  EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
+  visited.clear();
+  seen = pcWindow(*f, 2, -1);
+  walkFrom(*f, 2, nullptr, -1, seen, stack, [&](int pc) { visited.push_back(pc); });
+  std::sort(visited.begin(), visited.end());
+  EXPECT_EQ(visited, (std::vector<int>{2, 3, 4, 5, 6}));
 }
 
 }  // namespace

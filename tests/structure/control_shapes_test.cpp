@@ -1,7 +1,9 @@
-// Conditions, ifs and loops as they come out of whole real chunks, and loop
-// latches the structured emitter must refuse.
+// Conditions, ifs and loops as they come out of whole real chunks, loop latches
+// the structured emitter must refuse, and block scopes and test chains at the
+// edges of a function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -133,6 +135,79 @@ TEST(ControlLoops, EnclosingHeadAndLateBackEdgesStartNoLoop) {
   EXPECT_EQ(loop->continues, (std::vector<int>{1, 2}));
   EXPECT_FALSE(findLoop(**fn, 1, 4, &*loop).has_value());   // the loop's own body walk
   EXPECT_FALSE(findLoop(**fn, 1, 2, nullptr).has_value());  // latch ends past the region
+}
+
+// Block scopes and test chains at the start and the end of a function: their pc sets cover only
+// the block's own window, and pcs outside it read as outside the block.
+TEST(ControlScopes, BlocksAndChainsAtFunctionEdges) {
+  // if (a or b) and c then local d = 1 end; return a
+  Proto p = kestrune_test::makeProto(
+      {
+          AD(Op::JUMPIF, 0, 1),     // 0 -> 2
+          AD(Op::JUMPIFNOT, 1, 2),  // 1 -> 4
+          AD(Op::JUMPIFNOT, 2, 1),  // 2 -> 4
+          AD(Op::LOADN, 3, 1),      // 3
+          ABC(Op::RETURN, 0, 2, 0)  // 4; exit 5
+      },
+      8, 3);
+  Bytecode bc;
+  bc.Version = 6;
+  bc.Protos.push_back(p);
+  auto em = NewEmitter(bc, false);
+  std::map<int, bool> boxed;
+  auto made = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
+  ASSERT_TRUE(made.ok()) << made.error().message();
+  Function& fn = **made;
+  const facts& f = fn.F();
+  ASSERT_EQ(f.codeSize, 5);
+
+  struct ScopeCase {
+    int start, end;
+    std::vector<int> pcs;
+    regMask regs;
+  };
+  for (const ScopeCase& c : std::vector<ScopeCase>{{0, -1, {0, 1, 2, 3, 4, 5}, maskBit(3)},
+                                                   {2, 4, {2, 3}, maskBit(3)},
+                                                   {3, 4, {3}, maskBit(3)},
+                                                   {4, -1, {4, 5}, regMask{}},
+                                                   {5, -1, {5}, regMask{}},
+                                                   {4, 100, {4, 5}, regMask{}}}) {
+    scopeResult sc = scope(fn, c.start, c.end, regMask{});
+    std::vector<int> got;
+    sc.pcs.forEach([&](int pc) { got.push_back(pc); });
+    EXPECT_EQ(got, c.pcs) << c.start << " " << c.end;
+    ASSERT_TRUE(sc.hasRegs);
+    EXPECT_EQ(sc.regs, c.regs) << c.start << " " << c.end;
+    for (int pc : {-1, 0, 1, 2, 3, 4, 5, 6, 100})
+      EXPECT_EQ(sc.pcs[pc], std::find(c.pcs.begin(), c.pcs.end(), pc) != c.pcs.end()) << pc;
+  }
+
+  const facts& F = fn.F();
+  auto ins = [&](int pc) { return *F.instructionAt(pc); };
+  struct ChainCase {
+    std::vector<int> chain;
+    int end;
+    int next;  // -1: the chain ends
+  };
+  for (const ChainCase& c : std::vector<ChainCase>{
+           {{0}, 5, 1},         // the test after the first pc of the function
+           {{0, 1}, 5, 2},      // entered from both tests of the chain
+           {{1, 0}, 5, 1},      // a chain given out of order
+           {{1}, 5, -1},        // pc 2 is also entered from pc 0, outside the chain
+           {{0, 1, 2}, 5, -1},  // the return is entered from outside the chain's tail
+           {{0, 1, 2}, 4, -1}   // the region ends before the return
+       }) {
+    std::vector<Instruction> chain;
+    for (int pc : c.chain) chain.push_back(ins(pc));
+    auto step = nextTest(fn, chain, c.end);
+    ASSERT_TRUE(step.ok()) << step.error().message();
+    if (c.next < 0) {
+      EXPECT_FALSE(step.value().has_value()) << c.chain.size();
+    } else {
+      ASSERT_TRUE(step.value().has_value()) << c.chain.size();
+      EXPECT_EQ(step.value()->test.PC, c.next);
+    }
+  }
 }
 
 }  // namespace
