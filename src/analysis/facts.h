@@ -563,7 +563,7 @@ struct factsTables {
   PcVector<regMask> exposedOut;
   regMask reused;
   PcVector<regMask> reusedAtClose;
-  std::vector<int> reusedClosePCs;
+  std::vector<int> reusedClosePCs;  // ascending
   // Sorted: (closure pc, register) captures followed by reuse after their closing.
   std::vector<coveredKey> reusedCaptures;
   // Sorted constant indices of closure constants shared by several capture-free DUPCLOSUREs.

@@ -2,6 +2,7 @@
 // block, where a "do ... end" block recreates an inner block whose captured
 // locals were closed and reused, and which captures no block accounts for.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,13 +22,47 @@ bool liveOrExposed(const facts& f, int pc, int r) {
   return f.liveIn[pc].has(r) || f.exposedIn[pc].has(r);
 }
 
+// A set of the pcs of f whose window widens, at least doubling, to take in each
+// pc added: a walk of unknown bounds costs about the span it covers.
+class WideningPcSet {
+ public:
+  explicit WideningPcSet(const facts& f) : end_(static_cast<int64_t>(f.codeSize) + 1) {}
+  // Adds pc (one of f's pcs); false when it was in already.
+  bool insert(int pc) {
+    if (!bits_.covers(pc)) widen(pc);
+    if (bits_[pc]) return false;
+    bits_.set(pc);
+    return true;
+  }
+
+ private:
+  void widen(int pc) {
+    const bool empty = bits_.size() == 0;
+    const int64_t low = empty ? pc : std::min<int64_t>(bits_.low(), pc);
+    const int64_t high =
+        empty ? pc + 1
+              : std::max<int64_t>(bits_.low() + static_cast<int64_t>(bits_.size()), pc + 1);
+    const int64_t grow = std::max<int64_t>(64, high - low);
+    const int64_t first = std::clamp<int64_t>(low - grow, 0, end_);
+    const int64_t last = std::clamp<int64_t>(high + grow, first, end_);
+    PcBits wider;
+    wider.window(static_cast<int>(first), static_cast<size_t>(last - first));
+    bits_.forEach([&](int p) { wider.set(p); });
+    bits_ = std::move(wider);
+  }
+  PcBits bits_;
+  int64_t end_;
+};
+
 // The smallest pc reached walking backwards from `from` through pcs where r is
-// live or exposed on entry, at which r is neither; -1 when there is none.
+// live or exposed on entry, at which r is neither; -1 when there is none. A
+// lifetime is short but may reach back anywhere (a loop's latch lies after it),
+// so the set of pcs seen widens with the walk.
 int lifetimeStart(const facts& f, int from, int r) {
-  PcBits seen = emptyPcBits(f);
+  WideningPcSet seen(f);
   std::vector<int> stack;
   int best = -1;
-  seen.set(from);
+  seen.insert(from);
   stack.push_back(from);
   while (!stack.empty()) {
     int pc = stack.back();
@@ -37,8 +72,7 @@ int lifetimeStart(const facts& f, int from, int r) {
       continue;
     }
     for (int p : f.preds[pc]) {
-      if (p < 0 || p > f.codeSize || seen[p]) continue;
-      seen.set(p);
+      if (p < 0 || p > f.codeSize || !seen.insert(p)) continue;
       stack.push_back(p);
     }
   }
@@ -199,7 +233,9 @@ scopeResult scope(Function& fn, int start, int end, const regMask& kept) {
   }
   if (!isNormalMode(fn)) return out;
   const Proto& proto = protoOf(fn);
-  std::sort(list.begin(), list.end());
+  // The pcs in ascending order: the set's own order, with no sort.
+  list.clear();
+  out.pcs.forEach([&](int pc) { list.push_back(pc); });
   regMask cand;
   for (int pc : list) cand |= f.touches[pc];
   cand = cand.andNot(maskBits(0, proto.Parameters));
@@ -256,9 +292,11 @@ std::optional<int> findDoBlock(Function& fn, int s, int regionStart, int regionE
   const Proto& proto = protoOf(fn);
   regMask boxed = boxedMask(fn);
   regMask open = declaredByOpenScopes(fn);
-  for (int c : f.reusedClosePCs) {
-    // 1. The close lies in the range and the block is not the whole region.
-    if (c < s || c >= regionEnd) continue;
+  // 1. The close lies in the range (the closes are ascending) and the block is not the whole
+  // region.
+  for (auto it = std::lower_bound(f.reusedClosePCs.begin(), f.reusedClosePCs.end(), s);
+       it != f.reusedClosePCs.end() && *it < regionEnd; ++it) {
+    const int c = *it;
     const Instruction* closeIns = f.instructionAt(c);
     if (!closeIns) continue;
     int e = closeIns->NextPC();
@@ -358,9 +396,16 @@ Result<regionResult> body(Function& fn, int start, int end, loopInfo* loop, int 
       break;
     }
   }
-  Lines lines = std::move(given);
-  lines.reserve(lines.size() + res.lines.size());
-  for (std::string& l : res.lines) lines.push_back(std::move(l));
+  // With no given lines the block's own lines are taken whole, not moved one by one at every
+  // level of nesting.
+  Lines lines;
+  if (givenCount == 0) {
+    lines = std::move(res.lines);
+  } else {
+    lines = std::move(given);
+    lines.reserve(lines.size() + res.lines.size());
+    for (std::string& l : res.lines) lines.push_back(std::move(l));
+  }
 
   std::set<std::string> names;
   if (sc.hasRegs) {

@@ -210,5 +210,28 @@ TEST(ControlScopes, BlocksAndChainsAtFunctionEdges) {
   }
 }
 
+TEST(ControlScopes, DoBlocksLateInALongFunction) {
+  // Do blocks after a long run of statements, two inside a loop: the walk back over a captured
+  // local's lifetime meets the loop's back edge, past the close it starts from.
+  const std::string path =
+      std::string(KESTRUNE_SOURCE_DIR) + "/tests/structure/data/do_blocks_late.O2g1.luauc";
+  const std::string data = readFile(path);
+  ASSERT_FALSE(data.empty()) << path;
+  auto out = decompileUncachedWithMode(data, false, "", "none", false, true);
+  ASSERT_TRUE(out.ok()) << out.error().message();
+  const std::string& text = out.value();
+  std::istringstream in(text);
+  std::string line;
+  int doLines = 0;
+  while (std::getline(in, line))
+    if (line.find_first_not_of(' ') != std::string::npos &&
+        line.substr(line.find_first_not_of(' ')) == "do")
+      ++doLines;
+  EXPECT_EQ(doLines, 3) << text;
+  for (const char* want : {"for i = 1, 3 do", "local num0 = i", "local num0 = i * 2",
+                           "local num0 = 1", "num0 = 2", "local num0 = 2", "num0 = 3"})
+    EXPECT_TRUE(hasLine(text, want)) << want << "\n" << text;
+}
+
 }  // namespace
 }  // namespace decompiler
