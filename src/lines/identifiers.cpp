@@ -298,8 +298,11 @@ bool lineHasSubstring(std::string_view line, std::string_view name) {
 template <class Add>
 void collectReservedLine(std::string_view s, std::string_view registerPrefix,
                          std::string_view requiredPrefix, Add&& add) {
-  std::string_view trimmed = trimSpace(s);
-  const bool indentedListLine = indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
+  // Asked only of a first token followed by a single "=": most lines are never trimmed.
+  auto indentedListLine = [s] {
+    std::string_view trimmed = trimSpace(s);
+    return indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
+  };
   CodeLexer lex(s);
   Tok t;
   bool member = false;
@@ -326,7 +329,7 @@ void collectReservedLine(std::string_view s, std::string_view registerPrefix,
       size_t j = t.end;
       while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
       bool singleEq = j < s.size() && s[j] == '=' && (j + 1 >= s.size() || s[j + 1] != '=');
-      if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine))) {
+      if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine()))) {
         skip = true;
       }
     }
