@@ -214,8 +214,13 @@ std::pair<int, bool> closureProtoAtPC(const facts* f, int reg, int pc, const Pro
 
 // ---- Operands and unthreading ----------------------------------------------------
 
-// True for the conditional jumps (JUMPIF*, JUMPXEQK*).
-bool isTestOp(Op op);
+// The conditional jumps (JUMPIF*, JUMPXEQK*).
+inline constexpr OpSet conditionalJumpOps{Op::JUMPIF,      Op::JUMPIFNOT,   Op::JUMPIFEQ,
+                                          Op::JUMPIFLE,    Op::JUMPIFLT,    Op::JUMPIFNOTEQ,
+                                          Op::JUMPIFNOTLE, Op::JUMPIFNOTLT, Op::JUMPXEQKNIL,
+                                          Op::JUMPXEQKB,   Op::JUMPXEQKN,   Op::JUMPXEQKS};
+// True for the conditional jumps.
+inline bool isTestOp(Op op) { return conditionalJumpOps.has(op); }
 
 // Branch target with one hop over a JUMPX at the target (see AnalysisContext::jumpTarget).
 int jumpTargetOf(const Proto& proto, const Instruction& ins, bool roblox);

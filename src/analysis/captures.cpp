@@ -10,26 +10,6 @@
 
 namespace decompiler {
 
-bool isTestOp(Op op) {
-  switch (op) {
-    case Op::JUMPIF:
-    case Op::JUMPIFNOT:
-    case Op::JUMPIFEQ:
-    case Op::JUMPIFLE:
-    case Op::JUMPIFLT:
-    case Op::JUMPIFNOTEQ:
-    case Op::JUMPIFNOTLE:
-    case Op::JUMPIFNOTLT:
-    case Op::JUMPXEQKNIL:
-    case Op::JUMPXEQKB:
-    case Op::JUMPXEQKN:
-    case Op::JUMPXEQKS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void ClosureMap::add(int pc, closureCaptureInfo info) {
   if (pc < 0) return;
   if (static_cast<size_t>(pc) >= slot_.size()) slot_.resize(static_cast<size_t>(pc) + 1, -1);

@@ -10,6 +10,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
+#include "analysis/internal.h"
 
 namespace decompiler {
 
@@ -72,28 +73,15 @@ struct frame {
   int32_t idx = 0;
 };
 
-// Node positions: pc -> index in the node list (-1 when absent).
-struct Positions {
-  std::vector<int32_t> of;
-  explicit Positions(std::span<const int> nodes, size_t tableSize) {
-    int maxPc = -1;
-    for (int pc : nodes) maxPc = std::max(maxPc, pc);
-    of.assign(std::max<size_t>(tableSize, static_cast<size_t>(maxPc + 1)), -1);
-    for (size_t i = 0; i < nodes.size(); ++i)
-      if (nodes[i] >= 0) of[static_cast<size_t>(nodes[i])] = static_cast<int32_t>(i);
-  }
-  int operator()(int pc) const {
-    if (pc < 0 || static_cast<size_t>(pc) >= of.size()) return -1;
-    return of[static_cast<size_t>(pc)];
-  }
-};
+}  // namespace
 
-// Adjacency over positions, flat.
-struct PosGraph {
-  std::vector<uint32_t> off;
-  std::vector<int32_t> to;
-  std::span<const int32_t> at(size_t p) const { return {to.data() + off[p], off[p + 1] - off[p]}; }
-};
+Positions::Positions(std::span<const int> nodes, size_t tableSize) {
+  int maxPc = -1;
+  for (int pc : nodes) maxPc = std::max(maxPc, pc);
+  of.assign(std::max<size_t>(tableSize, static_cast<size_t>(maxPc + 1)), -1);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i] >= 0) of[static_cast<size_t>(nodes[i])] = static_cast<int32_t>(i);
+}
 
 PosGraph positionsOf(std::span<const int> nodes, const PcLists& lists, const Positions& pos) {
   PosGraph g;
@@ -113,8 +101,6 @@ PosGraph positionsOf(std::span<const int> nodes, const PcLists& lists, const Pos
   g.to.resize(k);
   return g;
 }
-
-}  // namespace
 
 PcLists predecessors(std::span<const int> nodes, const PcLists& successors) {
   size_t size = successors.size();
@@ -198,8 +184,8 @@ struct liveWords {
 // live-in less the edge's kill, is computed once at the end from the final live-in sets.
 template <size_t W>
 std::pair<PcVector<regMask>, PcVector<regMask>> solveLiveness(
-    std::span<const int> nodes, const PcLists& successors, const PosGraph& succ,
-    const PosGraph& pred, const PcVector<regMask>& uses, const PcVector<regMask>& defs,
+    std::span<const int> nodes, size_t tableSize, const PosGraph& succ, const PosGraph& pred,
+    const PcVector<regMask>& uses, const PcVector<regMask>& defs,
     const std::vector<std::pair<edgeKey, regMask>>& kills) {
   const size_t n = nodes.size();
   // Kill set per successor edge, aligned with succ.to.
@@ -251,12 +237,12 @@ std::pair<PcVector<regMask>, PcVector<regMask>> solveLiveness(
     }
   }
   PcVector<regMask> liveIn, liveOut;
-  liveIn.resize(successors.size());
-  liveOut.resize(successors.size());
+  liveIn.resize(tableSize);
+  liveOut.resize(tableSize);
   // The tables take their final slot width at once.
   liveWords<W> allIn, allOut;
   for (size_t p = 0; p < n; ++p) {
-    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
+    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= tableSize) continue;
     const liveWords<W> o = liveOutOf(in, p);
     for (size_t i = 0; i < W; ++i) {
       allIn.w[i] |= in[p].w[i];
@@ -266,7 +252,7 @@ std::pair<PcVector<regMask>, PcVector<regMask>> solveLiveness(
   liveIn.reserveFor(allIn.mask());
   liveOut.reserveFor(allOut.mask());
   for (size_t p = 0; p < n; ++p) {
-    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= successors.size()) continue;
+    if (nodes[p] < 0 || static_cast<size_t>(nodes[p]) >= tableSize) continue;
     liveIn.put(nodes[p], in[p].mask());
     liveOut.put(nodes[p], liveOutOf(in, p).mask());
   }
@@ -275,11 +261,10 @@ std::pair<PcVector<regMask>, PcVector<regMask>> solveLiveness(
 
 }  // namespace
 
-std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
-    std::span<const int> nodes, const PcLists& successors, const PcLists& predecessors,
-    const PcVector<regMask>& uses, const PcVector<regMask>& defs,
-    const std::vector<std::pair<edgeKey, regMask>>& kills) {
-  // Words the uses need: no live set reaches past them.
+namespace {
+
+// Words the uses need: no live set reaches past them.
+size_t liveWordsNeeded(std::span<const int> nodes, const PcVector<regMask>& uses) {
   size_t words = 0;
   for (int pc : nodes) {
     const regMask u = uses[pc];
@@ -289,25 +274,53 @@ std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
         break;
       }
   }
-  if (nodes.empty() || words == 0) {
-    PcVector<regMask> liveIn, liveOut;
-    liveIn.resize(successors.size());
-    liveOut.resize(successors.size());
-    return {std::move(liveIn), std::move(liveOut)};
+  return words;
+}
+
+std::pair<PcVector<regMask>, PcVector<regMask>> noLiveness(size_t tableSize) {
+  PcVector<regMask> liveIn, liveOut;
+  liveIn.resize(tableSize);
+  liveOut.resize(tableSize);
+  return {std::move(liveIn), std::move(liveOut)};
+}
+
+std::pair<PcVector<regMask>, PcVector<regMask>> solveLivenessWords(
+    size_t words, std::span<const int> nodes, size_t tableSize, const PosGraph& succ,
+    const PosGraph& pred, const PcVector<regMask>& uses, const PcVector<regMask>& defs,
+    const std::vector<std::pair<edgeKey, regMask>>& kills) {
+  switch (words) {
+    case 1:
+      return solveLiveness<1>(nodes, tableSize, succ, pred, uses, defs, kills);
+    case 2:
+      return solveLiveness<2>(nodes, tableSize, succ, pred, uses, defs, kills);
+    case 3:
+      return solveLiveness<3>(nodes, tableSize, succ, pred, uses, defs, kills);
+    default:
+      return solveLiveness<4>(nodes, tableSize, succ, pred, uses, defs, kills);
   }
+}
+
+}  // namespace
+
+std::pair<PcVector<regMask>, PcVector<regMask>> liveness(
+    std::span<const int> nodes, const PcLists& successors, const PcLists& predecessors,
+    const PcVector<regMask>& uses, const PcVector<regMask>& defs,
+    const std::vector<std::pair<edgeKey, regMask>>& kills) {
+  const size_t words = liveWordsNeeded(nodes, uses);
+  if (nodes.empty() || words == 0) return noLiveness(successors.size());
   Positions pos(nodes, successors.size());
   const PosGraph succ = positionsOf(nodes, successors, pos);
   const PosGraph pred = positionsOf(nodes, predecessors, pos);
-  switch (words) {
-    case 1:
-      return solveLiveness<1>(nodes, successors, succ, pred, uses, defs, kills);
-    case 2:
-      return solveLiveness<2>(nodes, successors, succ, pred, uses, defs, kills);
-    case 3:
-      return solveLiveness<3>(nodes, successors, succ, pred, uses, defs, kills);
-    default:
-      return solveLiveness<4>(nodes, successors, succ, pred, uses, defs, kills);
-  }
+  return solveLivenessWords(words, nodes, successors.size(), succ, pred, uses, defs, kills);
+}
+
+std::pair<PcVector<regMask>, PcVector<regMask>> livenessIn(
+    std::span<const int> nodes, size_t tableSize, const PosGraph& succ, const PosGraph& pred,
+    const PcVector<regMask>& uses, const PcVector<regMask>& defs,
+    const std::vector<std::pair<edgeKey, regMask>>& kills) {
+  const size_t words = liveWordsNeeded(nodes, uses);
+  if (nodes.empty() || words == 0) return noLiveness(tableSize);
+  return solveLivenessWords(words, nodes, tableSize, succ, pred, uses, defs, kills);
 }
 
 std::pair<PcVector<regMask>, PcVector<regMask>> exposure(std::span<const int> nodes,
@@ -805,50 +818,34 @@ DefUse chainsOfReads(Renaming&& named, const std::vector<Phi>& phis, size_t pcSl
   return du;
 }
 
-}  // namespace
-
-// Reaching definitions by SSA construction. The positions are grouped into basic
-// blocks; a root block R leads to a parameter block P (which defines every
-// parameter register as -1 and leads to the entry) and to one block of every part of
-// the graph the entry does not reach, so every block has a dominator. phi nodes
-// are placed at the iterated dominance frontiers of each register's defining blocks
-// (only for registers some block reads before writing them), then one walk of the
-// dominator tree names the value every read sees: a definition pc, -1, nothing, or
-// a phi. The definitions behind a phi are the definitions its operands lead to,
-// collected once per phi that some read sees. Time and memory stay proportional to
-// the code, the phi nodes and the chains themselves.
-DefUse computeDefUse(std::span<const int> order, const PcLists& successors, const PcLists&,
-                     const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
-                     int entry) {
-  const size_t n = order.size();
-  if (n == 0) return {};
-  parameters = std::clamp(parameters, 0, 256);
-
-  // Registers with a definition site (a write or a parameter) and with a use.
+// Registers with a definition site (a write or a parameter) and with a use.
+regMask chainedRegisters(std::span<const int> order, const PcVector<regMask>& uses,
+                         const PcVector<regMask>& writes, int parameters) {
   regMask defined = maskBits(0, parameters), used;
   for (int pc : order) {
     defined |= writes[pc];
     used |= uses[pc];
   }
-  if (defined.isZero()) return {};
-  const regMask relevant = defined & used;
-  if (relevant.isZero()) return {};
+  return defined & used;
+}
 
+// The chains of the `relevant` registers over the successor graph of `order` in positions.
+DefUse chainsOver(std::span<const int> order, size_t pcSlots, const PosGraph& succ, int entryPos,
+                  const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
+                  const regMask& relevant) {
+  const size_t n = order.size();
   // The graph and the placement are freed before the chains are built.
   Renaming named;
   std::vector<Phi> phis;
-  size_t pcSlots = 0;
   {
-    const Positions pos(order, successors.size());
-    pcSlots = pos.of.size();
-    const PosGraph succ = positionsOf(order, successors, pos);
-    const BlockSplit split = splitIntoBlocks(succ, n, pos(entry));
+    const BlockSplit split = splitIntoBlocks(succ, n, entryPos);
     const BlockGraph graph = buildBlockGraph(split, succ);
     const std::vector<int32_t> idom = immediateDominators(graph);
     const PosGraph frontier = dominanceFrontiers(graph, idom);
 
     // Per register: the blocks writing it, ascending, and whether some block reads it before
-    // writing it. A first walk counts, a second one fills.
+    // writing it. A first walk counts, a second one fills. Registers above the highest relevant
+    // one have no blocks and are never asked about.
     DefBlocks defBlocks;
     regMask exposed;
     auto writtenBy = [&](size_t b) {
@@ -860,13 +857,17 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
       }
       return written & relevant;
     };
+    int top = 0;
+    relevant.forEach([&](int r) { top = r + 1; });
+    const size_t regs = static_cast<size_t>(top);
     for (size_t b = 0; b < graph.B; ++b)
       writtenBy(b).forEach([&](int r) { ++defBlocks.off[static_cast<size_t>(r) + 1]; });
-    for (size_t r = 0; r < 256; ++r) defBlocks.off[r + 1] += defBlocks.off[r];
-    defBlocks.blocks.resize(defBlocks.off[256]);
+    for (size_t r = 0; r < regs; ++r) defBlocks.off[r + 1] += defBlocks.off[r];
+    defBlocks.blocks.resize(defBlocks.off[regs]);
     {
       std::array<uint32_t, 256> fill;
-      std::copy(defBlocks.off.begin(), defBlocks.off.end() - 1, fill.begin());
+      std::copy(defBlocks.off.begin(), defBlocks.off.begin() + static_cast<std::ptrdiff_t>(regs),
+                fill.begin());
       for (size_t b = 0; b < graph.B; ++b)
         writtenBy(b).forEach([&](int r) {
           defBlocks.blocks[fill[static_cast<size_t>(r)]++] = static_cast<int32_t>(b);
@@ -882,11 +883,70 @@ DefUse computeDefUse(std::span<const int> order, const PcLists& successors, cons
   return chainsOfReads(std::move(named), phis, pcSlots);
 }
 
+}  // namespace
+
+// Reaching definitions by SSA construction. The positions are grouped into basic
+// blocks; a root block R leads to a parameter block P (which defines every
+// parameter register as -1 and leads to the entry) and to one block of every part of
+// the graph the entry does not reach, so every block has a dominator. phi nodes
+// are placed at the iterated dominance frontiers of each register's defining blocks
+// (only for registers some block reads before writing them), then one walk of the
+// dominator tree names the value every read sees: a definition pc, -1, nothing, or
+// a phi. The definitions behind a phi are the definitions its operands lead to,
+// collected once per phi that some read sees. Time and memory stay proportional to
+// the code, the phi nodes and the chains themselves.
+DefUse computeDefUse(std::span<const int> order, const PcLists& successors, const PcLists&,
+                     const PcVector<regMask>& uses, const PcVector<regMask>& writes, int parameters,
+                     int entry) {
+  if (order.empty()) return {};
+  parameters = std::clamp(parameters, 0, 256);
+  const regMask relevant = chainedRegisters(order, uses, writes, parameters);
+  if (relevant.isZero()) return {};
+  PosGraph succ;
+  size_t pcSlots = 0;
+  int entryPos = -1;
+  {
+    const Positions pos(order, successors.size());
+    pcSlots = pos.of.size();
+    entryPos = pos(entry);
+    succ = positionsOf(order, successors, pos);
+  }
+  return chainsOver(order, pcSlots, succ, entryPos, uses, writes, parameters, relevant);
+}
+
+DefUse computeDefUseIn(std::span<const int> order, const Positions& pos, const PosGraph& succ,
+                       const PcVector<regMask>& uses, const PcVector<regMask>& writes,
+                       int parameters, int entry) {
+  const size_t n = order.size();
+  if (n == 0) return {};
+  parameters = std::clamp(parameters, 0, 256);
+  const regMask relevant = chainedRegisters(order, uses, writes, parameters);
+  if (relevant.isZero()) return {};
+  // The graph of `order` alone: the edges into the exit (position n) are left out.
+  PosGraph inner;
+  inner.off.resize(n + 1);
+  inner.to.reserve(succ.off[n]);
+  for (size_t p = 0; p < n; ++p) {
+    inner.off[p] = static_cast<uint32_t>(inner.to.size());
+    for (int32_t q : succ.at(p))
+      if (static_cast<size_t>(q) < n) inner.to.push_back(q);
+  }
+  inner.off[n] = static_cast<uint32_t>(inner.to.size());
+  int entryPos = pos(entry);
+  if (entryPos >= 0 && static_cast<size_t>(entryPos) >= n) entryPos = -1;
+  return chainsOver(order, pos.of.size(), inner, entryPos, uses, writes, parameters, relevant);
+}
+
 PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists& successors,
                                       const PcLists& predecessors, int exit) {
+  const Positions pos(nodes, successors.size());
+  return postdominatorsIn(nodes, pos, successors, predecessors, exit);
+}
+
+PcVector<int> postdominatorsIn(std::span<const int> nodes, const Positions& pos,
+                               const PcLists& successors, const PcLists& predecessors, int exit) {
   PcVector<int> result(-1);
   result.resize(successors.size());
-  Positions pos(nodes, successors.size());
   const int exitPos = pos(exit);
   if (exitPos < 0) return result;
   const size_t n = nodes.size();

@@ -234,7 +234,7 @@ std::vector<std::vector<int>> toLists(const PcLists& l) {
 }
 
 // Joins over the graph adjusted for duplicated final returns and endless loops.
-PcVector<int> computeJoins(const facts& f, std::span<const int> nodes) {
+PcVector<int> computeJoins(const facts& f, std::span<const int> nodes, const Positions& pos) {
   const int exit = f.codeSize;
   const PcLists* succ = &f.successors;
   const PcLists* preds = &f.preds;
@@ -307,7 +307,7 @@ PcVector<int> computeJoins(const facts& f, std::span<const int> nodes) {
       }
     }
   }
-  return postdominatorsWithPreds(nodes, *succ, *preds, exit);
+  return postdominatorsIn(nodes, pos, *succ, *preds, exit);
 }
 
 }  // namespace
@@ -460,9 +460,13 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   }
   for (int pc : f->pcOrder) f->touches.put(pc, f->uses[pc] | f->writes[pc]);
   f->touches.compact();
+  // The graph in node positions, shared by liveness, joins and chains.
+  const Positions pos(nodes, slots);
+  const PosGraph succPos = positionsOf(nodes, f->successors, pos);
   // 10. Liveness.
   {
-    auto [in, out] = liveness(nodes, f->successors, f->preds, f->uses, f->defs, f->kills);
+    const PosGraph predPos = positionsOf(nodes, f->preds, pos);
+    auto [in, out] = livenessIn(nodes, slots, succPos, predPos, f->uses, f->defs, f->kills);
     f->liveIn = std::move(in);
     f->liveOut = std::move(out);
     f->liveIn.compact();
@@ -490,10 +494,10 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
     }
   }
   // 18-20. Joins.
-  f->joins = computeJoins(*f, nodes);
+  f->joins = computeJoins(*f, nodes, pos);
   // 21. Chains.
-  f->defUse = std::make_shared<const DefUse>(computeDefUse(
-      f->pcOrder, f->successors, f->preds, f->uses, f->writes, P.Parameters, f->pcOrder.front()));
+  f->defUse = std::make_shared<const DefUse>(computeDefUseIn(
+      f->pcOrder, pos, succPos, f->uses, f->writes, P.Parameters, f->pcOrder.front()));
   // 22. Summary, parameter types, immutable closures.
   f->summary = analyzeProtoSummary(f->instructions, f->pcOrder, P);
   if (resolveParamTypes) f->paramTypes = resolveParamTypes(*f, typeDetector, P);

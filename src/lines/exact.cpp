@@ -18,8 +18,25 @@ std::string makeExactLineTag(int n) {
   return s;
 }
 
+namespace {
+
+// The trimmed line when it begins with the marker bytes "--" NUL, else empty. Lines of code are
+// turned away at their first byte after the indentation, without trimming their end.
+std::string_view markerText(std::string_view line) {
+  size_t b = 0;
+  while (b < line.size() && (line[b] == ' ' || line[b] == '\t' || line[b] == '\n' ||
+                             line[b] == '\v' || line[b] == '\f' || line[b] == '\r'))
+    ++b;
+  if (line.size() - b < kLineGapSentinel.size() ||
+      line.substr(b, kLineGapSentinel.size()) != kLineGapSentinel)
+    return {};
+  return trimSpace(line.substr(b));
+}
+
+}  // namespace
+
 std::pair<int, bool> parseExactLineTag(std::string_view line) {
-  std::string_view t = trimSpace(line);
+  std::string_view t = markerText(line);
   if (t.size() <= kExactLineTagPrefix.size() || t.substr(0, 4) != kExactLineTagPrefix) {
     return {0, false};
   }
@@ -32,8 +49,8 @@ std::pair<int, bool> parseExactLineTag(std::string_view line) {
 
 bool isLineSentinel(std::string_view line) {
   // Both markers begin with "--" and a NUL byte, which no line of code holds.
-  std::string_view t = trimSpace(line);
-  if (t.size() < 3 || t.substr(0, 3) != kLineGapSentinel) return false;
+  std::string_view t = markerText(line);
+  if (t.empty()) return false;
   return t.size() == 3 || t[3] == kExactLineTagPrefix[3];
 }
 

@@ -298,8 +298,11 @@ bool lineHasSubstring(std::string_view line, std::string_view name) {
 template <class Add>
 void collectReservedLine(std::string_view s, std::string_view registerPrefix,
                          std::string_view requiredPrefix, Add&& add) {
-  std::string_view trimmed = trimSpace(s);
-  const bool indentedListLine = indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
+  // Asked only of a first token followed by a single "=": most lines are never trimmed.
+  auto indentedListLine = [s] {
+    std::string_view trimmed = trimSpace(s);
+    return indentOf(s) > 0 && !trimmed.empty() && trimmed.back() == ',';
+  };
   CodeLexer lex(s);
   Tok t;
   bool member = false;
@@ -326,7 +329,7 @@ void collectReservedLine(std::string_view s, std::string_view registerPrefix,
       size_t j = t.end;
       while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
       bool singleEq = j < s.size() && s[j] == '=' && (j + 1 >= s.size() || s[j + 1] != '=');
-      if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine))) {
+      if (singleEq && (prevSigChar == '{' || prevSigChar == ',' || (first && indentedListLine()))) {
         skip = true;
       }
     }
@@ -340,14 +343,23 @@ void collectReservedLine(std::string_view s, std::string_view registerPrefix,
 template <class Set>
 void collectReservedImpl(const Lines& lines, std::string_view registerPrefix,
                          std::string_view requiredPrefix, Set& out) {
-  // Most names come many times: look each up before storing it, so a repeat makes no node.
+  // Most names come many times ("local", "end", a library table on every term of a long line):
+  // a small table of the names inserted last, as views of the unchanged lines, answers most
+  // repeats without looking the set up. A name it misses is inserted, which is a no-op when the
+  // set has it already.
+  std::array<std::string_view, 64> recent{};
   std::string key;
   for (const std::string& line : lines) {
     std::string_view s = line;
     if (!requiredPrefix.empty() && s.find(requiredPrefix) == std::string_view::npos) continue;
     collectReservedLine(s, registerPrefix, requiredPrefix, [&](std::string_view name) {
+      std::string_view& slot = recent[(static_cast<unsigned char>(name.front()) * 7u +
+                                       static_cast<unsigned char>(name.back()) * 3u + name.size()) &
+                                      63u];
+      if (slot == name) return;
+      slot = name;
       key.assign(name);
-      if (out.find(key) == out.end()) out.insert(key);
+      out.insert(key);
     });
   }
 }

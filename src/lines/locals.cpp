@@ -22,15 +22,25 @@ bool isBlankLine(std::string_view line) { return trimSpace(line).empty(); }
 bool startsWord(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 // The wanted names with a cheap first test: a word whose (first byte, length) or (last byte,
-// length) pair no wanted name has is not hashed.
+// length) pair no wanted name has is not looked up. The rest probe a small open-addressing table
+// of views of the names: one allocation per table rather than one node per name.
 class WantedWords {
  public:
-  explicit WantedWords(const NameSet& names) : set_(names.begin(), names.end()) {
-    for (const std::string& n : names)
-      if (!n.empty()) {
-        shape_[static_cast<unsigned char>(n[0]) & 127] |= lengthBit(n.size());
-        lastShape_[static_cast<unsigned char>(n.back()) & 127] |= lengthBit(n.size());
-      }
+  explicit WantedWords(const NameSet& names) : names_(names.begin(), names.end()) {
+    size_t cap = 8;
+    while (cap < names_.size() * 2) cap *= 2;
+    mask_ = cap - 1;
+    slots_.assign(cap, 0);
+    gone_.assign(names_.size(), false);
+    for (size_t k = 0; k < names_.size(); ++k) {
+      std::string_view n = names_[k];
+      if (n.empty()) continue;
+      shape_[static_cast<unsigned char>(n[0]) & 127] |= lengthBit(n.size());
+      lastShape_[static_cast<unsigned char>(n.back()) & 127] |= lengthBit(n.size());
+      size_t at = hashOf(n) & mask_;
+      while (slots_[at] != 0) at = (at + 1) & mask_;
+      slots_[at] = static_cast<uint32_t>(k + 1);
+    }
   }
   bool contains(std::string_view w) const {
     if (w.empty()) return false;
@@ -38,11 +48,15 @@ class WantedWords {
     if ((shape_[static_cast<unsigned char>(w[0]) & 127] & len) == 0 ||
         (lastShape_[static_cast<unsigned char>(w.back()) & 127] & len) == 0)
       return false;
-    return set_.count(w) != 0;
+    const size_t at = indexOf(w);
+    return at != kMissing && !gone_[at];
   }
   // A name whose first use is known no longer matters: lines that mention only such names hold
   // nothing to find.
-  void erase(std::string_view w) { set_.erase(w); }
+  void erase(std::string_view w) {
+    const size_t at = indexOf(w);
+    if (at != kMissing) gone_[at] = true;
+  }
   // True when some identifier word of the raw line is wanted. Masking strings and stripping
   // parameter lists neither join nor split such words, so every identifier token of the line is
   // one of them: a line without a wanted word can neither use nor bind a wanted name.
@@ -62,8 +76,24 @@ class WantedWords {
   }
 
  private:
+  static constexpr size_t kMissing = static_cast<size_t>(-1);
   static uint64_t lengthBit(size_t len) { return uint64_t{1} << std::min<size_t>(len, 63); }
-  std::unordered_set<std::string_view> set_;
+  static size_t hashOf(std::string_view w) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  size_t indexOf(std::string_view w) const {
+    for (size_t at = hashOf(w) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
+      const size_t k = slots_[at] - 1;
+      if (names_[k] == w) return k;
+    }
+    return kMissing;
+  }
+  std::vector<std::string_view> names_;
+  std::vector<uint32_t> slots_;  // index + 1 into names_, 0 when free
+  std::vector<bool> gone_;
+  size_t mask_ = 0;
   uint64_t shape_[128] = {};
   uint64_t lastShape_[128] = {};
 };
@@ -91,8 +121,9 @@ std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
   std::string masked;
   for (int i = 0; i < n; ++i) {
     const std::string& l = lines[static_cast<size_t>(i)];
-    int ind = indentOf(l);
-    if (std::string_view(l).substr(static_cast<size_t>(ind), 4) != "for ") continue;
+    const size_t ind = static_cast<size_t>(indentOf(l));
+    // Most lines fail at their first byte.
+    if (ind >= l.size() || l[ind] != 'f' || l.compare(ind, 4, "for ") != 0) continue;
     toks.clear();
     tokenizeViewsInto(l, toks, masked);
     size_t k = 0;
@@ -104,7 +135,7 @@ std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
     }
     const int header = nextDo;
     if (header >= n) continue;  // no header end: the loop's variables are not placed
-    Pending p{i, ind, loopScope{header, n, {}}};
+    Pending p{i, static_cast<int>(ind), loopScope{header, n, {}}};
     for (size_t t = 1; t < k; ++t) {
       std::string name(toks[t]);
       if (names.count(name) != 0) p.scope.bound.insert(std::move(name));
@@ -126,8 +157,8 @@ std::vector<loopScope> loopScopes(const Lines& lines, const NameSet& names) {
       ++q;
     }
     const std::string& l = lines[static_cast<size_t>(j)];
-    int ind = indentOf(l);
-    if (std::string_view(l).substr(static_cast<size_t>(ind)) == "end") nearestEnd[ind] = j;
+    const size_t ind = static_cast<size_t>(indentOf(l));
+    if (l.size() == ind + 3 && l.compare(ind, 3, "end") == 0) nearestEnd[static_cast<int>(ind)] = j;
   }
   std::vector<loopScope> out;
   out.reserve(found.size());
@@ -188,9 +219,14 @@ std::map<std::string, int> mentions(const Lines& lines, const NameSet& names) {
         ++loopBound[v];
     }
     const std::string& line = lines[static_cast<size_t>(i)];
-    if (isBlankLine(line)) continue;
     const int ind = indentOf(line);
-    const bool skipTokens = prefilter && !wanted.anyWordIn(line);
+    // Only a line whose indentation runs to its end or to other white space can be blank.
+    const size_t body = static_cast<size_t>(ind);
+    if ((body == line.size() || !isIdentChar(static_cast<unsigned char>(line[body]))) &&
+        isBlankLine(line))
+      continue;
+    // The indentation holds no word.
+    const bool skipTokens = prefilter && !wanted.anyWordIn(std::string_view(line).substr(body));
     // Without "function" the stripped line is the masked line, which tokenizing masks anyway.
     StrippedParams sp;
     const bool hasFunction = !skipTokens && line.find("function") != std::string::npos;

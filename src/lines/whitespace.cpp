@@ -54,6 +54,10 @@ bool headMatchUsed(bool (*match)(std::string_view, std::string_view*), std::stri
   return identInText(head, n);
 }
 
+std::vector<wsContainerKind> containerKinds(const std::vector<int>& indent,
+                                            const std::vector<std::string_view>& trimmed,
+                                            const std::vector<bool>& longMask);
+
 // Everything the block walk reads about the kept lines, computed once.
 struct Layout {
   const Lines& kept;
@@ -75,7 +79,7 @@ struct Layout {
       trimmed[i] = trimSpace(kept[i]);
     }
     longMask = computeLongStringMask(kept);
-    kinds = computeContainerKinds(kept, longMask);
+    kinds = containerKinds(indent, trimmed, longMask);
     blank.assign(n, false);
     nextLE.assign(n, static_cast<int>(n));
     std::vector<int> stack;  // candidates among the later lines, nearest on top
@@ -314,28 +318,33 @@ std::vector<bool> computeLongStringMask(const Lines& kept) {
   return mask;
 }
 
-std::vector<wsContainerKind> computeContainerKinds(const Lines& kept,
-                                                   const std::vector<bool>& longMask) {
+namespace {
+
+// computeContainerKinds over the indentation and trimmed text of every line, computed once.
+std::vector<wsContainerKind> containerKinds(const std::vector<int>& indent,
+                                            const std::vector<std::string_view>& trimmed,
+                                            const std::vector<bool>& longMask) {
   struct wsContainer {
     wsContainerKind kind;
     int indent;
   };
   std::vector<wsContainer> stack{{wsCode, 0}};
-  std::vector<wsContainerKind> out(kept.size(), wsCode);
-  for (size_t i = 0; i < kept.size(); ++i) {
+  const size_t n = indent.size();
+  std::vector<wsContainerKind> out(n, wsCode);
+  for (size_t i = 0; i < n; ++i) {
     if (longMask[i]) {
       out[i] = stack.back().kind;
       continue;
     }
-    int k = indentOf(kept[i]);
-    std::string_view t = trimSpace(kept[i]);
+    int k = indent[i];
+    std::string_view t = trimmed[i];
     while (stack.size() > 1 && stack.back().indent > k) stack.pop_back();
     if (isBlockCloseOrCont(t)) {
       while (stack.size() > 1 && stack.back().indent >= k) stack.pop_back();
     }
     out[i] = stack.back().kind;
-    if (i + 1 < kept.size() && !longMask[i + 1]) {
-      int next = indentOf(kept[i + 1]);
+    if (i + 1 < n && !longMask[i + 1]) {
+      int next = indent[i + 1];
       if (next > k) {
         const char back = codeTailBack(t);
         wsContainerKind kind = wsCode;
@@ -346,6 +355,19 @@ std::vector<wsContainerKind> computeContainerKinds(const Lines& kept,
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<wsContainerKind> computeContainerKinds(const Lines& kept,
+                                                   const std::vector<bool>& longMask) {
+  std::vector<int> indent(kept.size());
+  std::vector<std::string_view> trimmed(kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    indent[i] = indentOf(kept[i]);
+    trimmed[i] = trimSpace(kept[i]);
+  }
+  return containerKinds(indent, trimmed, longMask);
 }
 
 Lines stripLineGapSentinels(const Lines& lines) {

@@ -37,6 +37,9 @@ class IndexedLines {
   // The lines in [from, to) that may mention `name` (a generated register name), ascending. For
   // any other name: every line of the range.
   std::vector<int> mentions(std::string_view name, int from, int to) const;
+  // Every generated register name with the ascending lines that may mention it (the superset
+  // mentions() reads).
+  const RegLineIndex& registerMentions() const { return mentions_; }
   // The last line in [from, before) that may mention `name` (every line for a name that is not a
   // generated register name), or -1.
   int lastMention(std::string_view name, int from, int before) const;
@@ -55,7 +58,7 @@ class IndexedLines {
   Lines* lines_;
   std::string prefix_;
   IndentIndex layout_;
-  std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> mentions_;
+  RegLineIndex mentions_;
   std::vector<int> funcLines_;                      // ascending
   std::vector<int> contLines_;                      // lines containing "continue", ascending
   std::map<int, std::vector<int>> localsByIndent_;  // indentation -> ascending lines

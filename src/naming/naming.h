@@ -158,7 +158,8 @@ ForHeaderMatch matchForHeader(std::string_view trimmed, bool open = false);
 // indentation and must not empty a line.
 class ScopedNameIndex {
  public:
-  ScopedNameIndex(const Lines& lines, std::string_view prefix);
+  // With the layout of these lines when the caller has one (copied, not rebuilt).
+  ScopedNameIndex(const Lines& lines, std::string_view prefix, const IndentIndex* layout = nullptr);
   // Line `line` of `lines` was rewritten (keeping its indentation): index its new names.
   void update(const Lines& lines, int line);
 

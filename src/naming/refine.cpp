@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "core/literals.h"
 #include "naming/refine_internal.h"
 #include "naming/refine_results.h"
 
@@ -16,9 +17,30 @@ namespace {
 // before a chance to feed the rules of the next (a renamed parameter, a loop value).
 constexpr int kMaxRounds = 4;
 
-// The union of the register line lists, ascending.
-std::vector<int> allRegisterLines(const RegLineIndex& regs) {
+// The union of the register line lists, ascending, or nothing when no line of them holds a
+// register name as a word any more: lines whose registers were all renamed away stay listed.
+std::vector<int> allRegisterLines(const Lines& lines, const RegLineIndex& regs) {
+  auto holdsWord = [&](int l, std::string_view reg) {
+    const std::string& line = lines[static_cast<size_t>(l)];
+    for (size_t p = line.find(reg); p != std::string::npos; p = line.find(reg, p + 1)) {
+      const size_t e = p + reg.size();
+      if ((p == 0 || !isIdentChar(static_cast<unsigned char>(line[p - 1]))) &&
+          (e == line.size() || !isIdentChar(static_cast<unsigned char>(line[e]))))
+        return true;
+    }
+    return false;
+  };
+  bool any = false;
+  for (const auto& [reg, list] : regs) {
+    for (int l : list)
+      if (holdsWord(l, reg)) {
+        any = true;
+        break;
+      }
+    if (any) break;
+  }
   std::vector<int> out;
+  if (!any) return out;
   for (const auto& [reg, list] : regs) out.insert(out.end(), list.begin(), list.end());
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -30,30 +52,29 @@ std::vector<int> allRegisterLines(const RegLineIndex& regs) {
 RefineText::RefineText(Lines& lines, std::string_view prefix)
     : lines_(lines),
       prefix_(prefix),
-      regs_(buildRegLineIndex(lines, prefix)),
-      regAll_(allRegisterLines(regs_)),
       indexed_(lines, prefix),
+      regAll_(allRegisterLines(lines, indexed_.registerMentions())),
       stamps_(lines.size(), 0) {}
 
 RefineText::RefineText(Lines& lines, IndexedLines&& indexed)
     : lines_(lines),
       prefix_(indexed.prefix()),
-      regs_(buildRegLineIndex(lines, prefix_)),
-      regAll_(allRegisterLines(regs_)),
       indexed_(std::move(indexed)),
       stamps_(lines.size(), 0) {
   indexed_.attach(lines);
+  regAll_ = allRegisterLines(lines, indexed_.registerMentions());
 }
 
 ScopedNameIndex& RefineText::names() const {
-  if (!names_) names_.emplace(lines_, prefix_);
+  if (!names_) names_.emplace(lines_, prefix_, &indexed_.layout());
   return *names_;
 }
 
 const std::vector<int>& RefineText::regLines(std::string_view reg) const {
   static const std::vector<int> kNone;
-  auto it = regs_.find(reg);
-  return it == regs_.end() ? kNone : it->second;
+  const RegLineIndex& regs = indexed_.registerMentions();
+  auto it = regs.find(reg);
+  return it == regs.end() ? kNone : it->second;
 }
 
 void RefineText::set(int j, std::string text) {
@@ -87,20 +108,21 @@ bool RefineText::unchangedSince(int from, int to, uint64_t at) const {
 }
 
 BoundBodyEnd RefineText::bodyEnd(int header, std::string_view name) const {
-  auto kept = std::find_if(bodyEnds_.begin(), bodyEnds_.end(),
-                           [&](const BodyEnd& e) { return e.header == header && e.name == name; });
-  if (kept != bodyEnds_.end() && unchangedSince(header, kept->last + 1, kept->at)) return kept->end;
+  std::vector<BodyEnd>& atHeader = bodyEnds_[header];
+  auto kept = std::find_if(atHeader.begin(), atHeader.end(),
+                           [&](const BodyEnd& e) { return e.name == name; });
+  if (kept != atHeader.end() && unchangedSince(header, kept->last + 1, kept->at)) return kept->end;
   const BoundBodyEnd end = boundFunctionBodyEnd(lines_, header, name);
   // The search stops at the line of the "end" it finds, or after the header line when the header
   // binds nothing past it; else it may have read any line up to the last.
   const int last = end.kind == BoundBodyEnd::Found  ? end.line
                    : end.kind == BoundBodyEnd::None ? header
                                                     : size() - 1;
-  BodyEnd entry{header, std::string(name), end, last, editCount()};
-  if (kept != bodyEnds_.end()) {
+  BodyEnd entry{std::string(name), end, last, editCount()};
+  if (kept != atHeader.end()) {
     *kept = std::move(entry);
   } else {
-    bodyEnds_.push_back(std::move(entry));
+    atHeader.push_back(std::move(entry));
   }
   return end;
 }

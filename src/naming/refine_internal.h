@@ -43,7 +43,7 @@ class RefineText {
   // Ascending lines that may mention the generated register name (empty list when none).
   const std::vector<int>& regLines(std::string_view reg) const;
   // Some line holds a generated register name: without one no rule has anything to rename.
-  bool anyRegister() const { return !regs_.empty(); }
+  bool anyRegister() const { return !regAll_.empty(); }
   // Ascending lines that may hold a generated register name (a superset after renames): the only
   // lines where a declaration, assignment or loop header of a register can stand.
   const std::vector<int>& registerLines() const { return regAll_; }
@@ -97,7 +97,6 @@ class RefineText {
   // read: a nested closure's body is read once, not once for each enclosing function that asks
   // about the register.
   struct BodyEnd {
-    int header;
     std::string name;
     BoundBodyEnd end;
     int last;
@@ -110,12 +109,13 @@ class RefineText {
                                              std::string_view name);
   Lines& lines_;
   std::string prefix_;
-  RegLineIndex regs_;
-  std::vector<int> regAll_;
+  // Its register mentions are the register line index: a superset of the lines that mention each
+  // register, since edits never add a register name to a line.
   IndexedLines indexed_;
+  std::vector<int> regAll_;
   mutable std::optional<ScopedNameIndex> names_;
-  mutable std::vector<BodyEnd> bodyEnds_;
-  std::unordered_map<uint64_t, ParamEvidence> evidence_;  // by header and piece
+  mutable std::unordered_map<int, std::vector<BodyEnd>> bodyEnds_;  // by header
+  std::unordered_map<uint64_t, ParamEvidence> evidence_;            // by header and piece
   int signatures_ = 0;  // generation of the signatures the passes are given
   // Edits are counted: stamps_[j] is the count at the last change of line j, edits_ the line of
   // each edit in order.

@@ -135,7 +135,8 @@ class Renamer {
     for (int i = 0; i < L_.size(); ++i) {
       if (perFunction_ && i < nestedEnd) continue;
       visit(i);
-      if (perFunction_ && findFuncParamParens(L_[i]).first >= 0)
+      if (perFunction_ && L_[i].find("function") != std::string::npos &&
+          findFuncParamParens(L_[i]).first >= 0)
         nestedEnd = L_.layout().blockEnd(i, L_.layout().indent(i) + 4);
     }
   }

@@ -168,8 +168,9 @@ forLoopHeader parseForLoopHeader(std::string_view trimmed) {
   return h;
 }
 
-ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix)
-    : prefix_(prefix), layout_(lines) {
+ScopedNameIndex::ScopedNameIndex(const Lines& lines, std::string_view prefix,
+                                 const IndentIndex* layout)
+    : prefix_(prefix), layout_(layout != nullptr ? *layout : IndentIndex(lines)) {
   stored_.resize(lines.size());
   for (int l = 0; l < layout_.size(); ++l) {
     if (layout_.blank(l)) continue;

@@ -90,7 +90,7 @@ struct savedState {
   // of every line per attempt made long functions quadratic).
   size_t lineCount = 0;
   int lastLine = 0;
-  std::map<int, ValuePtr> pending;
+  pendingValues pending;
   int pendingMulti = -1;
   int packedMulti = -1;
   std::map<int, bool> nilRegs;

@@ -115,10 +115,6 @@ ValuePtr block::pendingAt(int reg) const {
 
 // ---- lines ----------------------------------------------------------------------------
 
-bool block::hasLines() const { return fn->hasLineInfo(); }
-
-int block::lineAt(int pc) const { return hasLines() ? fn->lineAt(pc) : 0; }
-
 int block::validSourceLine(int line) const {
   if (line < 1) return 0;
   if (!fn->main && fn->proto.LineDefined > 0 && line < fn->proto.LineDefined) return 0;
@@ -392,12 +388,13 @@ Status block::flushBeforeLine(int pc) {
 
 Status block::flushReaders(int start, int width) {
   if (pending.empty()) return Status::Ok();
-  regMask range = maskBits(start, width);
-  std::vector<int> regs;
+  const regMask range = maskBits(start, width);
+  scratch<int, 16> regs(pending.size(), 0);
+  size_t count = 0;
   for (const auto& [r, v] : pending)
-    if (maskIntersects(v->Regs, range)) regs.push_back(r);
-  for (int r : regs)
-    if (pending.count(r)) KR_TRY(flush(r));
+    if (!v->Regs.And(range).isZero()) regs[count++] = r;
+  for (size_t i = 0; i < count; ++i)
+    if (pending.count(regs[i])) KR_TRY(flush(regs[i]));
   return Status::Ok();
 }
 
@@ -421,9 +418,11 @@ Status block::flushAll() {
 // ---- define ---------------------------------------------------------------------------
 
 Status block::define(int start, ValuePtr v, int pc) {
-  KR_TRY(fn->registerIndex(start));
-  KR_TRY(fn->registerIndex(start + std::max(v->Width, 1) - 1));
   int width = std::max(v->Width, 1);
+  if (!fn->validRegister(start) || !fn->validRegister(start + width - 1)) {
+    KR_TRY(fn->registerIndex(start));
+    KR_TRY(fn->registerIndex(start + width - 1));
+  }
   if (v->Multi) {
     dropSnapshots(start, width, true);
   } else {
@@ -437,12 +436,14 @@ Status block::define(int start, ValuePtr v, int pc) {
   // Values that share a register with the new one. A value wider than one
   // register is found from any register it fills; it is dropped only when the
   // new value overwrites all of them, otherwise it is written out first.
-  std::vector<int> covering;
+  scratch<int, 16> covering(pending.size(), 0);
+  size_t coveringCount = 0;
   for (const auto& [h, w] : pending) {
     if (w->Multi) continue;
-    if (h < start + width && h + w->Width > start) covering.push_back(h);
+    if (h < start + width && h + w->Width > start) covering[coveringCount++] = h;
   }
-  for (int h : covering) {
+  for (size_t k = 0; k < coveringCount; ++k) {
+    const int h = covering[k];
     auto it = pending.find(h);
     if (it == pending.end()) continue;
     ValuePtr w = it->second;
@@ -560,8 +561,9 @@ Status block::define(int start, ValuePtr v, int pc) {
     }
     if (!consumed) nilRegs[start] = true;
   }
-  pending[start] = nv;
-  if (nv->Multi) {
+  const bool multi = nv->Multi;
+  pending[start] = std::move(nv);
+  if (multi) {
     pendingMulti = start;
     packedMulti = -1;
   }
@@ -620,8 +622,11 @@ Result<std::vector<ValuePtr>> block::take(listRef<operand> operands, listRef<int
                                           const regMask& kill) {
   int s = variableStart();
   for (const operand& op : operands) {
-    KR_TRY(fn->registerIndex(op.reg));
-    KR_TRY(fn->registerIndex(op.reg + std::max(op.width, 1) - 1));
+    const int last = op.reg + std::max(op.width, 1) - 1;
+    if (!fn->validRegister(op.reg) || !fn->validRegister(last)) {
+      KR_TRY(fn->registerIndex(op.reg));
+      KR_TRY(fn->registerIndex(last));
+    }
     if (s >= 0 && !op.multi && s < op.reg + op.width)
       return UnstructuredControlFlowError("Open result list is read as a fixed register");
   }
@@ -724,7 +729,7 @@ Result<std::vector<ValuePtr>> block::take(listRef<operand> operands, listRef<int
 
   for (size_t i = 0; i < n; ++i) {
     if (isCand[i]) {
-      if (!raw) taken[i] = finish(taken[i]);
+      if (!raw && taken[i]->Table) taken[i] = finish(taken[i]);
       continue;
     }
     KR_ASSIGN_OR_RETURN(ValuePtr v, read(operands[i]));

@@ -2,8 +2,10 @@
 // use when that keeps every side effect in order, and the emitted lines.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lines/lines.h"
@@ -35,6 +37,70 @@ struct valSnapshot {
   int protoIdx = 0;
 };
 
+// Register -> pending value, in register order. A block holds a handful of
+// pending values, so a sorted vector serves lookups and ordered walks without a
+// node per entry. Inserting or erasing invalidates iterators and references.
+class pendingValues {
+ public:
+  using value_type = std::pair<int, ValuePtr>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+
+  // The first entry whose register is not below (lower_bound) or above (upper_bound) reg.
+  iterator lower_bound(int reg) { return items_.begin() + lowerIndex(reg); }
+  const_iterator lower_bound(int reg) const { return items_.begin() + lowerIndex(reg); }
+  iterator upper_bound(int reg) { return items_.begin() + upperIndex(reg); }
+  const_iterator upper_bound(int reg) const { return items_.begin() + upperIndex(reg); }
+  iterator find(int reg) {
+    size_t i = lowerIndex(reg);
+    return i < items_.size() && items_[i].first == reg ? items_.begin() + i : items_.end();
+  }
+  const_iterator find(int reg) const {
+    size_t i = lowerIndex(reg);
+    return i < items_.size() && items_[i].first == reg ? items_.begin() + i : items_.end();
+  }
+  size_t count(int reg) const { return find(reg) != end() ? 1 : 0; }
+  // The value held at reg, inserting an empty one in register order when there is none.
+  ValuePtr& operator[](int reg) {
+    size_t i = lowerIndex(reg);
+    if (i == items_.size() || items_[i].first != reg) {
+      if (items_.capacity() == 0) items_.reserve(8);
+      items_.emplace(items_.begin() + i, reg, nullptr);
+    }
+    return items_[i].second;
+  }
+  iterator erase(const_iterator it) { return items_.erase(it); }
+  iterator erase(iterator it) { return items_.erase(it); }
+  size_t erase(int reg) {
+    auto it = find(reg);
+    if (it == end()) return 0;
+    items_.erase(it);
+    return 1;
+  }
+
+ private:
+  size_t lowerIndex(int reg) const {
+    auto it = std::partition_point(items_.begin(), items_.end(),
+                                   [reg](const value_type& e) { return e.first < reg; });
+    return static_cast<size_t>(it - items_.begin());
+  }
+  size_t upperIndex(int reg) const {
+    auto it = std::partition_point(items_.begin(), items_.end(),
+                                   [reg](const value_type& e) { return e.first <= reg; });
+    return static_cast<size_t>(it - items_.begin());
+  }
+
+  std::vector<value_type> items_;
+};
+
 // The line-gap sentinel: the source skipped lines between two statements.
 
 class block {
@@ -46,7 +112,7 @@ class block {
   // Register -> the value defined there and not yet written. A value that fills
   // several registers is held under its first register; `coverOf` finds it from
   // any register it fills.
-  std::map<int, ValuePtr> pending;
+  pendingValues pending;
   int pendingMulti = -1;
   int packedMulti = -1;
   bool inRegion = false;
@@ -97,8 +163,8 @@ class block {
   ValuePtr pendingAt(int reg) const;
 
   // ---- line helpers ----------------------------------------------------------------
-  bool hasLines() const;
-  int lineAt(int pc) const;
+  bool hasLines() const { return fn->hasLineInfo(); }
+  int lineAt(int pc) const { return hasLines() ? fn->lineAt(pc) : 0; }
   int validSourceLine(int line) const;
   int validLineOfPC(int pc) const { return validSourceLine(lineAt(pc)); }
 
@@ -109,6 +175,8 @@ class block {
 
  private:
   Status flushBeforeOrdered(int before, int linePC);
+  // singleUseAfter(v, reg) through the function's memo of later uses.
+  Function::laterUse& laterUseOf(const Value& v, int reg) const;
   int variableStart() const { return pendingMulti >= 0 ? pendingMulti : packedMulti; }
   void dropSnapshots(int start, int width, bool multi);
   std::pair<int, int> lineRange(int first, int last, bool useLines,

@@ -177,7 +177,7 @@ Status call(block& b, const std::string& method, int extraPC, const Instruction&
       ValuePtr v = newValue(std::move(*text), kPrecAtom);
       v->Effects = er.effects;
       v->Regs = er.regs;
-      return b.define(ins.A, v, pc);
+      return b.define(ins.A, std::move(v), pc);
     }
   }
 
@@ -212,7 +212,7 @@ Status call(block& b, const std::string& method, int extraPC, const Instruction&
   v->Multi = ins.C == 0;
   v->Expands = ins.C == 0 || (ins.C == 2 && !(haveSummary && summary.IsExactSingleReturn()));
   v->Width = std::max(ins.C - 1, 1);
-  return b.define(ins.A, v, pc);
+  return b.define(ins.A, std::move(v), pc);
 }
 
 Result<int> namecall(block& b, const Instruction& ins) {
@@ -237,7 +237,7 @@ Result<int> namecall(block& b, const Instruction& ins) {
       if (w->Multi && b.pendingMulti == h) b.pendingMulti = -1;
     }
   }
-  KR_TRY(b.define(ins.A + 1, vals[0], pc));
+  KR_TRY(b.define(ins.A + 1, std::move(vals[0]), pc));
   KR_TRY(call(b, method, pc, *next));
   return next->NextPC();
 }

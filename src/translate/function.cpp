@@ -172,12 +172,15 @@ std::string Function::allocDebugName(std::string_view n) {
   return result;
 }
 
-std::string Function::locVarNameAt(int reg, int pc) const {
+namespace {
+
+// The narrowest debug record naming reg at pc, or null.
+const LocVar* locVarAt(const Function& fn, int reg, int pc) {
   const LocVar* best = nullptr;
   int64_t bestSpan = 0;
-  if (reg < 0 || static_cast<size_t>(reg) >= locVarsByReg.size()) return std::string();
-  for (int i : locVarsByReg[static_cast<size_t>(reg)]) {
-    const LocVar& lv = proto.LocVars[static_cast<size_t>(i)];
+  if (reg < 0 || static_cast<size_t>(reg) >= fn.locVarsByReg.size()) return nullptr;
+  for (int i : fn.locVarsByReg[static_cast<size_t>(reg)]) {
+    const LocVar& lv = fn.proto.LocVars[static_cast<size_t>(i)];
     if (lv.StartPC > pc || (lv.EndPC != 0 && pc >= lv.EndPC)) continue;
     // A record open to the end spans everything after its start.
     int64_t span = lv.EndPC == 0 ? std::numeric_limits<int64_t>::max()
@@ -187,7 +190,31 @@ std::string Function::locVarNameAt(int reg, int pc) const {
       bestSpan = span;
     }
   }
-  return best ? best->Name : std::string();
+  return best;
+}
+
+}  // namespace
+
+std::string Function::locVarNameAt(int reg, int pc) const {
+  const LocVar* lv = locVarAt(*this, reg, pc);
+  return lv ? lv->Name : std::string();
+}
+
+bool Function::isNamedLocalAt(int reg, int pc) const {
+  const LocVar* lv = locVarAt(*this, reg, pc);
+  return lv && !lv->Name.empty();
+}
+
+bool Function::isNamedLocalAtDef(int reg, int lastPC, int origin,
+                                 const std::vector<int>& effects) const {
+  int p = std::max(lastPC, origin);
+  for (int e : effects) p = std::max(p, e);
+  const DecodedInstructions& ins = F().instructions;
+  if (const Instruction* i = ins.find(p); i && isNamedLocalAt(reg, i->NextPC())) return true;
+  if (isNamedLocalAt(reg, p)) return true;
+  if (origin == p) return false;
+  if (const Instruction* i = ins.find(origin); i && isNamedLocalAt(reg, i->NextPC())) return true;
+  return isNamedLocalAt(reg, origin);
 }
 
 std::string Function::locVarNameAtDef(int reg, int lastPC, int origin,

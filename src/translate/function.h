@@ -121,6 +121,18 @@ class Function {
   int sharedJoin = 0;
   int sharedEnd = 0;
   std::string sharedFlag;
+  // Facts of a pending value's single later use, which depend only on the prototype: the use
+  // after (register, origin, last pc) and whether a path barrier lies between origin and use.
+  // A few direct-mapped slots, made on first use (the same value is asked about at every
+  // statement until it is folded).
+  struct laterUse {
+    bool known = false;
+    int reg = 0, origin = 0, lastPC = 0;
+    int use = 0;
+    bool single = false;
+    int8_t barrierFree = -1;  // -1 not yet known
+  };
+  std::vector<laterUse> laterUses;
   std::vector<uint32_t> reachStamp;
   uint32_t reachGen = 0;
   std::vector<int> reachStack;
@@ -136,6 +148,8 @@ class Function {
 
   // ---- register naming ----------------------------------------------------------
   Result<int> registerIndex(int reg) const;  // `register`
+  // Whether registerIndex accepts reg, without building its result.
+  bool validRegister(int reg) const { return reg >= 0 && reg < proto.StackSize; }
   Result<std::string> name(int reg) const;
   Result<std::string> readText(int reg) const;
   Result<std::string> writeText(int reg) const;
@@ -145,7 +159,9 @@ class Function {
   std::string locVarNameAt(int reg, int pc) const;
   std::string locVarNameAtDef(int reg, int lastPC, int origin,
                               const std::vector<int>& effects) const;
-  bool isNamedLocalAt(int reg, int pc) const { return !locVarNameAt(reg, pc).empty(); }
+  bool isNamedLocalAt(int reg, int pc) const;
+  // !locVarNameAtDef(...).empty(), without copying a name.
+  bool isNamedLocalAtDef(int reg, int lastPC, int origin, const std::vector<int>& effects) const;
   std::string helper(std::string_view purpose);
   bool exposed(int reg, int pc) const;
   int target(const Instruction& ins) const;

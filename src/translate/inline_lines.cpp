@@ -27,6 +27,13 @@ bool isPathBarrier(const facts& f, const Instruction& ins, int pc) {
   }
 }
 
+// The lowest register of a non-empty set.
+int lowestReg(const regMask& m) {
+  for (size_t i = 0; i < m.w.size(); ++i)
+    if (m.w[i]) return static_cast<int>(i) * 64 + __builtin_ctzll(m.w[i]);
+  return -1;
+}
+
 }  // namespace
 
 std::pair<int, bool> block::singleUseAfter(const Value& v, int reg) const {
@@ -45,6 +52,26 @@ std::pair<int, bool> block::singleUseAfter(const Value& v, int reg) const {
   }
   if (found < 0) return {0, false};
   return {found, true};
+}
+
+Function::laterUse& block::laterUseOf(const Value& v, int reg) const {
+  constexpr size_t kSlots = 64;
+  if (fn->laterUses.empty()) fn->laterUses.resize(kSlots);
+  const uint32_t h = static_cast<uint32_t>(reg) * 0x9E3779B1u ^
+                     static_cast<uint32_t>(v.Origin) * 0x85EBCA77u ^
+                     static_cast<uint32_t>(v.LastPC) * 0xC2B2AE3Du;
+  Function::laterUse& e = fn->laterUses[(h ^ (h >> 16)) & (kSlots - 1)];
+  if (!e.known || e.reg != reg || e.origin != v.Origin || e.lastPC != v.LastPC) {
+    auto [u, ok] = singleUseAfter(v, reg);
+    e.known = true;
+    e.reg = reg;
+    e.origin = v.Origin;
+    e.lastPC = v.LastPC;
+    e.use = u;
+    e.single = ok;
+    e.barrierFree = -1;
+  }
+  return e;
 }
 
 bool block::hasPendingTableStore(int reg, int pc) const {
@@ -83,7 +110,9 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
   if (v.Table) {
     int lastLine = lineAt(v.LastPC);
     if (lastLine < 1 || lastLine >= useLine || hasPendingTableStore(reg, usePC)) return true;
-    auto [u, ok] = singleUseAfter(v, reg);
+    const Function::laterUse& later = laterUseOf(v, reg);
+    int u = later.use;
+    const bool ok = later.single;
     if (!ok || u < usePC) return false;
     const Instruction* ui = f.instructions.find(u);
     if (!ui) return false;
@@ -105,8 +134,8 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
       if (p && p->Origin < v.Origin) return true;
     }
     if (exact) return false;
-    if (!fn->locVarNameAt(reg, usePC).empty()) return false;
-    if (!fn->locVarNameAtDef(reg, v.LastPC, v.Origin, v.Effects).empty()) return false;
+    if (fn->isNamedLocalAt(reg, usePC)) return false;
+    if (fn->isNamedLocalAtDef(reg, v.LastPC, v.Origin, v.Effects)) return false;
     int g = reg;
     const Instruction* cur = ui;
     for (int moves = 0; moves < 2; ++moves) {
@@ -146,10 +175,11 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
 
   if (!v.Inline || nilRegs.count(reg)) return false;
   if (v.Closure && !v.DebugName.empty()) return false;
-  if (!fn->locVarNameAt(reg, usePC).empty()) return false;
-  if (!fn->locVarNameAtDef(reg, v.LastPC, v.Origin, v.Effects).empty()) return false;
-  auto [u, ok] = singleUseAfter(v, reg);
-  if (!ok || u < usePC) return false;
+  if (fn->isNamedLocalAt(reg, usePC)) return false;
+  if (fn->isNamedLocalAtDef(reg, v.LastPC, v.Origin, v.Effects)) return false;
+  Function::laterUse& later = laterUseOf(v, reg);
+  const int u = later.use;
+  if (!later.single || u < usePC) return false;
   const Instruction* ui = f.instructions.find(u);
   if (!ui || closureOps.has(ui->op)) return false;
   if (v.Closure && !(callOps.has(ui->op) || tableStoreOps.has(ui->op) || ui->op == Op::SETLIST ||
@@ -180,17 +210,23 @@ bool block::canInlineAcrossLines(int reg, const Value& v, int useLine, int usePC
       }
     }
     if (!D.isZero()) {
-      auto members = D.members();
-      if (reg < members.front()) return false;
+      if (reg < lowestReg(D)) return false;
       if (exact && D.has(reg)) return false;
     }
   }
-  auto it = std::upper_bound(f.pcOrder.begin(), f.pcOrder.end(), v.Origin);
-  for (; it != f.pcOrder.end() && *it < u; ++it) {
-    const Instruction* ins = f.instructions.find(*it);
-    if (ins && isPathBarrier(f, *ins, *it)) return false;
+  // No path barrier between the definition and the use (the same for every statement asking).
+  if (later.barrierFree < 0) {
+    later.barrierFree = 1;
+    auto it = std::upper_bound(f.pcOrder.begin(), f.pcOrder.end(), v.Origin);
+    for (; it != f.pcOrder.end() && *it < u; ++it) {
+      const Instruction* ins = f.instructions.find(*it);
+      if (ins && isPathBarrier(f, *ins, *it)) {
+        later.barrierFree = 0;
+        break;
+      }
+    }
   }
-  return true;
+  return later.barrierFree == 1;
 }
 
 }  // namespace decompiler

@@ -204,7 +204,7 @@ Result<int> translate(block& b, const Instruction& ins) {
     }
     case Op::MOVE: {
       KR_ASSIGN_OR_RETURN(auto vals, b.take({makeOperand(ins.B, pc)}, {}, true));
-      KR_TRY(b.define(ins.A, vals[0], pc));
+      KR_TRY(b.define(ins.A, std::move(vals[0]), pc));
       return ins.NextPC();
     }
     case Op::GETTABLE:

@@ -84,6 +84,19 @@ void checkInvariants(const Emitter& e, const Proto& p, const facts& f, const std
     for (const Instruction& b : f.backedges.lists()[k]) {
       EXPECT_LE(f.backedges.heads()[k], b.PC) << where;
     }
+  // The builder shares one position table between liveness, joins and chains: its tables are
+  // those the stand-alone analyses give over the record's graph.
+  std::vector<int> nodes = f.pcOrder;
+  nodes.push_back(exit);
+  auto [in, out] = liveness(nodes, f.successors, f.preds, f.uses, f.defs, f.kills);
+  for (int pc : nodes) {
+    EXPECT_EQ(in[pc], f.liveIn[pc]) << where << " live-in at " << pc;
+    EXPECT_EQ(out[pc], f.liveOut[pc]) << where << " live-out at " << pc;
+  }
+  ASSERT_TRUE(f.defUse) << where;
+  EXPECT_TRUE(*f.defUse == computeDefUse(f.pcOrder, f.successors, f.preds, f.uses, f.writes,
+                                         p.Parameters, f.pcOrder.front()))
+      << where;
   // Writes are a subset of defs apart from the loop variables.
   for (int pc : f.pcOrder) {
     const Instruction* ins = f.instructionAt(pc);

@@ -548,18 +548,21 @@ TEST(Facts, ProtoGlobals) {
 }
 
 // Nested closures: every level's set holds its own names and those of everything below it,
-// whichever level is asked first, and a malformed chunk whose closures nest in a cycle still
-// gets every name the cycle reaches.
+// whichever level is asked first; a closure created by two parents gives its names to both; and
+// a malformed chunk whose closures nest in a cycle still gets every name the cycle reaches.
 TEST(Facts, ProtoGlobalsOfNestedClosures) {
-  // Proto i reads global names[i] and creates proto links[i] (none when -1).
-  auto build = [](const std::vector<std::string>& names, const std::vector<int>& links) {
+  // Proto i reads global names[i] and creates the protos links[i], in order.
+  auto build = [](const std::vector<std::string>& names,
+                  const std::vector<std::vector<int>>& links) {
     std::vector<Proto> protos;
     for (size_t i = 0; i < names.size(); ++i) {
-      Proto p = links[i] < 0 ? makeProto({AD(Op::GETGLOBAL, 0, 0), 0, ABC(Op::RETURN, 0, 2, 0)})
-                             : makeProto({AD(Op::GETGLOBAL, 0, 0), 0, AD(Op::NEWCLOSURE, 1, 0),
-                                          ABC(Op::RETURN, 0, 2, 0)});
+      std::vector<uint32_t> code = {AD(Op::GETGLOBAL, 0, 0), 0};
+      for (size_t k = 0; k < links[i].size(); ++k)
+        code.push_back(AD(Op::NEWCLOSURE, static_cast<int>(k + 1), static_cast<int>(k)));
+      code.push_back(ABC(Op::RETURN, 0, 2, 0));
+      Proto p = makeProto(std::move(code));
       p.Constants = {StringConstant{names[i]}};
-      if (links[i] >= 0) p.Children = {links[i]};
+      p.Children = links[i];
       protos.push_back(std::move(p));
     }
     return makeEmitter(std::move(protos));
@@ -567,21 +570,29 @@ TEST(Facts, ProtoGlobalsOfNestedClosures) {
   using Names = std::set<std::string>;
   const std::vector<std::string> names = {"a", "b", "c", "d"};
   struct Case {
-    std::vector<int> links;
+    std::vector<std::vector<int>> links;
     std::vector<int> askOrder;
     std::vector<Names> expected;  // by proto
   };
   const Names all{"a", "b", "c", "d"};
+  const std::vector<std::vector<int>> chain = {{1}, {2}, {3}, {}};
+  const std::vector<std::vector<int>> diamond = {{1, 2}, {3}, {3}, {}};
+  const std::vector<Names> diamondNames = {all, {"b", "d"}, {"c", "d"}, {"d"}};
   const std::vector<Case> cases = {
       // A chain 0 -> 1 -> 2 -> 3, asked from the top and from the bottom.
-      {{1, 2, 3, -1}, {0, 1, 2, 3}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
-      {{1, 2, 3, -1}, {3, 2, 1, 0}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
-      {{1, 2, 3, -1}, {2, 0, 3, 1}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      {chain, {0, 1, 2, 3}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      {chain, {3, 2, 1, 0}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      {chain, {2, 0, 3, 1}, {all, {"b", "c", "d"}, {"c", "d"}, {"d"}}},
+      // 0 creates 1 and 2, which both create 3: the shared closure's set, whether it is first
+      // reached through the top, through either parent or asked alone.
+      {diamond, {0, 1, 2, 3}, diamondNames},
+      {diamond, {2, 1, 0, 3}, diamondNames},
+      {diamond, {3, 1, 0, 2}, diamondNames},
       // 0 -> 1 -> 2 -> 1: a cycle below the top.
-      {{1, 2, 1, -1}, {0, 1, 2, 3}, {{"a", "b", "c"}, {"b", "c"}, {"b", "c"}, {"d"}}},
-      {{1, 2, 1, -1}, {2, 1, 0, 3}, {{"a", "b", "c"}, {"b", "c"}, {"b", "c"}, {"d"}}},
+      {{{1}, {2}, {1}, {}}, {0, 1, 2, 3}, {{"a", "b", "c"}, {"b", "c"}, {"b", "c"}, {"d"}}},
+      {{{1}, {2}, {1}, {}}, {2, 1, 0, 3}, {{"a", "b", "c"}, {"b", "c"}, {"b", "c"}, {"d"}}},
       // 0 -> 0: a closure of itself.
-      {{0, -1, -1, -1}, {0, 1}, {{"a"}, {"b"}, {"c"}, {"d"}}},
+      {{{0}, {}, {}, {}}, {0, 1}, {{"a"}, {"b"}, {"c"}, {"d"}}},
   };
   for (const Case& c : cases) {
     auto e = build(names, c.links);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -69,6 +70,26 @@ TEST(Identifiers, CollectReserved) {
   std::vector<std::string_view> names;
   collectReservedOfLine("\tx = `a{b}c` .. \"s\" .. x\v+ y1 + r3 -- z", "r", names);
   EXPECT_EQ(names, (std::vector<std::string_view>{"x", "b", "x", "y1"}));
+
+  // Many names repeated in shifting orders: the set holds exactly the names the lines list.
+  Lines many;
+  for (int k = 0; k < 30; ++k) {
+    std::string l = concat("local v", std::to_string(k), " = ");
+    for (int j = 0; j < 12; ++j) l += concat("a", std::to_string((k * 7 + j * 5) % 90), " + ");
+    many.push_back(concat(l, "math.floor(x)"));
+  }
+  std::set<std::string> want;
+  for (const std::string& l : many) {
+    names.clear();
+    collectReservedOfLine(l, "r", names);
+    want.insert(names.begin(), names.end());
+  }
+  std::set<std::string> got;
+  collectReservedInto(many, "r", "", got);
+  EXPECT_EQ(got, want);
+  std::unordered_set<std::string> gotHashed;
+  collectReservedInto(many, "r", "", gotHashed);
+  EXPECT_EQ(gotHashed, (std::unordered_set<std::string>(want.begin(), want.end())));
 }
 
 TEST(Identifiers, DeclarationTests) {

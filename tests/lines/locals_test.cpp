@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -86,6 +87,33 @@ TEST(Locals, MentionsRespectsShadowing) {
   Lines init{"local r6 = r6"};
   EXPECT_EQ(mentions(init, {"r6"}), (std::map<std::string, int>{{"r6", 0}}));
   EXPECT_TRUE(mentions(init, {}).empty());
+}
+
+TEST(Locals, MentionsInNestedBodiesAndManyNames) {
+  // A first use deep inside nested closures still counts; one bound by an inner parameter list
+  // or local does not. Blank lines (tabs included) and indentation hold no mention.
+  Lines nested{
+      "f = function(r1)",                 // 0
+      "    \t",                           // 1: blank
+      "    g = function()",               // 2
+      "        local r2 = r1",            // 3: r1 is the parameter
+      "        h = function(r3)",         // 4
+      "            return r2 + r3 + r4",  // 5: r2 inner local, r3 parameter, r4 free
+      "        end",                      // 6
+      "    end",                          // 7
+      "end",                              // 8
+      "  ",                               // 9: blank
+      "r1(r2, r3)",                       // 10
+  };
+  EXPECT_EQ(mentions(nested, {"r1", "r2", "r3", "r4"}),
+            (std::map<std::string, int>{{"r1", 10}, {"r2", 10}, {"r3", 10}, {"r4", 5}}));
+
+  // More names than one probe table's first size, most never used, with near misses of their
+  // shape ("r10" against "r1", "r100").
+  NameSet many;
+  for (int k = 0; k < 40; ++k) many.insert(concat("r", std::to_string(k)));
+  Lines uses{"x = r100 + r1x", "y = t.r7 + r39", "    for r5 = 1, r5 do", "    end", "z = r10"};
+  EXPECT_EQ(mentions(uses, many), (std::map<std::string, int>{{"r39", 1}, {"r5", 2}, {"r10", 4}}));
 }
 
 TEST(Locals, RewriteAndBareDeclarations) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "naming/naming.h"
+#include "naming/refine_internal.h"
 
 namespace decompiler {
 namespace {
@@ -401,6 +402,30 @@ TEST(RefineDriver, EmptyAndUnchangedScripts) {
   EXPECT_EQ(out[0], "local function give(player)");
   EXPECT_EQ(out[3], "local player = f()");
   EXPECT_EQ(out[4], "give(player)");
+}
+
+// The refinement takes over the index of the pass before it: the lines that pass renamed are read
+// as they are now, by the register lists and by the name allocation, and so are its own edits.
+TEST(RefineDriver, TakenOverIndexSeesEdits) {
+  {
+    Lines lines = {"local r1 = 1", "print(r1)"};
+    IndexedLines indexed(lines, "r");
+    indexed.set(0, "local count = 1");
+    indexed.set(1, "print(count)");
+    RefineText text(lines, std::move(indexed));
+    EXPECT_FALSE(text.anyRegister());  // r1 is still listed, but no line holds it
+  }
+  Lines lines = {"local r1 = 1", "local r2 = r1", "print(r2)"};
+  IndexedLines indexed(lines, "r");
+  indexed.set(0, "local count = 1");
+  indexed.set(1, "local r2 = count");
+  RefineText text(lines, std::move(indexed));
+  ASSERT_TRUE(text.anyRegister());
+  EXPECT_EQ(text.regLines("r2"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(text.allocName("count", 1, 3, 0), "count2");
+  text.set(1, "local total = count");
+  text.set(2, "print(total)");
+  EXPECT_EQ(text.allocName("total", 2, 3, 0), "total2");
 }
 
 }  // namespace
