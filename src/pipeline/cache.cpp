@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/sha256.h"
 #include "naming/naming.h"
 #include "pipeline/pipeline.h"
 #include "types/types.h"
@@ -14,47 +15,30 @@ namespace {
 
 constexpr size_t kCacheCapacity = 4096;
 
-// A request as the cache tells requests apart: the options and the chunk's bytes themselves.
-// The map keys view the strings of their entry; a lookup views the request's.
 struct decompileCacheKey {
-  size_t hash = 0;
   bool roblox = false;
+  std::string scriptName;
+  std::string smartTypes;
   bool exactBytecode = false;
-  std::string_view scriptName;
-  std::string_view smartTypes;
-  std::string_view data;
+  uint64_t dataLen = 0;
+  Sha256Digest dataHash{};
 
-  bool operator==(const decompileCacheKey& o) const {
-    return hash == o.hash && roblox == o.roblox && exactBytecode == o.exactBytecode &&
-           scriptName == o.scriptName && smartTypes == o.smartTypes && data == o.data;
-  }
+  bool operator==(const decompileCacheKey&) const = default;
 };
 
-// One pass over the bytes picks the bucket; a hit is confirmed by comparing them all, so two
-// chunks that share a hash never share an entry.
-size_t hashOf(const decompileCacheKey& k) {
-  size_t h = std::hash<std::string_view>()(k.data);
-  h ^= std::hash<std::string_view>()(k.scriptName) * 0x9E3779B97F4A7C15ull;
-  h ^= std::hash<std::string_view>()(k.smartTypes) + (k.roblox ? 1 : 0) + (k.exactBytecode ? 2 : 0);
-  return h;
-}
-
 struct KeyHash {
-  size_t operator()(const decompileCacheKey& k) const { return k.hash; }
+  size_t operator()(const decompileCacheKey& k) const {
+    uint64_t h;
+    std::memcpy(&h, k.dataHash.data(), sizeof h);  // the digest is already uniform
+    h ^= std::hash<std::string>()(k.scriptName) * 0x9E3779B97F4A7C15ull;
+    h ^= std::hash<std::string>()(k.smartTypes) + (k.roblox ? 1 : 0) + (k.exactBytecode ? 2 : 0);
+    return static_cast<size_t>(h);
+  }
 };
 
 struct decompileCacheEntry {
-  bool roblox = false;
-  bool exactBytecode = false;
-  std::string scriptName;
-  std::string smartTypes;
-  std::string data;
+  decompileCacheKey key;
   std::string source;
-  size_t hash = 0;
-
-  decompileCacheKey key() const {
-    return decompileCacheKey{hash, roblox, exactBytecode, scriptName, smartTypes, data};
-  }
 };
 
 class decompileCache {
@@ -67,7 +51,7 @@ class decompileCache {
     return it->second->source;
   }
 
-  void put(const decompileCacheKey& key, const std::string& source) {
+  void put(decompileCacheKey key, const std::string& source) {
     std::lock_guard lock(mu_);
     auto it = map_.find(key);
     if (it != map_.end()) {
@@ -75,13 +59,11 @@ class decompileCache {
       return;
     }
     while (recency_.size() >= kCacheCapacity) {
-      map_.erase(recency_.back().key());
+      map_.erase(recency_.back().key);
       recency_.pop_back();
     }
-    recency_.push_front(
-        decompileCacheEntry{key.roblox, key.exactBytecode, std::string(key.scriptName),
-                            std::string(key.smartTypes), std::string(key.data), source, key.hash});
-    map_.emplace(recency_.front().key(), recency_.begin());
+    recency_.push_front(decompileCacheEntry{key, source});
+    map_.emplace(std::move(key), recency_.begin());
   }
 
   void clear() {
@@ -98,7 +80,6 @@ class decompileCache {
  private:
   std::mutex mu_;
   std::list<decompileCacheEntry> recency_;  // most recently used first
-  // Keys view the strings of the entry they point to: an entry leaves the map before the list.
   std::unordered_map<decompileCacheKey, std::list<decompileCacheEntry>::iterator, KeyHash> map_;
 };
 
@@ -117,14 +98,25 @@ Result<std::string> DecompileWithOptions(std::string_view data, bool roblox,
                                          std::string_view scriptName, std::string_view smartTypes,
                                          bool exactBytecode, bool skipPrecompute) {
   KR_ASSIGN_OR_RETURN(std::string types, NormalizeSmartTypes(smartTypes));
-  const std::string name = sanitizeScriptName(scriptName);
-  decompileCacheKey key{0, roblox, exactBytecode, name, types, data};
-  key.hash = hashOf(key);
+  decompileCacheKey key;
+  key.roblox = roblox;
+  key.scriptName = sanitizeScriptName(scriptName);
+  key.smartTypes = std::move(types);
+  key.exactBytecode = exactBytecode;
+  key.dataLen = data.size();
+  std::optional<Sha256Digest> digest = ComputeSha256(data);
+  if (!digest) {
+    // Without a digest there is no key: the request is served, just not cached.
+    return decompileUncachedWithMode(data, roblox, key.scriptName, key.smartTypes, exactBytecode,
+                                     skipPrecompute);
+  }
+  key.dataHash = *digest;
 
   if (auto hit = cache().get(key)) return std::move(*hit);
-  KR_ASSIGN_OR_RETURN(std::string source, decompileUncachedWithMode(data, roblox, name, types,
-                                                                    exactBytecode, skipPrecompute));
-  cache().put(key, source);
+  KR_ASSIGN_OR_RETURN(std::string source,
+                      decompileUncachedWithMode(data, roblox, key.scriptName, key.smartTypes,
+                                                exactBytecode, skipPrecompute));
+  cache().put(std::move(key), source);
   return source;
 }
 

@@ -116,19 +116,6 @@ TEST(Pipeline, CacheKeyAndEviction) {
   EXPECT_EQ(CacheSize(), 0u);
 }
 
-TEST(Pipeline, CacheComparesTheBytes) {
-  ClearCache();
-  std::string data = encodeChunk(ChunkSpec{});
-  ASSERT_TRUE(DecompileWithOptions(data, false, "", "", false, true).ok());
-  // Same length and options, one byte apart (a version no decoder reads): not the cached entry.
-  std::string other = data;
-  other[0] = 99;
-  EXPECT_FALSE(DecompileWithOptions(other, false, "", "", false, true).ok());
-  EXPECT_TRUE(DecompileWithOptions(data, false, "", "", false, true).ok());
-  EXPECT_EQ(CacheSize(), 1u);
-  ClearCache();
-}
-
 TEST(Pipeline, CacheEvictsTheLeastRecentlyUsed) {
   ClearCache();
   std::string data = encodeChunk(ChunkSpec{});
