@@ -940,18 +940,18 @@ DefUse computeDefUseIn(std::span<const int> order, const Positions& pos, const P
 PcVector<int> postdominatorsWithPreds(std::span<const int> nodes, const PcLists& successors,
                                       const PcLists& predecessors, int exit) {
   const Positions pos(nodes, successors.size());
-  return postdominatorsIn(nodes, pos, successors, predecessors, exit);
+  const PosGraph succ = positionsOf(nodes, successors, pos);
+  const PosGraph pred = positionsOf(nodes, predecessors, pos);
+  return postdominatorsIn(nodes, successors.size(), pos(exit), succ, pred);
 }
 
-PcVector<int> postdominatorsIn(std::span<const int> nodes, const Positions& pos,
-                               const PcLists& successors, const PcLists& predecessors, int exit) {
+PcVector<int> postdominatorsIn(std::span<const int> nodes, size_t tableSize, int exitPos,
+                               const PosGraph& succ, const PosGraph& pred) {
   PcVector<int> result(-1);
-  result.resize(successors.size());
-  const int exitPos = pos(exit);
+  result.resize(tableSize);
   if (exitPos < 0) return result;
   const size_t n = nodes.size();
-  // Depth-first post-order over predecessors (read straight from the pc lists: predecessors
-  // outside the nodes are skipped).
+  // Depth-first post-order over predecessors.
   std::vector<char> seen(n, 0);
   std::vector<int32_t> post;
   post.reserve(n);
@@ -960,10 +960,10 @@ PcVector<int> postdominatorsIn(std::span<const int> nodes, const Positions& pos,
   seen[static_cast<size_t>(exitPos)] = 1;
   while (!stack.empty()) {
     frame& f = stack.back();
-    const std::span<const int> ps = predecessors[nodes[static_cast<size_t>(f.node)]];
+    const std::span<const int32_t> ps = pred.at(static_cast<size_t>(f.node));
     if (static_cast<size_t>(f.idx) < ps.size()) {
-      const int32_t q = pos(ps[static_cast<size_t>(f.idx++)]);
-      if (q >= 0 && !seen[static_cast<size_t>(q)]) {
+      const int32_t q = ps[static_cast<size_t>(f.idx++)];
+      if (!seen[static_cast<size_t>(q)]) {
         seen[static_cast<size_t>(q)] = 1;
         stack.push_back({q, 0});
       }
@@ -981,13 +981,12 @@ PcVector<int> postdominatorsIn(std::span<const int> nodes, const Positions& pos,
   }
   std::vector<uint32_t> rsOff(m + 1, 0);
   std::vector<int32_t> rs;
-  rs.reserve(successors.items.size());
+  rs.reserve(succ.to.size());
   for (size_t j = 0; j < m; ++j) {
     rsOff[j] = static_cast<uint32_t>(rs.size());
     if (j != 0)
-      for (int s : successors[nodes[static_cast<size_t>(byNum[j])]]) {
-        const int q = pos(s);
-        if (q >= 0 && num[static_cast<size_t>(q)] >= 0) rs.push_back(num[static_cast<size_t>(q)]);
+      for (int32_t q : succ.at(static_cast<size_t>(byNum[j]))) {
+        if (num[static_cast<size_t>(q)] >= 0) rs.push_back(num[static_cast<size_t>(q)]);
       }
   }
   rsOff[m] = static_cast<uint32_t>(rs.size());

@@ -234,7 +234,8 @@ std::vector<std::vector<int>> toLists(const PcLists& l) {
 }
 
 // Joins over the graph adjusted for duplicated final returns and endless loops.
-PcVector<int> computeJoins(const facts& f, std::span<const int> nodes, const Positions& pos) {
+PcVector<int> computeJoins(const facts& f, std::span<const int> nodes, const Positions& pos,
+                           const PosGraph& succPos, const PosGraph& predPos) {
   const int exit = f.codeSize;
   const PcLists* succ = &f.successors;
   const PcLists* preds = &f.preds;
@@ -307,7 +308,10 @@ PcVector<int> computeJoins(const facts& f, std::span<const int> nodes, const Pos
       }
     }
   }
-  return postdominatorsIn(nodes, pos, *succ, *preds, exit);
+  const size_t tableSize = f.successors.size();
+  if (succ == &f.successors) return postdominatorsIn(nodes, tableSize, pos(exit), succPos, predPos);
+  return postdominatorsIn(nodes, tableSize, pos(exit), positionsOf(nodes, *succ, pos),
+                          positionsOf(nodes, *preds, pos));
 }
 
 }  // namespace
@@ -464,8 +468,8 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
   const Positions pos(nodes, slots);
   const PosGraph succPos = positionsOf(nodes, f->successors, pos);
   // 10. Liveness.
+  const PosGraph predPos = positionsOf(nodes, f->preds, pos);
   {
-    const PosGraph predPos = positionsOf(nodes, f->preds, pos);
     auto [in, out] = livenessIn(nodes, slots, succPos, predPos, f->uses, f->defs, f->kills);
     f->liveIn = std::move(in);
     f->liveOut = std::move(out);
@@ -494,7 +498,7 @@ Result<std::shared_ptr<facts>> AnalysisContext::computeFacts(int index) {
     }
   }
   // 18-20. Joins.
-  f->joins = computeJoins(*f, nodes, pos);
+  f->joins = computeJoins(*f, nodes, pos, succPos, predPos);
   // 21. Chains.
   f->defUse = std::make_shared<const DefUse>(computeDefUseIn(
       f->pcOrder, pos, succPos, f->uses, f->writes, P.Parameters, f->pcOrder.front()));

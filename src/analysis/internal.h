@@ -52,8 +52,9 @@ DefUse computeDefUseIn(std::span<const int> order, const Positions& pos, const P
                        const PcVector<regMask>& uses, const PcVector<regMask>& writes,
                        int parameters, int entry);
 
-// postdominatorsWithPreds() with the nodes' positions given.
-PcVector<int> postdominatorsIn(std::span<const int> nodes, const Positions& pos,
-                               const PcLists& successors, const PcLists& predecessors, int exit);
+// postdominatorsWithPreds() over a graph already in positions; exitPos is the exit's position
+// and tableSize the pc table size of the result.
+PcVector<int> postdominatorsIn(std::span<const int> nodes, size_t tableSize, int exitPos,
+                               const PosGraph& succ, const PosGraph& pred);
 
 }  // namespace decompiler

@@ -8,6 +8,7 @@
 // different variable, chooses a name and rewrites the declaration and the uses in scope.
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -142,9 +143,9 @@ class Renamer {
   }
 
   // Whether the lines used the name before any renaming (or it is a keyword or reserved).
-  bool takes(const std::string& name) const {
-    if (takenReady_) return taken_.count(name) != 0;
+  bool takes(const std::string& name) {
     if (isLuauKeyword(name) || reserved_.count(name) != 0) return true;
+    if (snapped_) return usedBefore(name);
     std::unordered_set<std::string> found;
     collectReservedInto(L_.lines(), prefix_, name, found);
     return found.count(name) != 0;
@@ -152,16 +153,44 @@ class Renamer {
   const std::map<int, int>& nativeMarks() const { return nativeMarks_; }
 
  private:
-  // The names in use, read on the first allocation: every edit before it only turns a
-  // "local function" header into "local r = function", which names the same words.
-  const std::unordered_set<std::string>& taken() {
-    if (!takenReady_) {
-      takenReady_ = true;
-      for (std::string_view k : luauKeywords()) taken_.emplace(k);
-      collectReservedInto(L_.lines(), prefix_, "", taken_);
-      taken_.insert(reserved_.begin(), reserved_.end());
+  // The names in use are those of the lines at the first allocation: every edit before it only
+  // turns a "local function" header into "local r = function", which names the same words. The
+  // text is kept then, and read for the few names asked about (a function that names many reads
+  // all of its names once): a function's text holds its nested functions, which would otherwise
+  // be read again for each enclosing function.
+  void snapshot() {
+    if (snapped_) return;
+    snapped_ = true;
+    for (const std::string& line : L_.lines()) {
+      snapshot_ += line;
+      snapshotEnds_.push_back(snapshot_.size());
     }
-    return taken_;
+  }
+  bool usedBefore(const std::string& name) {
+    if (allRead_) return taken_.count(name) != 0;
+    if (auto it = asked_.find(name); it != asked_.end()) return it->second;
+    constexpr size_t kNamesAskedBeforeReadingAll = 4;
+    const bool readAll = asked_.size() >= kNamesAskedBeforeReadingAll;
+    bool found = false;
+    std::vector<std::string_view> names;
+    for (size_t k = 0, begin = 0; k < snapshotEnds_.size() && !found; begin = snapshotEnds_[k++]) {
+      const std::string_view line =
+          std::string_view(snapshot_).substr(begin, snapshotEnds_[k] - begin);
+      if (!readAll && line.find(name) == std::string_view::npos) continue;
+      names.clear();
+      collectReservedOfLine(line, prefix_, names);
+      if (readAll) {
+        for (std::string_view n : names) taken_.emplace(n);
+      } else {
+        found = std::find(names.begin(), names.end(), name) != names.end();
+      }
+    }
+    if (readAll) {
+      allRead_ = true;
+      return taken_.count(name) != 0;
+    }
+    asked_.emplace(name, found);
+    return found;
   }
   HintQueue& funcQ(const std::string& reg) { return funcHints_[reg]; }
   HintQueue& valueQ(const std::string& reg) { return valueHints_[reg]; }
@@ -186,8 +215,14 @@ class Renamer {
   const std::set<std::string>& reserved_;
   bool perFunction_;
   bool anyDebugName_;
-  bool takenReady_ = false;
-  std::unordered_set<std::string> taken_;  // see taken()
+  // The text at the first allocation (see snapshot()), line ends in snapshotEnds_; the names
+  // asked about, and all of its names once read whole.
+  bool snapped_ = false;
+  std::string snapshot_;
+  std::vector<size_t> snapshotEnds_;
+  std::unordered_map<std::string, bool> asked_;
+  bool allRead_ = false;
+  std::unordered_set<std::string> taken_;
   std::string scriptIdent_;
   int moduleLine_ = -1;
   std::string moduleReg_;
@@ -531,9 +566,9 @@ std::string Renamer::chooseName(Decl& d, bool& keepFirstFunc, bool& nativeLater)
 std::string Renamer::allocate(const std::string& cand, int i, const Decl& d) {
   if (cand.empty() || isLuauKeyword(cand) || !isIdentString(cand) || isGeneratedReg(cand, prefix_))
     return std::string();
-  const std::unordered_set<std::string>& taken = this->taken();
+  snapshot();
   auto isTaken = [&](const std::string& s) {
-    if (taken.count(s) || isGeneratedReg(s, prefix_)) return true;
+    if (takes(s) || isGeneratedReg(s, prefix_)) return true;
     auto it = active_.find(s);
     return it != active_.end() && it->second > i;
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "analysis/analysis.h"
@@ -43,8 +44,8 @@ class scratch {
     if (n <= N) {
       data_ = inline_.data();
     } else {
-      heap_.resize(n);
-      data_ = heap_.data();
+      heap_ = std::make_unique<T[]>(n);
+      data_ = heap_.get();
     }
     std::fill_n(data_, n, init);
   }
@@ -54,7 +55,7 @@ class scratch {
 
  private:
   std::array<T, N> inline_;
-  std::vector<T> heap_;
+  std::unique_ptr<T[]> heap_;
   T* data_ = nullptr;
 };
 
@@ -636,7 +637,7 @@ Result<std::vector<ValuePtr>> block::take(listRef<operand> operands, listRef<int
     for (int r = op.reg; r < op.reg + std::max(op.width, 1); ++r) {
       int h = coverOf(r);
       if (h < 0) continue;
-      const Value& w = *pending[h];
+      const Value& w = *pending.find(h)->second;
       if (w.Width > 1 && !(h == op.reg && w.Width == op.width)) KR_TRY(flush(h));
     }
   }
@@ -713,14 +714,14 @@ Result<std::vector<ValuePtr>> block::take(listRef<operand> operands, listRef<int
     if (isCand[i]) continue;
     int h = coverOf(operands[i].reg);
     if (h < 0) continue;
-    const Value& w = *pending[h];
+    const Value& w = *pending.find(h)->second;
     if (w.CalleeProto >= 0) callee[i] = w.CalleeProto;
     if (std::find(&others[0], &others[0] + otherCount, h) == &others[0] + otherCount)
       others[otherCount++] = h;
   }
   if (otherCount > 0) {
     std::sort(&others[0], &others[0] + otherCount, [&](int a, int b) {
-      int ka = orderKey(*pending[a]), kb = orderKey(*pending[b]);
+      int ka = orderKey(*pending.find(a)->second), kb = orderKey(*pending.find(b)->second);
       return ka != kb ? ka < kb : a < b;
     });
     for (size_t k = 0; k < otherCount; ++k)

@@ -95,7 +95,7 @@ Result<int> Function::registerIndex(int reg) const {
 }
 
 Result<std::string> Function::name(int reg) const {
-  KR_TRY(registerIndex(reg));
+  if (!validRegister(reg)) KR_TRY(registerIndex(reg));
   if (mode == NamingMode::Normal) {
     auto it = regNames.find(reg);
     if (it != regNames.end()) return it->second;
