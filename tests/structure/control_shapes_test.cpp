@@ -90,17 +90,27 @@ using kestrune_test::AD;
 
 uint32_t JUMPX(int e) { return static_cast<uint32_t>(Op::JUMPX) | (static_cast<uint32_t>(e) << 8); }
 
+// One prototype in a version-6 container, its emitter, and the main function made from it.
+struct OneProto {
+  explicit OneProto(Proto p) {
+    bc.Version = 6;
+    bc.Protos.push_back(std::move(p));
+    em = NewEmitter(bc, false);
+    made = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
+  }
+  Bytecode bc;
+  std::unique_ptr<Emitter> em;
+  std::map<int, bool> boxed;
+  Result<std::unique_ptr<Function>> made = std::unique_ptr<Function>();
+};
+
 TEST(ControlLoops, BackwardJumpxLatchIsUnstructured) {
   // 0: LOADN r0 0; 1: ADDK r0 r0 k0; 2: JUMPX -> 1; 3: RETURN r0 1
   Proto p = kestrune_test::makeProto(
       {AD(Op::LOADN, 0, 0), ABC(Op::ADDK, 0, 0, 0), JUMPX(-2), ABC(Op::RETURN, 0, 2, 0)}, 2);
   p.Constants.push_back(NumberConstant{1});
-  Bytecode bc;
-  bc.Version = 6;
-  bc.Protos.push_back(p);
-  auto em = NewEmitter(bc, false);
-  std::map<int, bool> boxed;
-  auto fn = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
+  OneProto one(p);
+  auto& fn = one.made;
   ASSERT_TRUE(fn.ok()) << fn.error().message();
   std::optional<loopInfo> loop = findLoop(**fn, 1, 4, nullptr);
   ASSERT_TRUE(loop.has_value());
@@ -111,7 +121,7 @@ TEST(ControlLoops, BackwardJumpxLatchIsUnstructured) {
   EXPECT_EQ(lines.error().message(), "Unstructured jump at word 2");
 
   // The whole chunk still decompiles (through the dispatch loop).
-  auto whole = NewEmitter(bc, false)->EmitFunction(0, true);
+  auto whole = NewEmitter(one.bc, false)->EmitFunction(0, true);
   ASSERT_TRUE(whole.ok()) << whole.error().message();
 }
 
@@ -121,12 +131,8 @@ TEST(ControlLoops, EnclosingHeadAndLateBackEdgesStartNoLoop) {
                                       AD(Op::JUMPBACK, 0, -2), ABC(Op::RETURN, 0, 2, 0)},
                                      2);
   p.Constants.push_back(NumberConstant{1});
-  Bytecode bc;
-  bc.Version = 6;
-  bc.Protos.push_back(p);
-  auto em = NewEmitter(bc, false);
-  std::map<int, bool> boxed;
-  auto fn = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
+  OneProto one(p);
+  auto& fn = one.made;
   ASSERT_TRUE(fn.ok()) << fn.error().message();
   std::optional<loopInfo> loop = findLoop(**fn, 1, 4, nullptr);
   ASSERT_TRUE(loop.has_value());
@@ -150,12 +156,8 @@ TEST(ControlScopes, BlocksAndChainsAtFunctionEdges) {
           ABC(Op::RETURN, 0, 2, 0)  // 4; exit 5
       },
       8, 3);
-  Bytecode bc;
-  bc.Version = 6;
-  bc.Protos.push_back(p);
-  auto em = NewEmitter(bc, false);
-  std::map<int, bool> boxed;
-  auto made = newFunction(*em, 0, true, 0, nullptr, NamingMode::Normal, &boxed);
+  OneProto one(p);
+  auto& made = one.made;
   ASSERT_TRUE(made.ok()) << made.error().message();
   Function& fn = **made;
   const facts& f = fn.F();

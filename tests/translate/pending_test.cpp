@@ -21,6 +21,15 @@ void expectSame(const pendingValues& p, const std::map<int, ValuePtr>& m) {
   }
 }
 
+// Both iterators at their end, or both at an entry of the same register.
+template <class PI, class MI>
+void expectSameEntry(const pendingValues& p, PI pi, const std::map<int, ValuePtr>& m, MI mi) {
+  ASSERT_EQ(pi == p.end(), mi == m.end());
+  if (pi != p.end()) {
+    EXPECT_EQ(pi->first, mi->first);
+  }
+}
+
 TEST(PendingValues, MatchesAnOrderedMapUnderMixedOperations) {
   pendingValues p;
   std::map<int, ValuePtr> m;
@@ -50,10 +59,7 @@ TEST(PendingValues, MatchesAnOrderedMapUnderMixedOperations) {
         if (pi != p.end()) {
           auto pn = p.erase(pi);
           auto mn = m.erase(mi);
-          ASSERT_EQ(pn == p.end(), mn == m.end());
-          if (pn != p.end()) {
-            EXPECT_EQ(pn->first, mn->first);
-          }
+          expectSameEntry(p, pn, m, mn);
         }
         break;
       }
@@ -65,18 +71,8 @@ TEST(PendingValues, MatchesAnOrderedMapUnderMixedOperations) {
       default: {
         EXPECT_EQ(p.count(reg), m.count(reg));
         for (int r : {reg - 1, reg, reg + 1}) {
-          auto pl = p.lower_bound(r);
-          auto ml = m.lower_bound(r);
-          ASSERT_EQ(pl == p.end(), ml == m.end());
-          if (pl != p.end()) {
-            EXPECT_EQ(pl->first, ml->first);
-          }
-          auto pu = p.upper_bound(r);
-          auto mu = m.upper_bound(r);
-          ASSERT_EQ(pu == p.end(), mu == m.end());
-          if (pu != p.end()) {
-            EXPECT_EQ(pu->first, mu->first);
-          }
+          expectSameEntry(p, p.lower_bound(r), m, m.lower_bound(r));
+          expectSameEntry(p, p.upper_bound(r), m, m.upper_bound(r));
         }
         break;
       }
