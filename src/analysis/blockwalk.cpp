@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/facts.h"
+#include "analysis/internal.h"
 
 namespace decompiler {
 
@@ -17,9 +18,7 @@ PcBits emptyPcBits(const facts& f) {
 
 PcBits pcWindow(const facts& f, int low, int stop) {
   // Clipped to the pcs of f: [0, codeSize] with the exit.
-  const int64_t count = static_cast<int64_t>(f.codeSize) + 1;
-  const int64_t first = std::clamp<int64_t>(low, 0, count);
-  const int64_t last = stop >= 0 ? std::clamp<int64_t>(stop, first, count) : count;
+  const auto [first, last] = clipWindow(static_cast<int64_t>(f.codeSize) + 1, low, stop);
   PcBits b;
   b.window(static_cast<int>(first), static_cast<size_t>(last - first));
   return b;

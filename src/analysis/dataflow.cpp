@@ -132,11 +132,8 @@ PcLists predecessors(std::span<const int> nodes, const PcLists& successors) {
 
 std::vector<int> reachable(const PcLists& successors, int start, int low, int stop) {
   std::vector<int> result;
-  // Only pcs in [low, stop) are ever visited, so the table covers those alone: a walk over one
-  // region of a long function costs the region, not the function.
-  const int64_t count = static_cast<int64_t>(successors.size());
-  const int64_t first = std::clamp<int64_t>(low, 0, count);
-  const int64_t last = stop >= 0 ? std::clamp<int64_t>(stop, first, count) : count;
+  // Only pcs in [low, stop) are ever visited, so the table covers those alone.
+  const auto [first, last] = clipWindow(static_cast<int64_t>(successors.size()), low, stop);
   std::vector<char> seen(static_cast<size_t>(last - first), 0);
   std::vector<int> stack{start};
   while (!stack.empty()) {

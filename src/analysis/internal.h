@@ -1,6 +1,7 @@
 // Steps of the facts builder shared between the analysis units (not for other folders).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -15,6 +16,14 @@ namespace decompiler {
 // reusedCaptures and shared from the record's instructions, graph, uses, writes
 // and closures. `nodes` is pcOrder followed by the exit pc.
 void analyzeCaptures(facts& f, std::span<const int> nodes, const Proto& proto);
+
+// The pcs [first, last) of the window [low, stop) that lie in [0, count) (stop < 0: up to
+// count): the table of a walk over one region of a long function covers the region alone.
+inline std::pair<int64_t, int64_t> clipWindow(int64_t count, int low, int stop) {
+  const int64_t first = std::clamp<int64_t>(low, 0, count);
+  const int64_t last = stop >= 0 ? std::clamp<int64_t>(stop, first, count) : count;
+  return {first, last};
+}
 
 // ---- The graph of one record in node positions -------------------------------------
 // The facts builder runs liveness, reaching definitions and post-dominators over one node list;

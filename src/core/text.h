@@ -43,6 +43,13 @@ inline bool hasHighByte(std::string_view s) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   return false;
 }
+// FNV-1a over the bytes, its high half folded into the low one: for open-addressing tables indexed
+// by the low bits.
+inline uint64_t hashBytes(std::string_view s) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h ^ (h >> 32);
+}
 // Where the run of \s that begins at i ends.
 inline size_t patternSpacesEnd(std::string_view s, size_t i) {
   while (i < s.size() && isPatternSpace(s[i])) ++i;

@@ -24,9 +24,7 @@ namespace {
 // turned away at their first byte after the indentation, without trimming their end.
 std::string_view markerText(std::string_view line) {
   size_t b = 0;
-  while (b < line.size() && (line[b] == ' ' || line[b] == '\t' || line[b] == '\n' ||
-                             line[b] == '\v' || line[b] == '\f' || line[b] == '\r'))
-    ++b;
+  while (b < line.size() && isLineSpace(line[b])) ++b;
   if (line.size() - b < kLineGapSentinel.size() ||
       line.substr(b, kLineGapSentinel.size()) != kLineGapSentinel)
     return {};

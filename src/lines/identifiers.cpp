@@ -18,8 +18,8 @@ bool identByte(char c) { return isIdentChar(static_cast<unsigned char>(c)); }
 enum : unsigned char { kSpaceByte = 1, kStartByte = 2, kNameByte = 4 };
 constexpr std::array<unsigned char, 256> kByteClass = [] {
   std::array<unsigned char, 256> c{};
-  for (char b : {' ', '\t', '\n', '\v', '\f', '\r'}) c[static_cast<unsigned char>(b)] = kSpaceByte;
   for (int b = 0; b < 256; ++b) {
+    if (isLineSpace(static_cast<char>(b))) c[static_cast<size_t>(b)] = kSpaceByte;
     const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_';
     if (letter) c[static_cast<size_t>(b)] = kStartByte | kNameByte;
     if (b >= '0' && b <= '9') c[static_cast<size_t>(b)] = kNameByte;

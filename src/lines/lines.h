@@ -103,14 +103,15 @@ void appendSplit(Lines& out, std::string_view text);
 // Cuts text at every "," outside (), [] and {} (depth never below 0; strings not recognised).
 // Pieces are not trimmed; a text without a top-level comma gives one piece.
 std::vector<std::string> splitTopLevelParams(std::string_view text);
-// Leading/trailing white space (space, tab, CR, LF, VT, FF) removed.
+// The white space of the line helpers: space, tab, CR, LF, VT, FF.
+constexpr bool isLineSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+// Leading/trailing white space removed.
 inline std::string_view trimSpace(std::string_view s) {
-  auto space = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-  };
   size_t b = 0, e = s.size();
-  while (b < e && space(s[b])) ++b;
-  while (e > b && space(s[e - 1])) --e;
+  while (b < e && isLineSpace(s[b])) ++b;
+  while (e > b && isLineSpace(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
 

@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "core/literals.h"
+#include "core/text.h"
 #include "lines/lines.h"
 
 namespace decompiler {
@@ -37,7 +38,7 @@ class WantedWords {
       if (n.empty()) continue;
       shape_[static_cast<unsigned char>(n[0]) & 127] |= lengthBit(n.size());
       lastShape_[static_cast<unsigned char>(n.back()) & 127] |= lengthBit(n.size());
-      size_t at = hashOf(n) & mask_;
+      size_t at = static_cast<size_t>(hashBytes(n)) & mask_;
       while (slots_[at] != 0) at = (at + 1) & mask_;
       slots_[at] = static_cast<uint32_t>(k + 1);
     }
@@ -78,13 +79,9 @@ class WantedWords {
  private:
   static constexpr size_t kMissing = static_cast<size_t>(-1);
   static uint64_t lengthBit(size_t len) { return uint64_t{1} << std::min<size_t>(len, 63); }
-  static size_t hashOf(std::string_view w) {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : w) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
   size_t indexOf(std::string_view w) const {
-    for (size_t at = hashOf(w) & mask_; slots_[at] != 0; at = (at + 1) & mask_) {
+    for (size_t at = static_cast<size_t>(hashBytes(w)) & mask_; slots_[at] != 0;
+         at = (at + 1) & mask_) {
       const size_t k = slots_[at] - 1;
       if (names_[k] == w) return k;
     }

@@ -82,10 +82,9 @@ IndentIndex::IndentIndex(const Lines& lines) : n_(static_cast<int>(lines.size())
     const std::string& l = lines[j];
     const int ind = indentOf(l);
     indent_[j] = ind;
-    // The leading spaces are passed over once; only a marker line begins with "--" and a NUL.
+    // The leading spaces are passed over once.
     std::string_view t = trimSpace(std::string_view(l).substr(static_cast<size_t>(ind)));
-    const bool marker = t.size() >= 3 && t[2] == '\0' && isLineSentinel(t);
-    key_[j] = (t.empty() || marker) ? INT_MAX : ind;
+    key_[j] = (t.empty() || isLineSentinel(t)) ? INT_MAX : ind;
     until_[j] = t.substr(0, 5) == "until";
   }
   size_ = 1;

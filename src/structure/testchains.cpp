@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/linelist.h"
 #include "structure/control.h"
 #include "translate/translate.h"
 
@@ -211,17 +212,12 @@ Result<std::optional<chainStep>> nextTestFrom(Function& fn, const Instruction& l
   }
 }
 
-// Adds pc to the ascending pcs of a chain's tests. A chain holds at most a few
-// hundred tests, so a sorted list costs the chain, not the function.
-void addToChain(std::vector<int>& inChain, int pc) {
-  auto at = std::lower_bound(inChain.begin(), inChain.end(), pc);
-  if (at == inChain.end() || *at != pc) inChain.insert(at, pc);
-}
-
+// The ascending pcs of a chain's tests. A chain holds at most a few hundred tests, so a sorted
+// list costs the chain, not the function.
 std::vector<int> chainSet(const std::vector<Instruction>& chain) {
   std::vector<int> set;
   set.reserve(chain.size());
-  for (const Instruction& t : chain) addToChain(set, t.PC);
+  for (const Instruction& t : chain) insertSortedUnique(set, t.PC);
   return set;
 }
 
@@ -386,7 +382,7 @@ Result<branchOutcome> branch(Function& fn, block& b, int end, int join, loopInfo
     KR_ASSIGN_OR_RETURN(std::optional<chainStep> step,
                         nextTestFrom(fn, chain.back(), inChain, end));
     if (!step) break;
-    addToChain(inChain, step->test.PC);
+    insertSortedUnique(inChain, step->test.PC);
     chain.push_back(step->test);
     leaves.push_back(std::move(step->leaf));
   }

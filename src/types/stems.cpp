@@ -7,6 +7,7 @@
 
 #include "core/linelist.h"
 #include "core/literals.h"
+#include "core/text.h"
 #include "types/internal.h"
 
 namespace decompiler {
@@ -160,19 +161,7 @@ std::string typeNamePrefix(const InferredType& t) {
 TypedNameText::TypedNameText(Lines& lines, std::string_view prefix)
     : lines_(lines), prefix_(prefix), layout_(lines) {}
 
-namespace {
-
-// FNV-1a over the word's bytes, its high half folded into the low one (the table index).
-uint64_t wordHash(std::string_view w) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : w) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h ^ (h >> 32);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int TypedNameText::findWordSlot(uint64_t hash) const {
   const size_t mask = wordTable_.size() - 1;
@@ -182,7 +171,7 @@ int TypedNameText::findWordSlot(uint64_t hash) const {
 }
 
 int TypedNameText::wordId(std::string_view word, bool add) const {
-  const uint64_t h = wordHash(word);
+  const uint64_t h = hashBytes(word);
   WordSlot* slot = &wordTable_[static_cast<size_t>(findWordSlot(h))];
   if (slot->word >= 0) return slot->word;
   if (!add) return -1;
